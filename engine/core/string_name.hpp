@@ -33,8 +33,8 @@ private:
 };
 
 inline std::ostream& operator<<(std::ostream& out, const StringName& n) { return out << n.str(); }
-inline bool operator==(const StringName& a, std::string_view b) { return a.str() == b; }
-inline bool operator==(const StringName& a, const char* b) { return a.str() == b; }
+inline bool operator==(const StringName& a, std::string_view b) { return std::string_view(a.str()) == b; }
+inline bool operator==(const StringName& a, const char* b) { return std::string_view(a.str()) == std::string_view(b); }
 
 } // namespace eng
 

@@ -120,27 +120,29 @@ void Node::set_name(const StringName& name) {
     if (_tree) emit_signal("renamed");
 }
 
-Node* Node::_find_child_by_name(const StringName& name) const {
+Node* Node::_find_child_by_name(const StringName& name) const { return _find_child_by_text(name.str()); }
+
+Node* Node::_find_child_by_text(std::string_view name) const {
     if (_child_index) {
         auto it = _child_index->find(name);
         return it == _child_index->end() ? nullptr : it->second;
     }
     for (Node* c : _children)
-        if (c->_name == name) return c;
+        if (c->_name.str() == name) return c;
     return nullptr;
 }
 
 void Node::_index_child(Node* child) {
     if (!_child_index && _children.size() > CHILD_INDEX_THRESHOLD) {
-        _child_index = std::make_unique<std::unordered_map<StringName, Node*>>();
-        for (Node* c : _children) _child_index->emplace(c->_name, c);
+        _child_index = std::make_unique<ChildIndex>();
+        for (Node* c : _children) _child_index->emplace(c->_name.str(), c);
     }
-    if (_child_index) (*_child_index)[child->_name] = child;
+    if (_child_index) (*_child_index)[child->_name.str()] = child;
 }
 
 void Node::_unindex_child(Node* child) {
     if (!_child_index) return;
-    auto it = _child_index->find(child->_name);
+    auto it = _child_index->find(std::string_view(child->_name.str()));
     if (it != _child_index->end() && it->second == child) _child_index->erase(it);
 }
 
@@ -154,11 +156,18 @@ void Node::_validate_child_name(Node* child, bool legible) {
     std::string base = child->_name.str();
     while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
     if (base.empty()) base = child->_name.str();
-    for (int64_t n = 2;; ++n) {
-        StringName candidate(cat(base, n));
-        Node* other = _find_child_by_name(candidate);
+    // Start after the last number given for this base, so spawning many copies stays linear; wrap
+    // around once numbers run far past the child count, so names (and interned strings) stay few.
+    if (!_name_serials) _name_serials = std::make_unique<std::unordered_map<StringName, int64_t>>();
+    int64_t& last = (*_name_serials)[StringName(base)];
+    if (last > 2 * int64_t(_children.size()) + 16) last = 1;
+    std::string candidate;
+    for (int64_t n = std::max<int64_t>(2, last + 1);; ++n) {
+        candidate = cat(base, n);
+        Node* other = _find_child_by_text(candidate);
         if (!other || other == child) {
-            child->_name = candidate;
+            child->_name = StringName(candidate);
+            last = n;
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -160,6 +161,7 @@ private:
     void _add_child_nocheck(Node* child, int64_t index);
     void _validate_child_name(Node* child, bool legible);
     Node* _find_child_by_name(const StringName& name) const;
+    Node* _find_child_by_text(std::string_view name) const;
     void _index_child(Node* child);
     void _unindex_child(Node* child);
     void _process_flags_changed();
@@ -170,7 +172,14 @@ private:
     StringName _name;
     Node* _parent = nullptr;
     std::vector<Node*> _children;
-    std::unique_ptr<std::unordered_map<StringName, Node*>> _child_index;
+    // Keyed by views of the interned names, so lookups by plain text need no interning.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    using ChildIndex = std::unordered_map<std::string_view, Node*, TextHash, std::equal_to<>>;
+    std::unique_ptr<ChildIndex> _child_index;
+    std::unique_ptr<std::unordered_map<StringName, int64_t>> _name_serials;
     SceneTree* _tree = nullptr;
     ObjectID _owner;
     std::unique_ptr<std::unordered_map<StringName, ObjectID>> _owned_unique;
