@@ -44,6 +44,8 @@ public:
     bool is_class(const StringName& name) const { return get_class_info().is_a(name); }
 
     ObjectID get_instance_id() const { return _id; }
+    // RefCounted objects live as long as something references them (Ref<T>, or a Value).
+    virtual bool is_ref_counted() const { return false; }
 
     // --- calls and properties by name
     bool has_method(const StringName& method) const;

@@ -235,7 +235,7 @@ std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const { return 
 // ---------------------------------------------------------------- Value
 
 Value::Value(const Object* o) {
-    if (o) _v = o->get_instance_id();
+    if (o) _v = ObjectHandle(o->get_instance_id(), o->is_ref_counted());
 }
 
 static Value duplicate_value(const Value& v, bool deep, int depth) {
@@ -444,12 +444,12 @@ Dictionary Value::to_dictionary() const {
 }
 
 ObjectID Value::to_object_id() const {
-    if (auto p = std::get_if<ObjectID>(&_v)) return *p;
+    if (auto p = std::get_if<ObjectHandle>(&_v)) return p->id();
     return {};
 }
 
 Object* Value::to_object() const {
-    if (auto p = std::get_if<ObjectID>(&_v)) return ObjectDB::get(*p);
+    if (auto p = std::get_if<ObjectHandle>(&_v)) return ObjectDB::get(p->id());
     return nullptr;
 }
 
@@ -502,7 +502,7 @@ bool Value::operator<(const Value& o) const {
         Vector2 a = std::get<Vector2>(_v), b = std::get<Vector2>(o._v);
         return a.x != b.x ? a.x < b.x : a.y < b.y;
     }
-    case ValueType::OBJECT: return std::get<ObjectID>(_v) < std::get<ObjectID>(o._v);
+    case ValueType::OBJECT: return std::get<ObjectHandle>(_v).id() < std::get<ObjectHandle>(o._v).id();
     default: return false;
     }
 }
@@ -546,7 +546,7 @@ static size_t hash_value(const Value& v, int depth) {
                 acc += hash_combine(hash_value(k, depth + 1), hash_value(x, depth + 1));
             return hash_combine(h, acc);
         }
-    case ValueType::OBJECT: return hash_combine(h, std::hash<ObjectID>()(std::get<ObjectID>(s)));
+    case ValueType::OBJECT: return hash_combine(h, std::hash<ObjectID>()(std::get<ObjectHandle>(s).id()));
     }
     return h;
 }

@@ -25,6 +25,30 @@ namespace eng {
 class Object;
 class Value;
 
+// An object held by a Value: a weak id for plain objects, a counted reference for RefCounted
+// ones (so a resource passed around in a Value stays alive, as with any reference).
+class ObjectHandle {
+public:
+    ObjectHandle() = default;
+    ObjectHandle(ObjectID id, bool strong);
+    ObjectHandle(const ObjectHandle& o);
+    ObjectHandle(ObjectHandle&& o) noexcept : _id(o._id), _strong(o._strong) {
+        o._id = ObjectID();
+        o._strong = false;
+    }
+    ObjectHandle& operator=(const ObjectHandle& o);
+    ObjectHandle& operator=(ObjectHandle&& o) noexcept;
+    ~ObjectHandle();
+
+    ObjectID id() const { return _id; }
+    bool is_strong() const { return _strong; }
+    bool operator==(const ObjectHandle& o) const { return _id == o._id; }
+
+private:
+    ObjectID _id;
+    bool _strong = false;
+};
+
 enum class ValueType { NIL, BOOL, INT, REAL, STRING, VECTOR2, RECT2, COLOR, NODE_PATH, ARRAY, DICTIONARY, OBJECT };
 const char* value_type_name(ValueType t);
 // Shortest readable text of a real: 1.0 prints as "1", 0.1 as "0.1".
@@ -140,7 +164,7 @@ public:
     Value(NodePath p) : _v(std::move(p)) {}
     Value(Array a) : _v(std::move(a)) {}
     Value(Dictionary d) : _v(std::move(d)) {}
-    Value(ObjectID id) : _v(id) {}
+    Value(ObjectID id) : _v(ObjectHandle(id, false)) {}
     Value(const Object* o);
 
     ValueType type() const { return ValueType(_v.index()); }
@@ -187,7 +211,7 @@ public:
 private:
     friend struct ValueAccess;
     using Storage = std::variant<std::monostate, bool, int64_t, double, std::string, Vector2, Rect2, Color, NodePath,
-                                 Array, Dictionary, ObjectID>;
+                                 Array, Dictionary, ObjectHandle>;
     Storage _v;
 };
 
