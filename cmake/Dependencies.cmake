@@ -5,6 +5,7 @@ find_package(nlohmann_json 3 REQUIRED)
 pkg_check_modules(PHYSFS REQUIRED IMPORTED_TARGET physfs)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 
 if(QV_TESTS)
   find_package(GTest REQUIRED)
