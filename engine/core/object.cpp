@@ -489,18 +489,7 @@ Error Object::emit_signalv(const StringName& signal, std::span<const Value> args
     // Handlers may connect, disconnect or free anything, this object included: work on a snapshot
     // and never touch `this` again once a handler has run, unless it is still alive.
     std::vector<std::shared_ptr<Connection>> snapshot = slot->connections;
-    bool pruned = false;
-    for (auto it = slot->connections.begin(); it != slot->connections.end();) {
-        bool dead = !(*it)->callable.is_valid();
-        bool oneshot = ((*it)->flags & CONNECT_ONESHOT) != 0;
-        if (dead || oneshot) {
-            it = slot->connections.erase(it);
-            pruned = true;
-        } else {
-            ++it;
-        }
-    }
-    (void)pruned;
+    std::erase_if(slot->connections, [](const auto& c) { return !c->callable.is_valid(); });
 
     std::vector<Value> call_args;
     for (const auto& c : snapshot) {
@@ -508,15 +497,15 @@ Error Object::emit_signalv(const StringName& signal, std::span<const Value> args
         if (!c->callable.is_valid()) continue;
         call_args.assign(args.begin(), args.end());
         for (const Value& b : c->binds) call_args.push_back(b);
+        Callable target = c->callable;
+        // A spent one-shot stays listed, dead, until the next emission prunes it: until its turn
+        // comes, an earlier handler can still disconnect it.
+        if (c->flags & CONNECT_ONESHOT) c->callable = Callable();
         if (c->flags & CONNECT_DEFERRED) {
-            Callable target = c->callable;
-            MessageQueue::get().push(target.get_object_id(),
-                                     [target, a = call_args]() { target.callv(a); });
+            MessageQueue::get().push(target.get_object_id(), [target, a = call_args]() { target.callv(a); });
         } else {
-            Callable target = c->callable;
             target.callv(call_args);
         }
-        if (c->flags & CONNECT_ONESHOT) c->callable = Callable();
     }
     return Error::OK;
 }

@@ -28,13 +28,16 @@ public:
 
     size_t hash() const { return std::hash<const void*>()(_entry); }
 
+    // Hidden friends: found only when a StringName takes part, so they never make comparisons
+    // between plain texts ambiguous.
+    friend bool operator==(const StringName& a, std::string_view b) { return std::string_view(*a._entry) == b; }
+    friend bool operator==(const StringName& a, const char* b) { return std::string_view(*a._entry) == b; }
+
 private:
     const std::string* _entry;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const StringName& n) { return out << n.str(); }
-inline bool operator==(const StringName& a, std::string_view b) { return std::string_view(a.str()) == b; }
-inline bool operator==(const StringName& a, const char* b) { return std::string_view(a.str()) == std::string_view(b); }
 
 } // namespace eng
 

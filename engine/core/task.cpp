@@ -55,13 +55,13 @@ void destroy_entry(uint64_t id) {
     unlink_object(r, e.awaited, id);
     TaskState& st = *e.handle.promise().state;
     if (!st.done) st.cancelled = true;
-    uint64_t continuation = e.handle.promise().continuation;
+    std::vector<uint64_t> continuations = std::move(e.handle.promise().continuations);
     bool finished = st.done;
     if (e.on_cancel && !finished) e.on_cancel();
     e.handle.destroy();
-    if (continuation) {
-        if (finished) TaskRegistry::resume(continuation);
-        else TaskRegistry::cancel(continuation);
+    for (uint64_t waiter : continuations) {
+        if (finished) TaskRegistry::resume(waiter);
+        else TaskRegistry::cancel(waiter);
     }
 }
 
@@ -93,7 +93,7 @@ void Task::await_suspend(std::coroutine_handle<promise_type> h) const noexcept {
         return;
     }
     auto it = reg().tasks.find(_state->id);
-    it->second.handle.promise().continuation = waiter;
+    it->second.handle.promise().continuations.push_back(waiter);
 }
 
 uint64_t TaskRegistry::add(Handle h, ObjectID owner) {
@@ -176,7 +176,7 @@ void TaskRegistry::destroy_all() {
     while (!r.tasks.empty()) {
         uint64_t id = r.tasks.begin()->first;
         auto& e = r.tasks.begin()->second;
-        e.handle.promise().continuation = 0;
+        e.handle.promise().continuations.clear();
         if (e.running) {
             e.cancel_pending = true;
             break;

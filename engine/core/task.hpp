@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/object_id.hpp"
 
@@ -35,7 +36,7 @@ public:
     struct promise_type {
         std::shared_ptr<TaskState> state = std::make_shared<TaskState>();
         ObjectID owner;
-        uint64_t continuation = 0; // a task awaiting this one
+        std::vector<uint64_t> continuations; // tasks awaiting this one, resumed in the order they came
 
         promise_type() = default;
         template <class Self, class... A>

@@ -16,6 +16,25 @@ namespace eng {
 // Self-containing arrays and dictionaries are legal; deep walks stop here instead of recursing forever.
 static constexpr int MAX_DEPTH = 64;
 
+// The containers a walk is inside of. Meeting one of them again is a cycle; counting depth alone
+// is not enough, since a list holding itself twice doubles the work at every level.
+struct WalkPath {
+    std::vector<std::pair<Array, Array>> arrays; // original, and its copy when duplicating
+    std::vector<std::pair<Dictionary, Dictionary>> dictionaries;
+
+    const Array* find(const Array& a) const {
+        for (const auto& [orig, copy] : arrays)
+            if (orig.same_as(a)) return &copy;
+        return nullptr;
+    }
+    const Dictionary* find(const Dictionary& d) const {
+        for (const auto& [orig, copy] : dictionaries)
+            if (orig.same_as(d)) return &copy;
+        return nullptr;
+    }
+    int depth() const { return int(arrays.size() + dictionaries.size()); }
+};
+
 const char* value_type_name(ValueType t) {
     switch (t) {
     case ValueType::NIL: return "Nil";
@@ -119,16 +138,25 @@ void Array::sort_custom(const std::function<bool(const Value&, const Value&)>& l
 
 void Array::invert() { std::reverse(_data->begin(), _data->end()); }
 
-static Value duplicate_value(const Value& v, bool deep, int depth);
+static Value duplicate_value(const Value& v, bool deep, WalkPath& path);
 
-static Array duplicate_array(const Array& a, bool deep, int depth) {
+static Array duplicate_array(const Array& a, bool deep, WalkPath& path) {
     Array out;
     out.raw().reserve(a.size());
-    for (const Value& v : a) out.push_back(deep ? duplicate_value(v, true, depth + 1) : v);
+    if (!deep) {
+        for (const Value& v : a) out.push_back(v);
+        return out;
+    }
+    path.arrays.emplace_back(a, out);
+    for (const Value& v : a) out.push_back(duplicate_value(v, true, path));
+    path.arrays.pop_back();
     return out;
 }
 
-Array Array::duplicate(bool deep) const { return duplicate_array(*this, deep, 0); }
+Array Array::duplicate(bool deep) const {
+    WalkPath path;
+    return duplicate_array(*this, deep, path);
+}
 
 std::vector<Value>::iterator Array::begin() { return _data->begin(); }
 std::vector<Value>::iterator Array::end() { return _data->end(); }
@@ -221,13 +249,22 @@ void Dictionary::merge(const Dictionary& other, bool overwrite) {
         if (overwrite || !has(k)) set(k, v);
 }
 
-static Dictionary duplicate_dictionary(const Dictionary& d, bool deep, int depth) {
+static Dictionary duplicate_dictionary(const Dictionary& d, bool deep, WalkPath& path) {
     Dictionary out;
-    for (const auto& [k, v] : d) out.set(k, deep ? duplicate_value(v, true, depth + 1) : v);
+    if (!deep) {
+        for (const auto& [k, v] : d) out.set(k, v);
+        return out;
+    }
+    path.dictionaries.emplace_back(d, out);
+    for (const auto& [k, v] : d) out.set(k, duplicate_value(v, true, path));
+    path.dictionaries.pop_back();
     return out;
 }
 
-Dictionary Dictionary::duplicate(bool deep) const { return duplicate_dictionary(*this, deep, 0); }
+Dictionary Dictionary::duplicate(bool deep) const {
+    WalkPath path;
+    return duplicate_dictionary(*this, deep, path);
+}
 
 std::vector<Dictionary::Entry>::const_iterator Dictionary::begin() const { return _data->entries.begin(); }
 std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const { return _data->entries.end(); }
@@ -238,14 +275,25 @@ Value::Value(const Object* o) {
     if (o) _v = ObjectHandle(o->get_instance_id(), o->is_ref_counted());
 }
 
-static Value duplicate_value(const Value& v, bool deep, int depth) {
-    if (depth > MAX_DEPTH) return {};
-    if (const Array* a = v.as_array()) return duplicate_array(*a, deep, depth);
-    if (const Dictionary* d = v.as_dictionary()) return duplicate_dictionary(*d, deep, depth);
+static Value duplicate_value(const Value& v, bool deep, WalkPath& path) {
+    if (const Array* a = v.as_array()) {
+        // A container inside itself becomes the copy inside the copy.
+        if (const Array* copy = path.find(*a)) return *copy;
+        if (path.depth() > MAX_DEPTH) return {};
+        return duplicate_array(*a, deep, path);
+    }
+    if (const Dictionary* d = v.as_dictionary()) {
+        if (const Dictionary* copy = path.find(*d)) return *copy;
+        if (path.depth() > MAX_DEPTH) return {};
+        return duplicate_dictionary(*d, deep, path);
+    }
     return v;
 }
 
-Value Value::duplicate(bool deep) const { return duplicate_value(*this, deep, 0); }
+Value Value::duplicate(bool deep) const {
+    WalkPath path;
+    return duplicate_value(*this, deep, path);
+}
 
 namespace {
 
@@ -331,41 +379,45 @@ double Value::to_real() const {
     }
 }
 
-static void write_value(std::ostream& out, const Value& v, int depth);
+static void write_value(std::ostream& out, const Value& v, WalkPath& path);
 
-static void write_array(std::ostream& out, const Array& a, int depth) {
-    if (depth > MAX_DEPTH) {
+static void write_array(std::ostream& out, const Array& a, WalkPath& path) {
+    if (path.find(a) || path.depth() > MAX_DEPTH) {
         out << "[...]";
         return;
     }
+    path.arrays.emplace_back(a, a);
     out << '[';
     bool first = true;
     for (const Value& x : a) {
         if (!first) out << ", ";
         first = false;
-        write_value(out, x, depth + 1);
+        write_value(out, x, path);
     }
     out << ']';
+    path.arrays.pop_back();
 }
 
-static void write_dictionary(std::ostream& out, const Dictionary& d, int depth) {
-    if (depth > MAX_DEPTH) {
+static void write_dictionary(std::ostream& out, const Dictionary& d, WalkPath& path) {
+    if (path.find(d) || path.depth() > MAX_DEPTH) {
         out << "{...}";
         return;
     }
+    path.dictionaries.emplace_back(d, d);
     out << '{';
     bool first = true;
     for (const auto& [k, x] : d) {
         if (!first) out << ", ";
         first = false;
-        write_value(out, k, depth + 1);
+        write_value(out, k, path);
         out << ':';
-        write_value(out, x, depth + 1);
+        write_value(out, x, path);
     }
     out << '}';
+    path.dictionaries.pop_back();
 }
 
-static void write_value(std::ostream& out, const Value& v, int depth) {
+static void write_value(std::ostream& out, const Value& v, WalkPath& path) {
     const auto& s = ValueAccess::storage(v);
     switch (v.type()) {
     case ValueType::NIL: out << "Null"; break;
@@ -390,8 +442,8 @@ static void write_value(std::ostream& out, const Value& v, int depth) {
         break;
     }
     case ValueType::NODE_PATH: out << std::get<NodePath>(s).str(); break;
-    case ValueType::ARRAY: write_array(out, std::get<Array>(s), depth); break;
-    case ValueType::DICTIONARY: write_dictionary(out, std::get<Dictionary>(s), depth); break;
+    case ValueType::ARRAY: write_array(out, std::get<Array>(s), path); break;
+    case ValueType::DICTIONARY: write_dictionary(out, std::get<Dictionary>(s), path); break;
     case ValueType::OBJECT: {
         Object* o = v.to_object();
         if (!o) out << "[Deleted Object]";
@@ -404,7 +456,8 @@ static void write_value(std::ostream& out, const Value& v, int depth) {
 std::string Value::to_string() const {
     if (const std::string* s = as_string()) return *s;
     std::ostringstream out;
-    write_value(out, *this, 0);
+    WalkPath path;
+    write_value(out, *this, path);
     return out.str();
 }
 
@@ -509,10 +562,17 @@ bool Value::operator<(const Value& o) const {
 
 static size_t hash_combine(size_t seed, size_t h) { return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
 
+// Containers nested this deep add only their size: that keeps hashing linear even for lists that
+// hold themselves, and still agrees with equality, which never calls lists of different sizes equal.
+static constexpr int HASH_DEPTH = 2;
+
 static size_t hash_value(const Value& v, int depth) {
     const auto& s = ValueAccess::storage(v);
     size_t h = std::hash<size_t>()(size_t(v.type()));
-    if (depth > MAX_DEPTH) return h;
+    if (depth >= HASH_DEPTH) {
+        if (const Array* a = v.as_array()) return hash_combine(h, a->size());
+        if (const Dictionary* d = v.as_dictionary()) return hash_combine(h, d->size());
+    }
     switch (v.type()) {
     case ValueType::NIL: return h;
     case ValueType::BOOL: return hash_combine(h, std::get<bool>(s));
@@ -554,15 +614,18 @@ static size_t hash_value(const Value& v, int depth) {
 size_t Value::hash() const { return hash_value(*this, 0); }
 
 std::ostream& operator<<(std::ostream& out, const Value& v) {
-    write_value(out, v, 0);
+    WalkPath path;
+    write_value(out, v, path);
     return out;
 }
 std::ostream& operator<<(std::ostream& out, const Array& a) {
-    write_array(out, a, 0);
+    WalkPath path;
+    write_array(out, a, path);
     return out;
 }
 std::ostream& operator<<(std::ostream& out, const Dictionary& d) {
-    write_dictionary(out, d, 0);
+    WalkPath path;
+    write_dictionary(out, d, path);
     return out;
 }
 

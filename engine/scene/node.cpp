@@ -150,8 +150,17 @@ void Node::_validate_child_name(Node* child, bool legible) {
     if (child->_name.empty()) {
         child->_name = legible ? StringName(child->get_class_name().str()) : StringName(cat("@", child->get_class_name(), "@", child->get_instance_id().slot()));
     }
-    Node* same = _find_child_by_name(child->_name);
-    if (!same || same == child) return;
+    // A renamed child is still in the list, possibly ahead of the sibling it clashes with: finding
+    // itself first must not hide that sibling.
+    auto taken = [&](std::string_view name) {
+        Node* found = _find_child_by_text(name);
+        if (!found) return false;
+        if (found != child) return true;
+        for (Node* c : _children)
+            if (c != child && c->_name.str() == name) return true;
+        return false;
+    };
+    if (!taken(child->_name.str())) return;
     // "Bullet", "Bullet2", "Bullet3"...: spawned copies stay addressable by readable names.
     std::string base = child->_name.str();
     while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
@@ -164,8 +173,7 @@ void Node::_validate_child_name(Node* child, bool legible) {
     std::string candidate;
     for (int64_t n = std::max<int64_t>(2, last + 1);; ++n) {
         candidate = cat(base, n);
-        Node* other = _find_child_by_text(candidate);
-        if (!other || other == child) {
+        if (!taken(candidate)) {
             child->_name = StringName(candidate);
             last = n;
             return;

@@ -350,13 +350,13 @@ void SceneTree::call_groupv(uint32_t flags, const StringName& group, const Strin
     for (Node* n : nodes) ids.push_back(n->get_instance_id());
     if (flags & GROUP_CALL_DEFERRED) {
         if (flags & GROUP_CALL_UNIQUE) {
-            // One call per group and method until it runs.
-            static std::vector<std::pair<StringName, StringName>> pending;
+            // One call per group and method until it runs. Kept per tree: a call dropped with its
+            // tree must not block the same call in the next one.
             auto key = std::make_pair(group, method);
-            if (std::find(pending.begin(), pending.end(), key) != pending.end()) return;
-            pending.push_back(key);
-            MessageQueue::get().push(ObjectID(), [this, key, group, method, args, flags]() {
-                std::erase(pending, key);
+            if (std::find(_unique_calls.begin(), _unique_calls.end(), key) != _unique_calls.end()) return;
+            _unique_calls.push_back(key);
+            MessageQueue::get().push(get_instance_id(), [this, key, group, method, args, flags]() {
+                std::erase(_unique_calls, key);
                 call_groupv(flags & ~(GROUP_CALL_DEFERRED | GROUP_CALL_UNIQUE), group, method, args);
             });
             return;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.hpp"
@@ -146,6 +147,7 @@ private:
     ObjectID _current_scene;
     std::vector<ObjectID> _autoloads;
     std::unordered_map<StringName, Group> _groups;
+    std::vector<std::pair<StringName, StringName>> _unique_calls; // group and method, queued once
     std::vector<ObjectID> _delete_queue;
     std::vector<std::unique_ptr<SceneTreeTimer>> _timers;
     struct HookEntry {

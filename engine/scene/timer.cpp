@@ -70,10 +70,8 @@ void Timer::_notification(int what) {
     Node::_notification(what);
     switch (what) {
     case NOTIFICATION_READY:
-        if (_autostart) {
-            start();
-            _autostart = false;
-        }
+        // Ready runs once per node, so the flag can stay set: copies of this timer keep it.
+        if (_autostart) start();
         break;
     case NOTIFICATION_INTERNAL_PROCESS:
         if (_mode == ProcessMode::IDLE) _tick(get_process_delta_time());
