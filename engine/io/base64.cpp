@@ -1,0 +1,35 @@
+#include "engine/io/base64.hpp"
+
+#include <utility>
+
+#include <nettle/base64.h>
+
+#include "engine/core/log.hpp"
+
+namespace eng {
+
+std::string base64_encode(std::span<const uint8_t> data) {
+    std::string out(BASE64_ENCODE_RAW_LENGTH(data.size()), '\0');
+    if (!data.empty()) base64_encode_raw(out.data(), data.size(), data.data());
+    return out;
+}
+
+std::string base64_encode(std::string_view text) {
+    return base64_encode(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool base64_decode(std::string_view text, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> decoded(BASE64_DECODE_LENGTH(text.size()));
+    base64_decode_ctx ctx;
+    base64_decode_init(&ctx);
+    size_t length = decoded.size();
+    if (!base64_decode_update(&ctx, &length, decoded.data(), text.size(), text.data()) || !base64_decode_final(&ctx)) {
+        log_debug(cat("base64_decode: refused ", text.size(), " characters of input"));
+        return false;
+    }
+    decoded.resize(length);
+    out = std::move(decoded);
+    return true;
+}
+
+} // namespace eng

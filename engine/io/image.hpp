@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/color.hpp"
+#include "engine/core/error.hpp"
+#include "engine/core/ref_counted.hpp"
+
+namespace eng {
+
+// Pixels in memory: 8-bit RGBA, rows top to bottom, no padding (width * 4 bytes a row).
+class Image : public Resource {
+    ENG_CLASS(Image, Resource)
+public:
+    // Bigger than any texture or capture we make; keeps a hostile file from asking for gigabytes.
+    static constexpr int MAX_SIDE = 16384;
+
+    // Transparent black. A zero side gives an empty image; a negative or too large one is
+    // ERR_INVALID_PARAMETER and leaves the image as it was.
+    Error create(int width, int height);
+    // `rgba` must hold exactly width * height * 4 bytes.
+    Error create_from_data(int width, int height, std::span<const uint8_t> rgba);
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    const std::vector<uint8_t>& data() const { return _data; }
+    bool is_empty() const { return _data.empty(); }
+
+    // Outside the image: transparent black on read, nothing on write (both logged).
+    Color get_pixel(int x, int y) const;
+    // Channels are clamped to 0..1 and rounded to the nearest 8-bit step.
+    void set_pixel(int x, int y, const Color& color);
+
+    // PNG, JPG (and whatever else SDL_image recognises by its content) from res://, user:// or an
+    // absolute path. A missing file keeps its read error; a corrupt or truncated one is
+    // ERR_FILE_CORRUPT. The image is replaced only on success.
+    Error load(std::string_view path);
+    Error load_from_buffer(std::span<const uint8_t> bytes);
+    // Written atomically. An empty image has nothing to write: ERR_INVALID_DATA.
+    Error save_png(std::string_view path) const;
+    // Empty on failure.
+    std::vector<uint8_t> save_png_to_buffer() const;
+
+    // Half the size (rounded down, never below 1), each pixel the rounded average of its 2 x 2
+    // block; an odd last column or row is dropped.
+    void shrink_x2();
+    // Nearest neighbour, sampling at each target pixel's centre.
+    void resize(int width, int height);
+
+private:
+    size_t _offset(int x, int y) const { return (size_t(y) * size_t(_width) + size_t(x)) * 4; }
+    bool _in_range(int x, int y) const { return x >= 0 && y >= 0 && x < _width && y < _height; }
+
+    int _width = 0;
+    int _height = 0;
+    std::vector<uint8_t> _data;
+};
+
+} // namespace eng

@@ -1,0 +1,296 @@
+#include "engine/io/resource_fs.hpp"
+
+#include <physfs.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <shared_mutex>
+
+#include "engine/core/log.hpp"
+#include "engine/io/path.hpp"
+
+namespace eng {
+namespace {
+
+struct FsState {
+    std::shared_mutex lock;
+    bool initialized = false;
+    bool owns_physfs = false; // whether shutdown should deinit PhysicsFS
+    std::string root;         // exactly as mounted
+    std::vector<std::string> packs; // front first, as mounted
+};
+
+FsState& state() {
+    static FsState s;
+    return s;
+}
+
+const char* physfs_error() {
+    return PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
+}
+
+// Packs are keyed by their absolute, lexically clean path so "./a.pck" and "a.pck" are one pack.
+std::string pack_key(const std::string& os_path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(os_path, ec);
+    if (ec) return os_path;
+    return p.lexically_normal().string();
+}
+
+// The PhysicsFS name of a resource path, or false when the path is refused.
+bool to_physfs(std::string_view path, std::string& out) {
+    std::string normal;
+    if (!validate_resource_path(path, normal)) return false;
+    out = "/";
+    out.append(strip_root(normal));
+    return true;
+}
+
+bool stat_locked(const std::string& name, PHYSFS_Stat& st) { return PHYSFS_stat(name.c_str(), &st) != 0; }
+
+// Pack listings may hold names no real folder can: skip them instead of handing them on.
+bool acceptable_entry(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+void unmount_all_locked(FsState& s) {
+    for (const auto& pack : s.packs) {
+        if (!PHYSFS_unmount(pack.c_str())) log_debug(cat("could not unmount pack ", pack, ": ", physfs_error()));
+    }
+    s.packs.clear();
+    if (!s.root.empty() && !PHYSFS_unmount(s.root.c_str())) {
+        log_debug(cat("could not unmount content root ", s.root, ": ", physfs_error()));
+    }
+    s.root.clear();
+}
+
+void shutdown_locked(FsState& s) {
+    if (!s.initialized) return;
+    unmount_all_locked(s);
+    if (s.owns_physfs) PHYSFS_deinit();
+    s.owns_physfs = false;
+    s.initialized = false;
+}
+
+} // namespace
+
+Error ResourceFS::init(const std::string& content_root) {
+    FsState& s = state();
+    std::unique_lock guard(s.lock);
+    shutdown_locked(s);
+
+    struct stat st {};
+    if (content_root.empty() || content_root.find('\0') != std::string::npos ||
+        ::stat(content_root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        log_error(cat("content folder not found: ", content_root));
+        return Error::ERR_FILE_NOT_FOUND;
+    }
+    if (!PHYSFS_isInit()) {
+        if (!PHYSFS_init(nullptr)) {
+            log_error(cat("PhysicsFS did not start: ", physfs_error()));
+            return Error::ERR_CANT_OPEN;
+        }
+        s.owns_physfs = true;
+    }
+    std::string root = pack_key(content_root);
+    // Appended: the content tree sits at the end of the search path, under every pack.
+    if (!PHYSFS_mount(root.c_str(), "/", 1)) {
+        log_error(cat("could not mount content folder ", root, ": ", physfs_error()));
+        if (s.owns_physfs) PHYSFS_deinit();
+        s.owns_physfs = false;
+        return Error::ERR_CANT_OPEN;
+    }
+    s.root = root;
+    s.initialized = true;
+    log_debug(cat("content root ", root));
+    return Error::OK;
+}
+
+void ResourceFS::shutdown() {
+    FsState& s = state();
+    std::unique_lock guard(s.lock);
+    shutdown_locked(s);
+}
+
+bool ResourceFS::is_initialized() {
+    FsState& s = state();
+    std::shared_lock guard(s.lock);
+    return s.initialized;
+}
+
+std::string ResourceFS::content_root() {
+    FsState& s = state();
+    std::shared_lock guard(s.lock);
+    return s.root;
+}
+
+Error ResourceFS::mount_pack(const std::string& os_path) {
+    FsState& s = state();
+    std::unique_lock guard(s.lock);
+    if (!s.initialized) {
+        log_error(cat("pack ", os_path, " mounted before the content root"));
+        return Error::ERR_UNCONFIGURED;
+    }
+    if (os_path.empty() || os_path.find('\0') != std::string::npos) return Error::ERR_FILE_BAD_PATH;
+    std::string key = pack_key(os_path);
+    struct stat st {};
+    if (::stat(key.c_str(), &st) != 0) {
+        log_error(cat("pack not found: ", key));
+        return Error::ERR_FILE_NOT_FOUND;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        log_error(cat("pack is not a file: ", key));
+        return Error::ERR_FILE_UNRECOGNIZED;
+    }
+    auto found = std::find(s.packs.begin(), s.packs.end(), key);
+    if (found != s.packs.end()) {
+        // PhysicsFS keeps a duplicate where it was; take it out so it lands at the front.
+        if (!PHYSFS_unmount(key.c_str())) {
+            log_error(cat("could not remount pack ", key, ": ", physfs_error()));
+            return Error::ERR_FILE_ALREADY_IN_USE;
+        }
+        s.packs.erase(found);
+    }
+    // Prepended: the search path is searched front to back, so the newest pack wins.
+    if (!PHYSFS_mount(key.c_str(), "/", 0)) {
+        PHYSFS_ErrorCode code = PHYSFS_getLastErrorCode();
+        log_error(cat("could not mount pack ", key, ": ", PHYSFS_getErrorByCode(code)));
+        if (code == PHYSFS_ERR_NOT_FOUND) return Error::ERR_FILE_NOT_FOUND;
+        if (code == PHYSFS_ERR_UNSUPPORTED || code == PHYSFS_ERR_CORRUPT) return Error::ERR_FILE_UNRECOGNIZED;
+        return Error::ERR_CANT_OPEN;
+    }
+    s.packs.insert(s.packs.begin(), key);
+    log_debug(cat("mounted pack ", key));
+    return Error::OK;
+}
+
+Error ResourceFS::unmount_pack(const std::string& os_path) {
+    FsState& s = state();
+    std::unique_lock guard(s.lock);
+    std::string key = pack_key(os_path);
+    auto found = std::find(s.packs.begin(), s.packs.end(), key);
+    if (!s.initialized || found == s.packs.end()) {
+        log_debug(cat("pack is not mounted: ", key));
+        return Error::ERR_DOES_NOT_EXIST;
+    }
+    if (!PHYSFS_unmount(key.c_str())) {
+        log_error(cat("could not unmount pack ", key, ": ", physfs_error()));
+        return Error::ERR_FILE_ALREADY_IN_USE;
+    }
+    s.packs.erase(found);
+    log_debug(cat("unmounted pack ", key));
+    return Error::OK;
+}
+
+std::vector<std::string> ResourceFS::mounted_packs() {
+    FsState& s = state();
+    std::shared_lock guard(s.lock);
+    return s.packs;
+}
+
+bool ResourceFS::exists(std::string_view path) {
+    std::string name;
+    if (!to_physfs(path, name)) return false;
+    FsState& s = state();
+    std::shared_lock guard(s.lock);
+    PHYSFS_Stat st{};
+    return s.initialized && stat_locked(name, st);
+}
+
+bool ResourceFS::is_dir(std::string_view path) {
+    std::string name;
+    if (!to_physfs(path, name)) return false;
+    FsState& s = state();
+    std::shared_lock guard(s.lock);
+    PHYSFS_Stat st{};
+    return s.initialized && stat_locked(name, st) && st.filetype == PHYSFS_FILETYPE_DIRECTORY;
+}
+
+Error ResourceFS::read_bytes(std::string_view path, std::vector<uint8_t>& out) {
+    std::string name;
+    if (!to_physfs(path, name)) return Error::ERR_FILE_BAD_PATH;
+    FsState& s = state();
+    std::shared_lock guard(s.lock);
+    if (!s.initialized) {
+        log_error(cat("read of ", path, " before the content root was mounted"));
+        return Error::ERR_UNCONFIGURED;
+    }
+    PHYSFS_Stat st{};
+    if (!stat_locked(name, st)) {
+        log_debug(cat("resource not found: ", path));
+        return Error::ERR_FILE_NOT_FOUND;
+    }
+    if (st.filetype == PHYSFS_FILETYPE_DIRECTORY) {
+        log_debug(cat("resource is a folder: ", path));
+        return Error::ERR_FILE_CANT_OPEN;
+    }
+    PHYSFS_File* file = PHYSFS_openRead(name.c_str());
+    if (!file) {
+        PHYSFS_ErrorCode code = PHYSFS_getLastErrorCode();
+        log_debug(cat("could not open resource ", path, ": ", PHYSFS_getErrorByCode(code)));
+        return code == PHYSFS_ERR_NOT_FOUND ? Error::ERR_FILE_NOT_FOUND : Error::ERR_FILE_CANT_OPEN;
+    }
+    std::vector<uint8_t> data;
+    PHYSFS_sint64 length = PHYSFS_fileLength(file);
+    if (length > 0) data.reserve(static_cast<size_t>(length));
+    // Read to the end rather than trusting the length: it is only what the archive claims.
+    uint8_t chunk[16384];
+    bool failed = false;
+    for (;;) {
+        PHYSFS_sint64 got = PHYSFS_readBytes(file, chunk, sizeof(chunk));
+        if (got < 0) {
+            failed = true;
+            break;
+        }
+        data.insert(data.end(), chunk, chunk + got);
+        if (static_cast<size_t>(got) < sizeof(chunk)) {
+            failed = !PHYSFS_eof(file);
+            break;
+        }
+    }
+    if (failed) log_debug(cat("could not read resource ", path, ": ", physfs_error()));
+    PHYSFS_close(file);
+    if (failed) return Error::ERR_FILE_CANT_READ;
+    out = std::move(data);
+    return Error::OK;
+}
+
+Error ResourceFS::read_text(std::string_view path, std::string& out) {
+    std::vector<uint8_t> bytes;
+    Error err = read_bytes(path, bytes);
+    if (err != Error::OK) return err;
+    out.assign(bytes.begin(), bytes.end());
+    return Error::OK;
+}
+
+std::vector<std::string> ResourceFS::list_dir(std::string_view path) {
+    std::vector<std::string> result;
+    std::string name;
+    if (!to_physfs(path, name)) return result;
+    FsState& s = state();
+    std::shared_lock guard(s.lock);
+    PHYSFS_Stat st{};
+    if (!s.initialized || !stat_locked(name, st) || st.filetype != PHYSFS_FILETYPE_DIRECTORY) return result;
+    char** list = PHYSFS_enumerateFiles(name.c_str());
+    if (!list) {
+        log_debug(cat("could not list ", path, ": ", physfs_error()));
+        return result;
+    }
+    for (char** entry = list; *entry; ++entry) {
+        std::string_view entry_name(*entry);
+        if (acceptable_entry(entry_name)) {
+            result.emplace_back(entry_name);
+        } else {
+            log_debug(cat("skipped entry '", entry_name, "' in ", path));
+        }
+    }
+    PHYSFS_freeList(list);
+    std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
+}
+
+} // namespace eng
