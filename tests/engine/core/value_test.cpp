@@ -8,17 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/value_helpers.hpp"
+
 namespace eng {
 namespace {
-
-constexpr int64_t I64_MAX = std::numeric_limits<int64_t>::max();
-constexpr int64_t I64_MIN = std::numeric_limits<int64_t>::min();
-
-std::vector<std::string> key_texts(const Dictionary& d) {
-    std::vector<std::string> out;
-    for (const auto& [k, v] : d) out.push_back(k.to_string());
-    return out;
-}
 
 // --- conversions
 
