@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/platform/window.hpp"
+
 namespace qv {
 
 struct LaunchOptions {
@@ -10,6 +12,9 @@ struct LaunchOptions {
     int frames = -1; // -1: run until quit (headless: a default demo length)
     uint64_t seed = 0;
     std::string scene;
+    std::string screenshot; // after the run, the last frame as a PNG here
+    eng::WindowMode window_mode = eng::WindowMode::WINDOWED;
+    eng::FrameStretch stretch = eng::FrameStretch::INTEGER;
 };
 
 // Parses the command line. Returns false (after printing why) on bad arguments.

@@ -19,6 +19,8 @@ namespace eng {
 class Object;
 class Node;
 class InputEvent;
+template <class T>
+class Ref;
 
 struct MethodInfo {
     StringName name;
@@ -33,6 +35,9 @@ struct PropertyInfo {
     ValueType type = ValueType::NIL;
     std::function<Value(const Object*)> getter;
     std::function<void(Object*, const Value&)> setter; // empty for read-only properties
+    // Optional: refuses a value before anything is built (scene files run it on every value they
+    // set), filling `error` with what is wrong. Setters still guard themselves.
+    std::function<bool(const Value&, std::string& error)> check;
 };
 
 struct SignalInfo {
@@ -215,6 +220,13 @@ public:
         return *this;
     }
 
+    // Attaches a check to a property this class declared before (see PropertyInfo::check).
+    ClassBinder& property_check(const StringName& name, std::function<bool(const Value&, std::string&)> check) {
+        auto it = _info._property_index.find(name);
+        if (it != _info._property_index.end()) _info._properties[it->second].check = std::move(check);
+        return *this;
+    }
+
     ClassBinder& signal(StringName name, std::vector<std::string> args = {}) {
         _info._signals[name] = SignalInfo{name, std::move(args)};
         return *this;
@@ -289,10 +301,10 @@ public:                                                                         
         uint32_t traits = 0;                                                                                \
         ENG_TRAIT_(T, _process, void (::eng::Node::*)(double), ::eng::TRAIT_PROCESS)                        \
         ENG_TRAIT_(T, _physics_process, void (::eng::Node::*)(double), ::eng::TRAIT_PHYSICS_PROCESS)        \
-        ENG_TRAIT_(T, _input, void (::eng::Node::*)(const ::eng::InputEvent&), ::eng::TRAIT_INPUT)          \
-        ENG_TRAIT_(T, _unhandled_input, void (::eng::Node::*)(const ::eng::InputEvent&),                    \
+        ENG_TRAIT_(T, _input, void (::eng::Node::*)(const ::eng::Ref<::eng::InputEvent>&), ::eng::TRAIT_INPUT) \
+        ENG_TRAIT_(T, _unhandled_input, void (::eng::Node::*)(const ::eng::Ref<::eng::InputEvent>&),       \
                    ::eng::TRAIT_UNHANDLED_INPUT)                                                            \
-        ENG_TRAIT_(T, _unhandled_key_input, void (::eng::Node::*)(const ::eng::InputEvent&),                \
+        ENG_TRAIT_(T, _unhandled_key_input, void (::eng::Node::*)(const ::eng::Ref<::eng::InputEvent>&),   \
                    ::eng::TRAIT_UNHANDLED_KEY_INPUT)                                                        \
         return traits;                                                                                      \
     }                                                                                                       \

@@ -360,6 +360,10 @@ public:
             ScenePropertyValue pv;
             pv.property = p;
             if (!convert(value, p->type, field, pv.value)) return false;
+            if (p->check) {
+                std::string what;
+                if (!p->check(pv.value, what)) return fail(field, what);
+            }
             pv.copy_per_instance = pv.value.as_array() || pv.value.as_dictionary();
             out.push_back(std::move(pv));
         }

@@ -360,9 +360,9 @@ void Node::_propagate_ready() {
     uint32_t traits = get_class_info().traits;
     if ((traits & TRAIT_PROCESS) && !_process_set) _f_process = true;
     if ((traits & TRAIT_PHYSICS_PROCESS) && !_physics_set) _f_physics_process = true;
-    if (traits & TRAIT_INPUT) _f_process_input = true;
-    if (traits & TRAIT_UNHANDLED_INPUT) _f_process_unhandled_input = true;
-    if (traits & TRAIT_UNHANDLED_KEY_INPUT) _f_process_unhandled_key_input = true;
+    if ((traits & TRAIT_INPUT) && !(_input_set & 1)) _f_process_input = true;
+    if ((traits & TRAIT_UNHANDLED_INPUT) && !(_input_set & 2)) _f_process_unhandled_input = true;
+    if ((traits & TRAIT_UNHANDLED_KEY_INPUT) && !(_input_set & 4)) _f_process_unhandled_key_input = true;
     _process_flags_changed();
     notification(NOTIFICATION_READY);
     if (!node_of(self)) return;
@@ -693,9 +693,18 @@ void Node::set_physics_process_internal(bool enable) {
     _process_flags_changed();
 }
 
-void Node::set_process_input(bool enable) { _f_process_input = enable; }
-void Node::set_process_unhandled_input(bool enable) { _f_process_unhandled_input = enable; }
-void Node::set_process_unhandled_key_input(bool enable) { _f_process_unhandled_key_input = enable; }
+void Node::set_process_input(bool enable) {
+    _input_set |= 1;
+    _f_process_input = enable;
+}
+void Node::set_process_unhandled_input(bool enable) {
+    _input_set |= 2;
+    _f_process_unhandled_input = enable;
+}
+void Node::set_process_unhandled_key_input(bool enable) {
+    _input_set |= 4;
+    _f_process_unhandled_key_input = enable;
+}
 void Node::set_pause_mode(PauseMode mode) { _pause_mode = mode; }
 
 bool Node::can_process() const {

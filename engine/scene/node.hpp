@@ -8,11 +8,13 @@
 
 #include "engine/core/node_path.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/ref_counted.hpp"
 
 namespace eng {
 
 class SceneTree;
 class InputEvent;
+class Viewport;
 
 enum class PauseMode { INHERIT = 0, STOP = 1, PROCESS = 2 };
 
@@ -50,9 +52,9 @@ public:
     virtual void _ready() {}
     virtual void _process(double) {}
     virtual void _physics_process(double) {}
-    virtual void _input(const InputEvent&) {}
-    virtual void _unhandled_input(const InputEvent&) {}
-    virtual void _unhandled_key_input(const InputEvent&) {}
+    virtual void _input(const Ref<InputEvent>&) {}
+    virtual void _unhandled_input(const Ref<InputEvent>&) {}
+    virtual void _unhandled_key_input(const Ref<InputEvent>&) {}
     // Engine classes: call the base class first.
     virtual void _notification(int) {}
     void notification(int what) { _notification(what); }
@@ -103,6 +105,9 @@ public:
 
     bool is_inside_tree() const { return _tree != nullptr; }
     SceneTree* get_tree() const { return _tree; }
+    // The nearest viewport at or above this node; the tree's root is one once a window or a
+    // headless screen is set up.
+    Viewport* get_viewport() const;
     bool is_ready() const { return _ready_done; }
 
     // --- freeing
@@ -203,6 +208,7 @@ private:
     // Set explicitly before ready: overrides the automatic switch-on for classes with callbacks.
     bool _process_set = false;
     bool _physics_set = false;
+    uint8_t _input_set = 0; // set_process_*input called before ready: 1 input, 2 unhandled, 4 key
 };
 
 } // namespace eng

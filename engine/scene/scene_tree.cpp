@@ -6,6 +6,7 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message_queue.hpp"
+#include "engine/input/input_event.hpp"
 #include "engine/scene/engine_time.hpp"
 
 namespace eng {
@@ -149,6 +150,7 @@ void SceneTree::physics_step() {
     _physics_delta = delta;
     ++_physics_frame;
     ++engine._physics_frames;
+    _in_physics = true;
     emit_signal("physics_frame");
     if (_lists_dirty) _rebuild_process_lists();
     _notify_list(_list_physics_internal, LIST_PHYSICS_INTERNAL, delta);
@@ -157,6 +159,7 @@ void SceneTree::physics_step() {
     _run_hooks(Hook::PHYSICS_POST, delta);
     MessageQueue::get().flush();
     flush_deletes();
+    _in_physics = false;
 }
 
 void SceneTree::idle_step(double real_delta) {
@@ -165,6 +168,7 @@ void SceneTree::idle_step(double real_delta) {
     _process_delta = delta;
     ++_frame;
     ++engine._frames;
+    _in_idle = true;
     emit_signal("idle_frame");
     if (_lists_dirty) _rebuild_process_lists();
     _notify_list(_list_process_internal, LIST_PROCESS_INTERNAL, delta);
@@ -174,6 +178,7 @@ void SceneTree::idle_step(double real_delta) {
     MessageQueue::get().flush();
     flush_deletes();
     _run_hooks(Hook::DRAW, delta);
+    _in_idle = false;
 }
 
 void SceneTree::_rebuild_process_lists() {
@@ -254,6 +259,71 @@ void SceneTree::_run_hooks(Hook when, double delta) {
         HookFn fn = _hooks[i].fn; // a hook may remove hooks
         fn(delta);
     }
+}
+
+// ---------------------------------------------------------------- input
+
+void SceneTree::input_event(const Ref<InputEvent>& event) {
+    if (!event) return;
+    if (_dispatching_input) {
+        _pending_input.push_back(event);
+        return;
+    }
+    ObjectID self = get_instance_id();
+    _dispatching_input = true;
+    _dispatch_input(event);
+    // Index, not iterator: handlers may queue more.
+    for (size_t i = 0; i < _pending_input.size() && ObjectDB::get(self); ++i) {
+        Ref<InputEvent> next = _pending_input[i];
+        _dispatch_input(next);
+    }
+    if (!ObjectDB::get(self)) return;
+    _pending_input.clear();
+    _dispatching_input = false;
+}
+
+void SceneTree::set_input_as_handled() { _input_handled = true; }
+
+void SceneTree::_dispatch_input(const Ref<InputEvent>& event) {
+    _input_handled = false;
+    ObjectID self = get_instance_id();
+    // Who takes which callback is fixed when the event arrives; nodes added by a handler wait
+    // for the next event.
+    std::vector<ObjectID> input, unhandled, unhandled_key;
+    std::vector<Node*> stack{_root};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (n->_f_process_input) input.push_back(n->get_instance_id());
+        if (n->_f_process_unhandled_input) unhandled.push_back(n->get_instance_id());
+        if (n->_f_process_unhandled_key_input) unhandled_key.push_back(n->get_instance_id());
+        for (auto it = n->_children.rbegin(); it != n->_children.rend(); ++it) stack.push_back(*it);
+    }
+    auto deliver = [&](const std::vector<ObjectID>& list, auto call) {
+        for (auto it = list.rbegin(); it != list.rend() && !_input_handled; ++it) {
+            Node* n = node_of(*it);
+            if (!n || n->_tree != this || !n->can_process()) continue;
+            call(n);
+            if (!ObjectDB::get(self)) return;
+        }
+    };
+    deliver(input, [&](Node* n) {
+        if (n->_f_process_input) n->_input(event);
+    });
+    if (!ObjectDB::get(self) || _input_handled) return;
+    if (_gui_input_handler) {
+        GuiInputHandler handler = _gui_input_handler; // it may replace itself
+        handler(event);
+        if (!ObjectDB::get(self) || _input_handled) return;
+    }
+    deliver(unhandled, [&](Node* n) {
+        if (n->_f_process_unhandled_input) n->_unhandled_input(event);
+    });
+    if (!ObjectDB::get(self) || _input_handled) return;
+    if (!dynamic_cast<const InputEventKey*>(event.get())) return;
+    deliver(unhandled_key, [&](Node* n) {
+        if (n->_f_process_unhandled_key_input) n->_unhandled_key_input(event);
+    });
 }
 
 // ---------------------------------------------------------------- pause and timers

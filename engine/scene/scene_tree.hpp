@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/object.hpp"
+#include "engine/core/ref_counted.hpp"
 #include "engine/scene/node.hpp"
 
 namespace eng {
@@ -78,6 +79,10 @@ public:
     void physics_step();
     void idle_step(double real_delta);
 
+    // True while the physics step (or the frame's processing) runs; Input tells its edges apart by it.
+    bool is_in_physics_frame() const { return _in_physics; }
+    bool is_in_idle_frame() const { return _in_idle; }
+
     double get_process_delta() const { return _process_delta; }
     double get_physics_delta() const { return _physics_delta; }
     uint64_t get_frame() const { return _frame; }
@@ -88,6 +93,20 @@ public:
     using HookFn = std::function<void(double delta)>;
     int add_hook(Hook when, HookFn fn);
     void remove_hook(int id);
+
+    // --- input
+    // Hands an event to the nodes: `_input` on every node that takes it, last in tree order
+    // first (children before their parent), then the interface hook, then `_unhandled_input`,
+    // then `_unhandled_key_input` for keys, in the same order. Paused nodes are skipped. Once
+    // something calls set_input_as_handled the event goes no further. Events sent from inside
+    // a handler wait until the current one is done. Input::parse_input_event calls this.
+    void input_event(const Ref<InputEvent>& event);
+    void set_input_as_handled();
+    bool is_input_handled() const { return _input_handled; }
+    // Where the interface layer takes events (focus, buttons), between `_input` and
+    // `_unhandled_input`.
+    using GuiInputHandler = std::function<void(const Ref<InputEvent>&)>;
+    void set_gui_input_handler(GuiInputHandler handler) { _gui_input_handler = std::move(handler); }
 
     // --- pause
     void set_pause(bool paused);
@@ -142,6 +161,7 @@ private:
     void _notify_list(const std::vector<ObjectID>& list, int which, double delta);
     void _process_timers(double delta);
     void _run_hooks(Hook when, double delta);
+    void _dispatch_input(const Ref<InputEvent>& event);
 
     Node* _root = nullptr;
     ObjectID _current_scene;
@@ -160,6 +180,13 @@ private:
 
     std::vector<ObjectID> _list_process, _list_physics, _list_process_internal, _list_physics_internal;
     bool _lists_dirty = true;
+
+    GuiInputHandler _gui_input_handler;
+    std::vector<Ref<InputEvent>> _pending_input;
+    bool _input_handled = false;
+    bool _dispatching_input = false;
+    bool _in_physics = false;
+    bool _in_idle = false;
 
     bool _paused = false;
     bool _quit = false;

@@ -2,31 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/io/file_access.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace eng {
 namespace {
 
 using Names = std::vector<std::string>;
 
-class TempDir : public ::testing::Test {
+class SettingsFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/qv_config_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(_dir, ec);
-    }
-    std::string path(const std::string& name) const { return _dir + "/" + name; }
+    void SetUp() override { ASSERT_TRUE(_dir.ok()); }
+    std::string path(const std::string& name) const { return _dir.file(name); }
     std::string read(const std::string& name) const {
         std::string text;
         EXPECT_EQ(read_file_text(path(name), text), Error::OK);
@@ -34,7 +25,7 @@ protected:
     }
 
 private:
-    std::string _dir;
+    TempDir _dir{"qv_config_test"};
 };
 
 const char* const SETTINGS = R"({
@@ -171,7 +162,7 @@ TEST(ConfigFile, ParseReplacesEverything) {
     EXPECT_EQ(cfg.get_sections(), Names{});
 }
 
-using ConfigFileFiles = TempDir;
+using ConfigFileFiles = SettingsFolder;
 
 TEST_F(ConfigFileFiles, SaveThenLoadKeepsValuesTypesAndOrder) {
     ConfigFile cfg;
@@ -303,7 +294,7 @@ TEST(IniFile, MalformedLinesAreRefusedNamingTheLineAndTheOldValuesKept) {
     }
 }
 
-using IniFileFiles = TempDir;
+using IniFileFiles = SettingsFolder;
 
 TEST_F(IniFileFiles, LoadsFromAFile) {
     ASSERT_EQ(write_file_atomic(path("webhook.cfg"), std::string_view("[webhook]\nurl = \"https://h\"\ntts = true\n")),

@@ -14,6 +14,7 @@
 
 #include "engine/core/error.hpp"
 #include "engine/io/resource_fs.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace eng {
 namespace {
@@ -64,18 +65,16 @@ private:
 class FileAccessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qv_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp = pattern;
+        ASSERT_TRUE(_dir.ok());
         user = tmp / "user";
         set_user_data_dir(user.string());
         ASSERT_EQ(ensure_user_data_dir(), Error::OK);
     }
 
+    // The folder itself goes with the fixture, after this.
     void TearDown() override {
         set_user_data_dir("");
         ResourceFS::shutdown();
-        fs::remove_all(tmp);
     }
 
     std::string read_back(std::string_view path) {
@@ -84,7 +83,11 @@ protected:
         return err == Error::OK ? text : std::string("<") + error_name(err) + ">";
     }
 
-    fs::path tmp;
+private:
+    TempDir _dir{"qv_files"};
+
+protected:
+    const fs::path& tmp = _dir.path();
     fs::path user;
 };
 

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include <SDL_image.h>
 
 #include "engine/io/file_access.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace eng {
 namespace {
@@ -37,19 +36,11 @@ std::vector<uint8_t> rgba(std::initializer_list<int> bytes) { return {bytes.begi
 
 class ImageFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/qv_image_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(_dir, ec);
-    }
-    std::string path(const std::string& name) const { return _dir + "/" + name; }
+    void SetUp() override { ASSERT_TRUE(_dir.ok()); }
+    std::string path(const std::string& name) const { return _dir.file(name); }
 
 private:
-    std::string _dir;
+    TempDir _dir{"qv_image_test"};
 };
 
 TEST(Image, CreateGivesTransparentBlackAndRefusesBadSizes) {

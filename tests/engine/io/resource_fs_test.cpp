@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/error.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/zip_writer.hpp"
 
 namespace eng {
@@ -40,9 +40,7 @@ std::string read_res(std::string_view path) {
 class ResourceFSTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qv_resfs_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp = pattern;
+        ASSERT_TRUE(_dir.ok());
         content = tmp / "content";
         write_os_file(content / "a.txt", std::string("content a"));
         write_os_file(content / "dir/b.txt", std::string("content b"));
@@ -52,10 +50,8 @@ protected:
         ASSERT_EQ(ResourceFS::init(content.string()), Error::OK);
     }
 
-    void TearDown() override {
-        ResourceFS::shutdown();
-        fs::remove_all(tmp);
-    }
+    // The folder itself goes with the fixture, after this.
+    void TearDown() override { ResourceFS::shutdown(); }
 
     std::string pack(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries) {
         fs::path path = tmp / "packs" / name;
@@ -63,7 +59,11 @@ protected:
         return path.string();
     }
 
-    fs::path tmp;
+private:
+    TempDir _dir{"qv_resfs"};
+
+protected:
+    const fs::path& tmp = _dir.path();
     fs::path content;
 };
 

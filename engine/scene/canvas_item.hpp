@@ -1,0 +1,107 @@
+#pragma once
+
+#include "engine/core/color.hpp"
+#include "engine/core/transform2d.hpp"
+#include "engine/scene/draw_list.hpp"
+#include "engine/scene/node.hpp"
+
+namespace eng {
+
+class CanvasLayer;
+
+// Anything drawn on a canvas: Node2D and Control derive from it. Draw order is canvas layer,
+// then z index, then tree order (children after their parent).
+class CanvasItem : public Node {
+    ENG_CLASS(CanvasItem, Node)
+public:
+    static constexpr int Z_MIN = -4096;
+    static constexpr int Z_MAX = 4096;
+
+    static void bind_members(ClassBinder<CanvasItem>& b);
+
+    bool is_visible() const { return _visible; }
+    void set_visible(bool visible);
+    void show() { set_visible(true); }
+    void hide() { set_visible(false); }
+    // Visible itself, every canvas-item ancestor up to its layer or viewport (across plain nodes
+    // too), and its canvas layer: exactly when the viewport draws it.
+    bool is_visible_in_tree() const;
+
+    // Tints the item and its children.
+    Color get_modulate() const { return _modulate; }
+    void set_modulate(Color c) { _modulate = c; }
+    // Tints the item only; its children keep their own colours.
+    Color get_self_modulate() const { return _self_modulate; }
+    void set_self_modulate(Color c) { _self_modulate = c; }
+    // The product of this item's and its ancestors' modulate.
+    Color get_global_modulate() const;
+
+    int get_z_index() const { return _z_index; }
+    void set_z_index(int z);
+    bool is_z_relative() const { return _z_relative; }
+    void set_z_as_relative(bool relative) { _z_relative = relative; }
+    // Its z after adding its ancestors' where z is relative.
+    int get_effective_z_index() const;
+
+    bool is_draw_behind_parent_enabled() const { return _behind_parent; }
+    void set_draw_behind_parent(bool v) { _behind_parent = v; }
+
+    const Ref<ShaderMaterial>& get_material() const { return _material; }
+    void set_material(const Ref<ShaderMaterial>& m) { _material = m; }
+    bool get_use_parent_material() const { return _use_parent_material; }
+    void set_use_parent_material(bool v) { _use_parent_material = v; }
+    // The material that applies when drawing: its own, or an ancestor's with use_parent_material.
+    Ref<ShaderMaterial> get_effective_material() const;
+
+    int get_light_mask() const { return _light_mask; }
+    void set_light_mask(int m) { _light_mask = m; }
+
+    // Ignores the parent's transform (and z) when true.
+    bool is_set_as_toplevel() const { return _toplevel; }
+    void set_as_toplevel(bool v) { _toplevel = v; }
+
+    // Local transform, and the transform to the canvas (its layer or viewport) coordinates.
+    virtual Transform2D get_transform() const { return {}; }
+    Transform2D get_global_transform() const;
+    // The canvas-item parent whose transform this one builds on, or null at the top of a canvas.
+    CanvasItem* get_parent_item() const;
+    // The nearest CanvasLayer above this item, or null for the viewport's default layer.
+    CanvasLayer* get_canvas_layer_node() const;
+
+    // Engine node types put their drawing here; the viewport calls it with the context set.
+    virtual void _draw_self(CanvasDrawer&) {}
+    // Custom drawing for game classes: call draw_* from inside `_draw`.
+    virtual void _draw() {}
+    void draw_rect(const Rect2& rect, Color color, bool filled = true, double width = 1.0);
+    void draw_line(Vector2 from, Vector2 to, Color color, double width = 1.0);
+    void draw_circle(Vector2 center, double radius, Color color);
+    void draw_texture_rect(const Ref<Texture>& texture, const Rect2& dst, const Rect2& src = {},
+                           Color modulate = {1, 1, 1, 1});
+    void draw_string(Vector2 position, const std::string& text, Color color, int font_size = 8);
+    // Drawing is redone every frame; kept so game code can ask for it as it always does.
+    void update() {}
+
+    // Called by the viewport around the drawing of this item.
+    void _begin_draw(CanvasDrawer* drawer) { _drawer = drawer; }
+    void _end_draw() { _drawer = nullptr; }
+
+    void _notification(int what) override;
+
+private:
+    void _propagate_visibility_changed(bool visible_in_tree);
+    bool _ancestors_visible() const;
+
+    Color _modulate{1, 1, 1, 1};
+    Color _self_modulate{1, 1, 1, 1};
+    Ref<ShaderMaterial> _material;
+    CanvasDrawer* _drawer = nullptr;
+    int _z_index = 0;
+    int _light_mask = 1;
+    bool _visible = true;
+    bool _z_relative = true;
+    bool _behind_parent = false;
+    bool _use_parent_material = false;
+    bool _toplevel = false;
+};
+
+} // namespace eng

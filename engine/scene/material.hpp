@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/ref_counted.hpp"
+#include "engine/core/value.hpp"
+
+namespace eng {
+
+// A drawing effect chosen by name ("flat_color", "outline", "dissolve", "vignette", "crt", ...)
+// with named parameters. The software renderer draws the effects it knows; the others keep their
+// parameters so game code can still read and tween them.
+class ShaderMaterial : public Resource {
+    ENG_CLASS(ShaderMaterial, Resource)
+public:
+    static void bind_members(ClassBinder<ShaderMaterial>& b);
+
+    const std::string& get_shader() const { return _shader; }
+    void set_shader(const std::string& name) { _shader = name; }
+    Value get_shader_param(const StringName& name) const;
+    void set_shader_param(const StringName& name, const Value& value);
+    const Dictionary& get_params() const { return _params; }
+    // Deep: a material duplicated per instance must never share a nested list with the original.
+    void set_params(const Dictionary& params) { _params = params.duplicate(true); }
+
+private:
+    std::string _shader;
+    Dictionary _params;
+};
+
+} // namespace eng

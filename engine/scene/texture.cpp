@@ -1,0 +1,115 @@
+#include "engine/scene/texture.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/io/image.hpp"
+#include "engine/io/path.hpp"
+#include "engine/io/resource_fs.hpp"
+#include "engine/io/resource_loader.hpp"
+
+namespace eng {
+
+ENG_REGISTER_CLASS(Texture);
+
+namespace {
+
+constexpr std::string_view IMAGE_EXTENSIONS[] = {"png", "jpg", "jpeg"};
+
+// Rooms whose art is not drawn yet must still load, so a missing or broken image file gives a
+// placeholder texture instead of an error.
+Ref<Resource> load_texture_file(const std::string& path, Error&) {
+    Ref<Texture> t = Ref<Texture>::make();
+    t->set_image_path(path);
+    return t;
+}
+
+const bool g_texture_formats = [] {
+    for (std::string_view ext : IMAGE_EXTENSIONS) ResourceLoader::add_format_loader(std::string(ext), load_texture_file, true);
+    return true;
+}();
+
+} // namespace
+
+Texture::Texture() = default;
+Texture::~Texture() = default;
+
+void Texture::bind_members(ClassBinder<Texture>& b) {
+    b.property("size", &Texture::get_declared_size, &Texture::set_size);
+    b.property("path", &Texture::get_image_path, &Texture::set_image_path);
+    b.method("get_width", &Texture::get_width);
+    b.method("get_height", &Texture::get_height);
+    b.method("get_size", &Texture::get_size);
+}
+
+int Texture::get_width() const { return _image ? _image->width() : int(_declared_size.x); }
+int Texture::get_height() const { return _image ? _image->height() : int(_declared_size.y); }
+
+void Texture::set_size(Vector2 size) {
+    _declared_size = Vector2(size.x < 1 ? 1 : size.x, size.y < 1 ? 1 : size.y);
+}
+
+void Texture::set_image(const Ref<Image>& image) {
+    _image = image;
+    emit_changed();
+}
+
+Color Texture::get_placeholder_color() const {
+    // FNV-1a of the path, folded into a mid-bright hue. The image extension is left out: content
+    // names art with or without it, and either way it is the same sprite.
+    std::string_view key = _image_path.empty() ? std::string_view(get_path()) : std::string_view(_image_path);
+    for (std::string_view ext : IMAGE_EXTENSIONS) {
+        if (key.size() > ext.size() + 1 && key.substr(key.size() - ext.size()) == ext &&
+            key[key.size() - ext.size() - 1] == '.') {
+            key.remove_suffix(ext.size() + 1);
+            break;
+        }
+    }
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : key) h = (h ^ c) * 1099511628211ULL;
+    double hue = double(h % 360) / 360.0;
+    return Color::from_hsv(hue, 0.55, 0.85, 1.0);
+}
+
+void Texture::set_image_path(const std::string& path) {
+    std::string norm;
+    if (!validate_resource_path(path, norm)) {
+        log_warning(cat("Texture path refused: \"", path, "\""));
+        _image_path = path;
+        set_image({});
+        return;
+    }
+    _image_path = norm;
+    if (!ResourceFS::exists(norm)) {
+        log_debug(cat("Texture not found: ", norm));
+        set_image({});
+        return;
+    }
+    Ref<Image> img = Ref<Image>::make();
+    Error e = img->load(norm);
+    if (!ok(e)) {
+        log_warning(cat("Texture not readable: ", norm, " (", error_name(e), ")"));
+        set_image({});
+        return;
+    }
+    set_image(img);
+}
+
+Ref<Texture> Texture::load_or_placeholder(std::string_view path) {
+    Ref<Resource> res;
+    std::string error;
+    Error e = ResourceLoader::load(path, res, true, &error);
+    if (ok(e)) {
+        if (Ref<Texture> t = res.cast<Texture>()) return t;
+        log_error(cat("\"", path, "\" is a ", res->get_class_name(), ", not a texture"));
+    } else if (e == Error::ERR_FILE_NOT_FOUND) {
+        log_debug(cat("Texture not found: ", path));
+    } else {
+        log_error(error);
+    }
+    Ref<Texture> t = Ref<Texture>::make();
+    std::string norm;
+    t->_image_path = validate_resource_path(path, norm) ? norm : std::string(path);
+    t->set_path(t->_image_path);
+    return t;
+}
+
+} // namespace eng

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/color.hpp"
+#include "engine/core/ref_counted.hpp"
+#include "engine/core/vector2.hpp"
+
+namespace eng {
+
+class Image;
+
+// A picture to draw. With no image (no art exists yet, or the file is missing) it still has a
+// size and draws as a placeholder box in a colour derived from its path.
+class Texture : public Resource {
+    ENG_CLASS(Texture, Resource)
+public:
+    Texture();
+    ~Texture() override;
+    static void bind_members(ClassBinder<Texture>& b);
+
+    int get_width() const;
+    int get_height() const;
+    Vector2 get_size() const { return Vector2(get_width(), get_height()); }
+    // The declared size, used while there is no image.
+    void set_size(Vector2 size);
+    Vector2 get_declared_size() const { return _declared_size; }
+    const Ref<Image>& get_image() const { return _image; }
+    void set_image(const Ref<Image>& image);
+    bool has_image() const { return _image.is_valid(); }
+    // Stable per path (with or without its image extension), so the same missing sprite always
+    // looks the same.
+    Color get_placeholder_color() const;
+
+    // The image file shown ("res://assets/sprites/bat.png"); the "path" property. Setting it loads
+    // the file when it exists and reads; otherwise the texture keeps no image and its declared
+    // size, so a scene that names art not drawn yet still loads.
+    const std::string& get_image_path() const { return _image_path; }
+    void set_image_path(const std::string& path);
+
+    // The texture at a content path, through ResourceLoader (cached, extension optional). When
+    // nothing loads there, a placeholder that remembers the path. Never null.
+    static Ref<Texture> load_or_placeholder(std::string_view path);
+
+private:
+    Ref<Image> _image;
+    std::string _image_path;
+    Vector2 _declared_size{16, 16};
+};
+
+} // namespace eng

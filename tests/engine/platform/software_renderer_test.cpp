@@ -1,0 +1,373 @@
+// The software renderer's shader effects and the placeholder it draws for missing art, checked
+// pixel by pixel on small frames.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/io/image.hpp"
+#include "engine/platform/software_renderer.hpp"
+#include "engine/scene/material.hpp"
+#include "engine/scene/texture.hpp"
+
+namespace eng {
+namespace {
+
+struct Px {
+    int r, g, b, a;
+    bool operator==(const Px&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Px& p) {
+    return out << "rgba(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";
+}
+
+int to8(double c) { return int(c * 255.0 + 0.5); }
+Px px_of(Color c) { return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)}; }
+
+const Px BLACK{0, 0, 0, 255};
+const Px RED{255, 0, 0, 255};
+const Px WHITE{255, 255, 255, 255};
+const Px GREEN{0, 255, 0, 255};
+
+Px at(const SoftwareRenderer& r, int x, int y) {
+    const uint8_t* p = r.pixels().data() + (size_t(y) * size_t(r.width()) + size_t(x)) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+Ref<Texture> solid_texture(int w, int h, Color c) {
+    Ref<Image> img = Ref<Image>::make();
+    img->create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img->set_pixel(x, y, c);
+    Ref<Texture> t = Ref<Texture>::make();
+    t->set_image(img);
+    return t;
+}
+
+Ref<ShaderMaterial> material(const char* shader, std::initializer_list<std::pair<const char*, Value>> params = {}) {
+    Ref<ShaderMaterial> m = Ref<ShaderMaterial>::make();
+    m->set_shader(shader);
+    for (const auto& [name, value] : params) m->set_shader_param(name, value);
+    return m;
+}
+
+DrawItem texture_at(const Ref<Texture>& tex, Vector2 pos, const Ref<ShaderMaterial>& m = {}) {
+    DrawItem d;
+    d.kind = DrawItem::Kind::TEXTURE;
+    d.texture = tex;
+    d.rect = Rect2(pos, tex->get_size());
+    d.xform = Transform2D();
+    d.material = m;
+    return d;
+}
+
+DrawItem rect_item(Rect2 r, Color c, const Ref<ShaderMaterial>& m = {}) {
+    DrawItem d;
+    d.kind = DrawItem::Kind::RECT;
+    d.rect = r;
+    d.modulate = c;
+    d.material = m;
+    return d;
+}
+
+// A 4 x 4 red square at (4, 4) on a 12 x 12 black frame.
+class EffectTest : public ::testing::Test {
+protected:
+    static constexpr int SIDE = 12;
+    SoftwareRenderer r;
+    Ref<Texture> red = solid_texture(4, 4, Color(1, 0, 0, 1));
+
+    void draw_square(const Ref<ShaderMaterial>& m) {
+        r.begin(SIDE, SIDE, Color(0, 0, 0, 1));
+        r.draw(texture_at(red, Vector2(4, 4), m));
+    }
+    int count(Px colour) const {
+        int n = 0;
+        for (int y = 0; y < SIDE; ++y)
+            for (int x = 0; x < SIDE; ++x) n += at(r, x, y) == colour;
+        return n;
+    }
+};
+
+TEST_F(EffectTest, UnknownAndInactiveShadersDrawTheItemAsItIs) {
+    const std::vector<std::pair<std::string, Ref<ShaderMaterial>>> cases = {
+        {"no material", {}},
+        {"snow", material("snow", {{"speed", 2.0}, {"num_of_layers", 5}})},
+        {"film grain", material("film_grain", {{"amount", 0.3}})},
+        {"flat colour, not active", material("flat_color", {{"active", false}, {"colour", Color(0, 1, 0, 1)}})},
+        {"outline of 0 texels", material("outline", {{"line_thickness", 0}, {"line_color", Color(1, 1, 1, 1)}})},
+        {"dissolve of 0", material("dissolve", {{"dissolve_value", 0.0}})},
+    };
+    for (const auto& [name, m] : cases) {
+        SCOPED_TRACE(name);
+        draw_square(m);
+        EXPECT_EQ(count(RED), 16);
+        EXPECT_EQ(at(r, 4, 4), RED);
+        EXPECT_EQ(at(r, 7, 7), RED);
+        EXPECT_EQ(at(r, 3, 4), BLACK);
+        EXPECT_EQ(at(r, 8, 7), BLACK);
+    }
+}
+
+TEST_F(EffectTest, UnknownShaderKeepsItsParameters) {
+    Ref<ShaderMaterial> snow = material("snow", {{"speed", 2.0}});
+    draw_square(snow);
+    snow->set_shader_param("num_of_layers", 5);
+    EXPECT_EQ(snow->get_shader_param("speed").to_real(), 2.0);
+    EXPECT_EQ(snow->get_shader_param("num_of_layers").to_int(), 5);
+}
+
+TEST_F(EffectTest, FlatColourPaintsTheShapeAndKeepsItsAlpha) {
+    for (const char* key : {"colour", "color"}) {
+        SCOPED_TRACE(key);
+        draw_square(material("flat_color", {{"active", true}, {key, Color(0, 1, 0, 1)}}));
+        EXPECT_EQ(count(GREEN), 16);
+        EXPECT_EQ(count(BLACK), SIDE * SIDE - 16);
+    }
+    // A half-transparent texel stays half-transparent in the flat colour.
+    Ref<Texture> faint = solid_texture(2, 2, Color(1, 0, 0, 0.5));
+    r.begin(4, 4, Color(0, 0, 0, 1));
+    r.draw(texture_at(faint, Vector2(0, 0), material("flat_color", {{"active", true}, {"colour", Color(1, 1, 1, 1)}})));
+    EXPECT_EQ(at(r, 0, 0), (Px{128, 128, 128, 255}));
+    // Solid shapes take it too (a hit flash on a ColorRect).
+    r.begin(4, 4, Color(0, 0, 0, 1));
+    r.draw(rect_item(Rect2(0, 0, 2, 2), Color(1, 0, 0, 1), material("flat_color", {{"active", true}, {"colour", Color(0, 0, 1, 1)}})));
+    EXPECT_EQ(at(r, 1, 1), (Px{0, 0, 255, 255}));
+}
+
+TEST_F(EffectTest, OutlineRingsTheShapeByItsThickness) {
+    struct Case {
+        int thickness;
+        std::vector<std::pair<int, int>> ring, outside;
+    };
+    const Case cases[] = {
+        {1, {{3, 4}, {8, 7}, {5, 3}, {6, 8}}, {{2, 4}, {3, 3}, {8, 8}, {9, 7}}},
+        {2, {{2, 4}, {3, 5}, {9, 7}, {5, 2}, {6, 9}}, {{1, 4}, {2, 2}, {10, 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thickness);
+        draw_square(material("outline", {{"line_thickness", c.thickness}, {"line_color", Color(1, 1, 1, 1)}}));
+        EXPECT_EQ(count(RED), 16) << "the shape itself is unchanged";
+        for (auto [x, y] : c.ring) EXPECT_EQ(at(r, x, y), WHITE) << x << ", " << y;
+        for (auto [x, y] : c.outside) EXPECT_EQ(at(r, x, y), BLACK) << x << ", " << y;
+    }
+}
+
+TEST_F(EffectTest, OutlineFollowsTheShapeNotTheBox) {
+    // An L of three opaque texels in a 2 x 2 texture: the empty texel is outline, not sprite.
+    Ref<Image> img = Ref<Image>::make();
+    img->create(2, 2);
+    img->set_pixel(0, 0, Color(1, 0, 0, 1));
+    img->set_pixel(0, 1, Color(1, 0, 0, 1));
+    img->set_pixel(1, 1, Color(1, 0, 0, 1));
+    Ref<Texture> l_shape = Ref<Texture>::make();
+    l_shape->set_image(img);
+    r.begin(6, 6, Color(0, 0, 0, 1));
+    r.draw(texture_at(l_shape, Vector2(2, 2), material("outline", {{"line_color", Color(1, 1, 1, 1)}})));
+    EXPECT_EQ(at(r, 3, 2), WHITE) << "the missing corner texel";
+    EXPECT_EQ(at(r, 2, 2), RED);
+    EXPECT_EQ(at(r, 1, 2), WHITE);
+    EXPECT_EQ(at(r, 1, 1), BLACK) << "no diagonal corners";
+}
+
+TEST_F(EffectTest, OutlineOfASheetFrameLeavesTheNeighbouringFramesOut) {
+    // Three 4 x 4 frames: green, red, blue. The middle one is drawn.
+    Ref<Image> img = Ref<Image>::make();
+    img->create(12, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 12; ++x) img->set_pixel(x, y, x < 4 ? Color(0, 1, 0, 1) : x < 8 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1));
+    Ref<Texture> sheet = Ref<Texture>::make();
+    sheet->set_image(img);
+    DrawItem d = texture_at(sheet, Vector2(4, 4), material("outline", {{"line_color", Color(1, 1, 1, 1)}}));
+    d.rect = Rect2(4, 4, 4, 4);
+    d.src_rect = Rect2(4, 0, 4, 4);
+    r.begin(SIDE, SIDE, Color(0, 0, 0, 1));
+    r.draw(d);
+    EXPECT_EQ(count(RED), 16);
+    EXPECT_EQ(count(GREEN), 0);
+    EXPECT_EQ(at(r, 3, 5), WHITE);
+    EXPECT_EQ(at(r, 8, 5), WHITE);
+    EXPECT_EQ(at(r, 9, 5), BLACK);
+}
+
+TEST_F(EffectTest, DissolveEatsAGrowingStableShareOfTexels) {
+    Ref<Texture> big = solid_texture(32, 32, Color(1, 0, 0, 1));
+    auto eaten = [&](double amount) {
+        r.begin(32, 32, Color(0, 0, 0, 1));
+        r.draw(texture_at(big, Vector2(), material("dissolve", {{"dissolve_value", amount}})));
+        std::vector<bool> gone(32 * 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) gone[size_t(y * 32 + x)] = at(r, x, y) == BLACK;
+        return gone;
+    };
+    auto share = [](const std::vector<bool>& g) {
+        int n = 0;
+        for (bool b : g) n += b;
+        return double(n) / double(g.size());
+    };
+    std::vector<bool> third = eaten(0.3), two_thirds = eaten(0.66);
+    EXPECT_NEAR(share(third), 0.3, 0.06);
+    EXPECT_NEAR(share(two_thirds), 0.66, 0.06);
+    EXPECT_EQ(eaten(0.3), third) << "the same texels every frame";
+    for (size_t i = 0; i < third.size(); ++i) EXPECT_TRUE(!third[i] || two_thirds[i]) << "texel " << i << " came back";
+    EXPECT_EQ(share(eaten(1.0)), 1.0);
+}
+
+// Plain sprites take a faster copy than sprites with an effect. Both must agree on every pixel:
+// regions past the image's edge, sprites past the frame's, flips and tints.
+TEST(FastCopyTest, MatchesTheGeneralPath) {
+    Ref<Image> img = Ref<Image>::make();
+    img->create(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) img->set_pixel(x, y, Color(x / 7.0, y / 7.0, (x * y) % 3 / 2.0, (x + y) % 4 / 3.0));
+    Ref<Texture> tex = Ref<Texture>::make();
+    tex->set_image(img);
+    const Rect2 regions[] = {{}, {2, 1, 5, 4}, {6, 5, 6, 6}, {-2, -2, 5, 5}};
+    const Vector2 places[] = {{3, 2}, {-3, -2}, {10, 9}};
+    const Color tints[] = {{1, 1, 1, 1}, {1, 1, 1, 0.5}, {1, 0.5, 0.25, 1}};
+    const Ref<ShaderMaterial> none, no_op = material("dissolve", {{"dissolve_value", 0.0}});
+    int compared = 0;
+    for (const Rect2& region : regions)
+        for (Vector2 at : places)
+            for (Color tint : tints)
+                for (int flips = 0; flips < 4; ++flips) {
+                    auto render = [&](const Ref<ShaderMaterial>& m) {
+                        DrawItem d = texture_at(tex, at, m);
+                        Vector2 size = region.has_no_area() ? tex->get_size() : region.size;
+                        d.rect = Rect2(at, size);
+                        d.src_rect = region;
+                        d.modulate = tint;
+                        d.flip_h = flips & 1;
+                        d.flip_v = flips & 2;
+                        SoftwareRenderer r;
+                        r.begin(12, 12, Color(0.2, 0.3, 0.4, 1));
+                        r.draw(d);
+                        return r.pixels();
+                    };
+                    ASSERT_EQ(render(none), render(no_op))
+                        << "region " << region << " at " << at << " tint " << tint << " flips " << flips;
+                    ++compared;
+                }
+    EXPECT_EQ(compared, 4 * 3 * 3 * 4);
+}
+
+// Overlays change what is already drawn over the pixels they cover, and never paint their own
+// rectangle's colour.
+class OverlayTest : public ::testing::Test {
+protected:
+    static constexpr int W = 40, H = 20;
+    SoftwareRenderer r;
+
+    void overlay(const Ref<ShaderMaterial>& m, Color clear = Color(1, 1, 1, 1), double alpha = 1.0) {
+        r.begin(W, H, clear);
+        r.draw(rect_item(Rect2(0, 0, W, H), Color(1, 0, 1, alpha), m));
+    }
+};
+
+TEST_F(OverlayTest, VignetteDarkensTowardTheCornersByScale) {
+    overlay(material("vignette", {{"color", Color(0, 0, 0, 1)}, {"SCALE", 1.0}}));
+    Px centre = at(r, W / 2, H / 2), edge = at(r, 0, H / 2), corner = at(r, 0, 0);
+    EXPECT_GT(centre.r, 250);
+    EXPECT_LT(edge.r, centre.r);
+    EXPECT_LT(corner.r, edge.r);
+    EXPECT_EQ(corner.g, corner.r) << "the vignette's colour, not the rect's";
+
+    overlay(material("vignette", {{"color", Color(0, 0, 0, 1)}, {"SCALE", 0.0}}));
+    EXPECT_EQ(at(r, 0, 0), WHITE) << "SCALE 0 shows nothing";
+
+    overlay(material("vignette", {{"color", Color(0, 0, 0, 1)}, {"SCALE", 1.0}}), Color(1, 1, 1, 1), 0.0);
+    EXPECT_EQ(at(r, 0, 0), WHITE) << "a fully faded overlay shows nothing";
+}
+
+TEST_F(OverlayTest, CrtDimsTheLinesItIsAskedFor) {
+    const Px dim{179, 179, 179, 255};
+    struct Case {
+        const char* name;
+        bool rows, columns;
+        Px at_0_0, at_1_0, at_0_1, at_1_1;
+    };
+    const Case cases[] = {
+        {"none", false, false, WHITE, WHITE, WHITE, WHITE},
+        {"rows", true, false, WHITE, WHITE, dim, dim},
+        {"columns", false, true, WHITE, dim, WHITE, dim},
+        {"both", true, true, WHITE, dim, dim, dim},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        overlay(material("crt", {{"show_horizontal_scan_lines", c.rows},
+                                 {"show_vertical_scan_lines", c.columns},
+                                 {"show_curvature", true},
+                                 {"screen_size", Vector2(W, H)}}));
+        // Away from the corners; curvature does not move anything.
+        int x0 = W / 2, y0 = H / 2;
+        EXPECT_EQ(at(r, x0, y0), c.at_0_0);
+        EXPECT_EQ(at(r, x0 + 1, y0), c.at_1_0);
+        EXPECT_EQ(at(r, x0, y0 + 1), c.at_0_1);
+        EXPECT_EQ(at(r, x0 + 1, y0 + 1), c.at_1_1);
+    }
+}
+
+TEST_F(OverlayTest, CrtVignetteDarkensOnlyTheCorners) {
+    overlay(material("crt", {{"show_vignette", true}}));
+    EXPECT_GT(at(r, W / 2, H / 2).r, 250);
+    EXPECT_LT(at(r, 0, 0).r, 160);
+    overlay(material("crt", {{"show_vignette", false}}));
+    EXPECT_EQ(at(r, 0, 0), WHITE);
+}
+
+TEST(PlaceholderTest, MissingArtIsABoxOfItsSizeInItsPathsColour) {
+    Ref<Texture> bat = Texture::load_or_placeholder("assets/sprites/enemies/no_such_bat.png");
+    ASSERT_FALSE(bat->has_image());
+    bat->set_size(Vector2(6, 4));
+    SoftwareRenderer r;
+    r.begin(10, 8, Color(0, 0, 0, 1));
+    r.draw(texture_at(bat, Vector2(2, 2)));
+
+    Px fill = px_of(bat->get_placeholder_color());
+    ASSERT_NE(fill, BLACK);
+    EXPECT_EQ(at(r, 4, 3), fill) << "inside";
+    Px border = at(r, 2, 2);
+    EXPECT_NE(border, fill);
+    EXPECT_LT(border.r + border.g + border.b, fill.r + fill.g + fill.b) << "the edge is a shade darker";
+    EXPECT_EQ(at(r, 7, 5), border) << "the far corner is edge too";
+    EXPECT_EQ(at(r, 1, 2), BLACK);
+    EXPECT_EQ(at(r, 8, 2), BLACK) << "6 px wide";
+    EXPECT_EQ(at(r, 2, 6), BLACK) << "4 px high";
+}
+
+TEST(PlaceholderTest, EachPathHasItsOwnStableColour) {
+    Ref<Texture> a = Texture::load_or_placeholder("assets/sprites/no_such_a.png");
+    Ref<Texture> a2 = Texture::load_or_placeholder("assets/sprites/no_such_a.png");
+    Ref<Texture> b = Texture::load_or_placeholder("assets/sprites/no_such_b.png");
+    auto drawn = [](const Ref<Texture>& t) {
+        SoftwareRenderer r;
+        r.begin(8, 8, Color(0, 0, 0, 1));
+        r.draw(texture_at(t, Vector2()));
+        return at(r, 3, 3);
+    };
+    EXPECT_EQ(drawn(a), drawn(a2));
+    EXPECT_NE(drawn(a), drawn(b));
+}
+
+TEST(PlaceholderTest, AFrameOfAMissingSheetIsTheFramesSize) {
+    Ref<Texture> sheet = Texture::load_or_placeholder("assets/sprites/no_such_sheet.png");
+    sheet->set_size(Vector2(32, 8));
+    DrawItem d = texture_at(sheet, Vector2(1, 1));
+    d.rect = Rect2(1, 1, 8, 8);
+    d.src_rect = Rect2(8, 0, 8, 8); // the second frame of four
+    SoftwareRenderer r;
+    r.begin(16, 16, Color(0, 0, 0, 1));
+    r.draw(d);
+    EXPECT_NE(at(r, 8, 8), BLACK);
+    EXPECT_EQ(at(r, 9, 8), BLACK);
+    EXPECT_EQ(at(r, 8, 9), BLACK);
+    EXPECT_NE(at(r, 1, 1), at(r, 4, 4)) << "each frame has its own edge";
+}
+
+} // namespace
+} // namespace eng
