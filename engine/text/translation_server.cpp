@@ -1,0 +1,222 @@
+#include "engine/text/translation_server.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/log.hpp"
+#include "engine/io/csv.hpp"
+#include "engine/io/path.hpp"
+#include "engine/io/resource_fs.hpp"
+
+namespace eng {
+
+namespace {
+
+bool is_alpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool is_alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+char lower(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
+char upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+std::string language_of(const std::string& locale) { return locale.substr(0, locale.find('_')); }
+
+bool ends_with_csv(std::string_view name) {
+    if (name.size() <= 4) return false;
+    std::string ext(name.substr(name.size() - 4));
+    std::transform(ext.begin(), ext.end(), ext.begin(), lower);
+    return ext == ".csv";
+}
+
+} // namespace
+
+TranslationServer& TranslationServer::get() {
+    static TranslationServer server;
+    return server;
+}
+
+TranslationServer::TranslationServer() { _rebuild_chain(); }
+
+std::string TranslationServer::normalize_locale(std::string_view locale) {
+    locale = trim(locale);
+    // "pt_BR.UTF-8" and "sr_RS@latin": the codeset and the modifier say nothing about texts.
+    locale = locale.substr(0, std::min(locale.find('.'), locale.find('@')));
+    std::string out;
+    size_t part = 0, part_start = 0;
+    for (size_t i = 0; i <= locale.size(); ++i) {
+        if (i < locale.size() && locale[i] != '_' && locale[i] != '-') continue;
+        std::string_view seg = locale.substr(part_start, i - part_start);
+        if (part == 0) {
+            if (seg.size() < 2 || seg.size() > 3 || !std::all_of(seg.begin(), seg.end(), is_alpha)) return {};
+            for (char c : seg) out.push_back(lower(c));
+        } else {
+            if (seg.empty() || seg.size() > 8 || !std::all_of(seg.begin(), seg.end(), is_alnum)) return {};
+            out.push_back('_');
+            if (seg.size() == 2) { // a region: "BR"
+                for (char c : seg) out.push_back(upper(c));
+            } else if (seg.size() == 4 && std::all_of(seg.begin(), seg.end(), is_alpha)) { // a script: "Hant"
+                out.push_back(upper(seg[0]));
+                for (char c : seg.substr(1)) out.push_back(lower(c));
+            } else {
+                out.append(seg);
+            }
+        }
+        ++part;
+        part_start = i + 1;
+    }
+    return out;
+}
+
+void TranslationServer::set_locale(std::string_view locale) {
+    std::string norm = normalize_locale(locale);
+    if (norm.empty()) {
+        log_error(cat("TranslationServer: \"", locale, "\" is not a locale; staying with ", _locale));
+        return;
+    }
+    _locale = norm;
+    _rebuild_chain();
+}
+
+void TranslationServer::set_fallback_locale(std::string_view locale) {
+    std::string norm = normalize_locale(locale);
+    if (norm.empty()) {
+        log_error(cat("TranslationServer: \"", locale, "\" is not a locale; the fallback stays ", _fallback));
+        return;
+    }
+    _fallback = norm;
+    _rebuild_chain();
+}
+
+void TranslationServer::_rebuild_chain() {
+    _chain.clear();
+    for (const std::string& l : {_locale, language_of(_locale), _fallback, language_of(_fallback)})
+        if (std::find(_chain.begin(), _chain.end(), l) == _chain.end()) _chain.push_back(l);
+}
+
+void TranslationServer::clear() {
+    _tables.clear();
+    _locale_order.clear();
+}
+
+Error TranslationServer::load_csv(std::string_view text, std::string_view source) {
+    std::vector<std::vector<std::string>> rows;
+    CsvError csv_error;
+    if (parse_csv(text, rows, &csv_error) != Error::OK) {
+        log_error(cat("Translations ", source, ":", csv_error.line, ": ", csv_error.message));
+        return Error::ERR_PARSE_ERROR;
+    }
+    if (rows.empty() || rows[0].size() < 2) {
+        log_error(cat("Translations ", source, ": the first row must name the key column and at least one locale"));
+        return Error::ERR_PARSE_ERROR;
+    }
+
+    // Columns whose header is not a locale are skipped with a warning; their cells are not texts.
+    const std::vector<std::string>& header = rows[0];
+    std::vector<std::string> column_locale(header.size());
+    size_t usable = 0;
+    for (size_t c = 1; c < header.size(); ++c) {
+        std::string locale = normalize_locale(header[c]);
+        if (locale.empty()) {
+            if (!trim(header[c]).empty())
+                log_warning(cat("Translations ", source, ": column ", c + 1, " \"", header[c], "\" is not a locale; skipped"));
+            continue;
+        }
+        if (std::find(column_locale.begin(), column_locale.end(), locale) != column_locale.end()) {
+            log_warning(cat("Translations ", source, ": locale ", locale, " has two columns; the second is skipped"));
+            continue;
+        }
+        column_locale[c] = locale;
+        ++usable;
+    }
+    if (usable == 0) {
+        log_error(cat("Translations ", source, ": no locale columns in the first row"));
+        return Error::ERR_PARSE_ERROR;
+    }
+
+    // Built aside, so a table is added whole or not at all.
+    std::map<std::string, Table, std::less<>> added;
+    std::unordered_map<std::string, size_t> first_row;
+    bool told_extra = false;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const std::vector<std::string>& row = rows[r];
+        std::string key(trim(row[0]));
+        if (key.empty()) continue;
+        auto [seen, fresh] = first_row.emplace(key, r + 1);
+        if (!fresh)
+            log_warning(cat("Translations ", source, ": key ", key, " on row ", r + 1, " repeats row ", seen->second,
+                            "; the later row wins"));
+        if (row.size() > header.size() && !told_extra) {
+            told_extra = true;
+            log_warning(cat("Translations ", source, ": row ", r + 1, " has more cells than the header; extra cells ignored"));
+        }
+        for (size_t c = 1; c < row.size() && c < header.size(); ++c) {
+            if (column_locale[c].empty()) continue;
+            Table& t = added[column_locale[c]];
+            if (row[c].empty()) t.erase(key);
+            else t[key] = row[c];
+        }
+    }
+
+    for (size_t c = 1; c < header.size(); ++c) {
+        const std::string& locale = column_locale[c];
+        if (locale.empty()) continue;
+        if (std::find(_locale_order.begin(), _locale_order.end(), locale) == _locale_order.end())
+            _locale_order.push_back(locale);
+        Table& into = _tables[locale];
+        for (auto& [key, value] : added[locale]) into[key] = std::move(value);
+    }
+    return Error::OK;
+}
+
+Error TranslationServer::load_file(std::string_view path) {
+    std::string text;
+    Error err = ResourceFS::read_text(path, text);
+    if (err != Error::OK) {
+        log_error(cat("Translations ", path, ": cannot read (", error_name(err), ")"));
+        return err;
+    }
+    return load_csv(text, path);
+}
+
+Error TranslationServer::load_folder(std::string_view folder) {
+    std::vector<std::string> names = ResourceFS::list_dir(folder);
+    Error result = Error::OK;
+    size_t tables = 0;
+    for (const std::string& name : names) {
+        std::string path = path_join(folder, name);
+        if (!ends_with_csv(name) || ResourceFS::is_dir(path)) continue;
+        ++tables;
+        if (load_file(path) != Error::OK) result = Error::ERR_PARSE_ERROR;
+    }
+    if (tables == 0) {
+        log_debug(cat("Translations: no tables in ", folder));
+        return Error::ERR_FILE_NOT_FOUND;
+    }
+    return result;
+}
+
+const std::string* TranslationServer::find_in_locale(std::string_view locale, std::string_view key) const {
+    auto t = _tables.find(locale);
+    if (t == _tables.end()) return nullptr;
+    auto it = t->second.find(key);
+    return it == t->second.end() ? nullptr : &it->second;
+}
+
+const std::string* TranslationServer::find(std::string_view key) const {
+    for (const std::string& locale : _chain)
+        if (const std::string* text = find_in_locale(locale, key)) return text;
+    return nullptr;
+}
+
+std::string TranslationServer::tr(std::string_view key) const {
+    const std::string* text = find(key);
+    return text ? *text : std::string(key);
+}
+
+std::string tr(std::string_view key) { return TranslationServer::get().tr(key); }
+
+} // namespace eng
