@@ -313,6 +313,10 @@ Value get_field(const Value& v, const StringName& field) {
         break;
     }
     case ValueType::DICTIONARY: return v.to_dictionary().get(Value(field.str()));
+    case ValueType::OBJECT:
+        // A resource held in a property ("shape:extents"): the object's own property.
+        if (Object* o = v.to_object()) return o->get(field);
+        break;
     default: break;
     }
     return {};
@@ -351,6 +355,10 @@ bool set_field(Value& v, const StringName& field, const Value& x) {
         Dictionary d = v.to_dictionary();
         d.set(Value(field.str()), x);
         return true;
+    }
+    case ValueType::OBJECT: {
+        Object* o = v.to_object();
+        return o && o->has_property(field) && o->set(field, x);
     }
     default: return false;
     }

@@ -84,8 +84,17 @@ public:
     virtual void act() = 0;
 };
 
+// Holds another object in a property, as a collision shape holds its shape resource.
+class Saddle : public Object {
+    ENG_CLASS(Saddle, Object)
+public:
+    static void bind_members(ClassBinder<Saddle>& b) { b.property("mount", &Saddle::mount); }
+    Creature* mount = nullptr;
+};
+
 ENG_REGISTER_CLASS(Creature);
 ENG_REGISTER_CLASS(Bat);
+ENG_REGISTER_CLASS(Saddle);
 ENG_REGISTER_CLASS(Abstract);
 
 // Records every call it gets, with all its arguments.
@@ -229,6 +238,24 @@ TEST(ObjectProperty, IndexedSetChangesOneFieldThroughTheSetter) {
     EXPECT_EQ(creature.bounds.position, Vector2(0, 9));
     ASSERT_TRUE(creature.set_indexed({"tint", "a"}, 0.5));
     EXPECT_EQ(creature.tint, Color(1, 1, 1, 0.5));
+}
+
+// Animation tracks such as "Shape:shape:extents" reach into an object held in a property.
+TEST(ObjectProperty, IndexedPathsReachIntoAHeldObject) {
+    Creature creature;
+    Saddle saddle;
+    saddle.mount = &creature;
+    creature.calls.clear();
+    ASSERT_TRUE(saddle.set_indexed({"mount", "position", "y"}, 5));
+    EXPECT_EQ(creature.get_position(), Vector2(0, 5));
+    EXPECT_EQ(creature.calls, std::vector<std::string>{"set_position"});
+    EXPECT_EQ(saddle.get_indexed({"mount", "hp"}), Value(10));
+    EXPECT_EQ(saddle.mount, &creature);
+
+    EXPECT_FALSE(saddle.set_indexed({"mount", "nope"}, 1));
+    saddle.mount = nullptr;
+    EXPECT_FALSE(saddle.set_indexed({"mount", "hp"}, 1));
+    EXPECT_TRUE(saddle.get_indexed({"mount", "hp"}).is_nil());
 }
 
 TEST(ObjectProperty, IndexedSetOfAMissingFieldChangesNothing) {
