@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "engine/core/log.hpp"
+#include "engine/platform/sdl_input.hpp"
+#include "engine/platform/store_services.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/viewport.hpp"
 
@@ -39,16 +41,23 @@ bool MainLoop::open_window(const WindowSettings& settings) {
         return false;
     }
     if (Viewport* vp = get_root_viewport()) vp->_set_window_size(_window->get_size());
+    sdl_input::init();
+    Window* window = _window.get();
+    sdl_input::set_pointer_transform([window](Vector2 p) { return window->window_to_frame(p); });
     return true;
 }
 
 void MainLoop::close_window() {
     if (!_window) return;
+    sdl_input::set_pointer_transform({});
+    sdl_input::shutdown();
     _window.reset();
     if (Viewport* vp = get_root_viewport()) vp->_set_window_size(Vector2());
 }
 
 void MainLoop::_pump() {
+    // Store and cloud answers arrive here, headless too.
+    run_platform_callbacks();
     if (!_window) return;
     for (const WindowEvent& e : _window->poll_events()) {
         switch (e.type) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/io/image.hpp"
+#include "engine/platform/sdl_input.hpp"
 
 namespace eng {
 
@@ -209,6 +210,7 @@ std::vector<WindowEvent> Window::poll_events() {
     Uint32 id = SDL_GetWindowID(_impl->window);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (sdl_input::handle_event(e)) continue;
         if (e.type == SDL_QUIT) {
             out.push_back({WindowEvent::Type::CLOSE_REQUESTED, {}});
             continue;
@@ -233,7 +235,21 @@ std::vector<WindowEvent> Window::poll_events() {
         default: break;
         }
     }
+    sdl_input::flush();
     return out;
+}
+
+Vector2 Window::window_to_frame(Vector2 point) const {
+    Impl& s = *_impl;
+    if (!s.tex_w || !s.tex_h) return point;
+    // Pointer events come in window points; the frame is placed in drawable pixels.
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(s.window, &pw, &ph);
+    Vector2 pixels = get_size();
+    if (pw > 0 && ph > 0) point = Vector2(point.x * pixels.x / pw, point.y * pixels.y / ph);
+    Rect2 r = fit_frame(Vector2(s.tex_w, s.tex_h), pixels, s.stretch);
+    if (r.has_no_area()) return point;
+    return Vector2((point.x - r.position.x) * s.tex_w / r.size.x, (point.y - r.position.y) * s.tex_h / r.size.y);
 }
 
 void Window::present(const Image& frame) {

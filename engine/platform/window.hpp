@@ -86,6 +86,8 @@ public:
 
     // Takes what SDL has queued. Other kinds of events (input) are dropped for now.
     std::vector<WindowEvent> poll_events();
+    // A pointer position in window points to the frame's pixels (where the frame is drawn).
+    Vector2 window_to_frame(Vector2 point) const;
     // Shows `frame` placed by the stretch mode, black around it. An empty frame shows black.
     void present(const Image& frame);
     // What the last present put on screen, at the window's size.
