@@ -1,0 +1,60 @@
+#pragma once
+
+// The game's global singletons in a headless tree, as start-up adds them, plus a guard that lets
+// a test pretend to be another build. Header-only: it uses the game library, which only the game
+// suites link.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "engine/core/log.hpp"
+#include "engine/platform/os.hpp"
+#include "engine/scene/scene_tree.hpp"
+#include "src/autoload/autoloads.hpp"
+#include "src/autoload/csvdb_loader.hpp"
+#include "src/autoload/features.hpp"
+#include "src/autoload/vars_global.hpp"
+
+namespace qv::test {
+
+// Feature tags that hold (or not) for as long as the guard lives.
+class FeatureTags {
+public:
+    FeatureTags(std::initializer_list<std::string> present, std::initializer_list<std::string> absent = {}) {
+        for (const std::string& t : present) eng::OS::get().set_feature_override(t, true);
+        for (const std::string& t : absent) eng::OS::get().set_feature_override(t, false);
+    }
+    ~FeatureTags() { eng::OS::get().clear_feature_overrides(); }
+    FeatureTags(const FeatureTags&) = delete;
+    FeatureTags& operator=(const FeatureTags&) = delete;
+};
+
+// A tree holding the autoloads. The tables start empty unless the test loads some (res:// is not
+// mounted here); see CSVDBLoader::load_text.
+class GameStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        add_autoloads(tree);
+        vars = VarsGlobal::singleton();
+        tables = CSVDBLoader::singleton();
+        features = Features::singleton();
+        ASSERT_NE(vars, nullptr);
+        ASSERT_NE(tables, nullptr);
+        ASSERT_NE(features, nullptr);
+    }
+
+    eng::Dictionary& data() { return vars->game_data; }
+    // Wears `item` in a slot of the current set.
+    void wear(int slot, GVar::EQUIPMENT item) {
+        data().get(eng::cat("player_equip_", slot)).to_array().set(vars->get_current_set(), int64_t(item));
+    }
+
+    eng::SceneTree tree;
+    VarsGlobal* vars = nullptr;
+    CSVDBLoader* tables = nullptr;
+    Features* features = nullptr;
+};
+
+} // namespace qv::test
