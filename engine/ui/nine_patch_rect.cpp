@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.hpp"
+#include "engine/ui/style_box.hpp"
 
 namespace eng {
 
@@ -45,29 +46,7 @@ Vector2 NinePatchRect::get_minimum_size() const {
 }
 
 void NinePatchRect::_draw_self(CanvasDrawer& drawer) {
-    if (!_texture) return;
-    Rect2 src = _region.size == Vector2() ? Rect2(Vector2(), _texture->get_size()) : _region;
-    Vector2 size = get_size();
-    if (size.x <= 0 || size.y <= 0 || src.size.x <= 0 || src.size.y <= 0) return;
-    // Column and row edges in the texture and on screen; margins never overlap.
-    double l = std::min<double>(_margins[MARGIN_LEFT], src.size.x), r = std::min<double>(_margins[MARGIN_RIGHT], src.size.x - l);
-    double t = std::min<double>(_margins[MARGIN_TOP], src.size.y), bm = std::min<double>(_margins[MARGIN_BOTTOM], src.size.y - t);
-    double sx[4] = {src.position.x, src.position.x + l, src.position.x + src.size.x - r, src.position.x + src.size.x};
-    double sy[4] = {src.position.y, src.position.y + t, src.position.y + src.size.y - bm, src.position.y + src.size.y};
-    double dl = std::min(l, size.x), dr = std::min(r, size.x - dl);
-    double dt = std::min(t, size.y), db = std::min(bm, size.y - dt);
-    double dx[4] = {0, dl, size.x - dr, size.x};
-    double dy[4] = {0, dt, size.y - db, size.y};
-    Color white(1, 1, 1, 1);
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            if (row == 1 && col == 1 && !_draw_center) continue;
-            Rect2 d(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]);
-            Rect2 s(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
-            if (d.size.x <= 0 || d.size.y <= 0 || s.size.x <= 0 || s.size.y <= 0) continue;
-            drawer.draw_texture_rect(_texture, d, s, white);
-        }
-    }
+    draw_nine_patch(drawer, _texture, Rect2(Vector2(), get_size()), _region, _margins, _draw_center, Color(1, 1, 1, 1));
 }
 
 } // namespace eng
