@@ -5,6 +5,7 @@
 #include "engine/physics/shape2d.hpp"
 #include "engine/scene/node2d.hpp"
 #include "engine/scene/texture.hpp"
+#include "engine/ui/touch_contact.hpp"
 
 namespace eng {
 
@@ -26,7 +27,7 @@ class TouchScreenButton : public Node2D {
 public:
     enum VisibilityMode : int { VISIBILITY_ALWAYS = 0, VISIBILITY_TOUCHSCREEN_ONLY = 1 };
     // The finger number the mouse counts as.
-    static constexpr int MOUSE_FINGER = -100;
+    static constexpr int MOUSE_FINGER = TouchContact::MOUSE_FINGER;
 
     TouchScreenButton();
     static void bind_members(ClassBinder<TouchScreenButton>& b);
@@ -60,7 +61,7 @@ public:
     void _notification(int what) override;
 
 private:
-    static constexpr int NO_FINGER = -1000;
+    static constexpr int NO_FINGER = TouchContact::NO_FINGER;
 
     void _press(int finger);
     void _release(bool quietly);

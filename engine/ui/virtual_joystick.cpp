@@ -5,6 +5,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/input/input_event.hpp"
+#include "engine/ui/touch_contact.hpp"
 
 namespace eng {
 
@@ -90,31 +91,10 @@ void VirtualJoystick::stop() { _let_go(false); }
 
 void VirtualJoystick::_input(const Ref<InputEvent>& event) {
     if (!is_visible_in_tree()) return;
-    int finger = NO_FINGER;
-    Vector2 at;
-    bool press = false, release = false, drag = false;
-    if (auto* touch = dynamic_cast<const InputEventScreenTouch*>(event.get())) {
-        finger = touch->get_index();
-        at = touch->get_position();
-        press = touch->is_pressed();
-        release = !press;
-    } else if (auto* d = dynamic_cast<const InputEventScreenDrag*>(event.get())) {
-        finger = d->get_index();
-        at = d->get_position();
-        drag = true;
-    } else if (_mouse_as_touch) {
-        if (auto* mb = dynamic_cast<const InputEventMouseButton*>(event.get()); mb && mb->get_button_index() == MOUSE_BUTTON_LEFT) {
-            finger = MOUSE_FINGER;
-            at = mb->get_position();
-            press = mb->is_pressed();
-            release = !press;
-        } else if (auto* mm = dynamic_cast<const InputEventMouseMotion*>(event.get());
-                   mm && (mm->get_button_mask() & mouse_button_mask(MOUSE_BUTTON_LEFT))) {
-            finger = MOUSE_FINGER;
-            at = mm->get_position();
-            drag = true;
-        }
-    }
+    const TouchContact contact = read_touch_contact(event, _mouse_as_touch);
+    const int finger = contact.finger;
+    const Vector2 at = contact.position;
+    const bool press = contact.press, release = contact.release, drag = contact.drag;
     if (finger == NO_FINGER) return;
     Vector2 local = get_screen_transform().affine_inverse().xform(at);
     if (press) {

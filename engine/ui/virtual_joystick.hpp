@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/texture.hpp"
+#include "engine/ui/touch_contact.hpp"
 #include "engine/ui/control.hpp"
 
 namespace eng {
@@ -15,7 +16,7 @@ class VirtualJoystick : public Control {
     ENG_CLASS(VirtualJoystick, Control)
 public:
     enum JoystickMode : int { JOYSTICK_FIXED = 0, JOYSTICK_DYNAMIC = 1 };
-    static constexpr int MOUSE_FINGER = -100;
+    static constexpr int MOUSE_FINGER = TouchContact::MOUSE_FINGER;
 
     VirtualJoystick();
     static void bind_members(ClassBinder<VirtualJoystick>& b);
@@ -47,7 +48,7 @@ public:
     void _notification(int what) override;
 
 private:
-    static constexpr int NO_FINGER = -1000;
+    static constexpr int NO_FINGER = TouchContact::NO_FINGER;
 
     void _move_to(Vector2 local);
     void _let_go(bool quietly);
