@@ -1,0 +1,356 @@
+#include "src/autoload/audio.hpp"
+
+#include <set>
+
+#include "engine/audio/audio_server.hpp"
+#include "engine/audio/audio_stream.hpp"
+#include "engine/audio/audio_stream_player.hpp"
+#include "engine/core/log.hpp"
+#include "engine/io/file_access.hpp"
+#include "engine/io/json.hpp"
+#include "engine/scene/await.hpp"
+#include "engine/scene/engine_time.hpp"
+#include "engine/scene/timer.hpp"
+#include "engine/scene/tween.hpp"
+
+namespace qv {
+
+namespace {
+
+Audio* g_audio = nullptr;
+
+eng::AudioStreamPlayer* make_player(const std::string& name, const std::string& path, const char* bus, double db,
+                                    bool loop = false) {
+    auto* p = new eng::AudioStreamPlayer();
+    p->set_name(name);
+    if (loop) {
+        // A stream of its own: the loader's cached one is shared with anyone else naming the file.
+        eng::Ref<eng::AudioStream> stream(new eng::AudioStream());
+        stream->set_stream_path(path);
+        stream->set_loop(true);
+        p->set_stream(stream);
+    } else {
+        p->set_stream_path(path);
+    }
+    p->set_bus(bus);
+    p->set_volume_db(db);
+    return p;
+}
+
+} // namespace
+
+// --- MusicTrack
+
+void MusicTrack::bind_members(eng::ClassBinder<MusicTrack>& b) {
+    b.method("play", &MusicTrack::play);
+    b.method("stop_all", &MusicTrack::stop_all);
+    b.method("is_stopped", &MusicTrack::is_stopped);
+}
+
+void MusicTrack::setup(const std::string& high_path, const std::string& low_path, double volume_db) {
+    base_volume_db = volume_db;
+    _high = make_player("High", high_path, "Music", SILENT_DB, true);
+    _low = make_player("Low", low_path, "Music", SILENT_DB, true);
+    _tween = new eng::Tween();
+    _tween->set_name("Tween");
+    add_child(_high);
+    add_child(_low);
+    add_child(_tween);
+    _tween->connect("tween_completed", eng::callable_mp(this, &MusicTrack::_on_tween_completed));
+}
+
+eng::AudioStreamPlayer* MusicTrack::player(const std::string& style) const { return style == "low" ? _low : _high; }
+
+bool MusicTrack::is_stopped() const { return !_high->is_playing() && !_low->is_playing(); }
+
+void MusicTrack::_fade(eng::AudioStreamPlayer* p, double to, double fade) {
+    _tween->remove(p, "volume_db");
+    if (fade <= 0) {
+        p->set_volume_db(to);
+        return;
+    }
+    _tween->interpolate_property(p, "volume_db", p->get_volume_db(), to, fade, eng::Tween::TRANS_LINEAR, eng::Tween::EASE_IN_OUT);
+    _tween->start();
+}
+
+void MusicTrack::play(const std::string& style, double fade) {
+    const std::string s = style == "low" ? "low" : "high";
+    if (is_stopped() || _stopping) {
+        // Both styles run in step so a later switch lands on the same beat.
+        _stopping = false;
+        _high->set_volume_db(SILENT_DB);
+        _low->set_volume_db(SILENT_DB);
+        _high->play();
+        _low->play();
+    }
+    _style = s;
+    _fade(player(s), base_volume_db, fade);
+    _fade(player(s == "low" ? "high" : "low"), SILENT_DB, fade);
+}
+
+void MusicTrack::stop_all(double fade) {
+    if (is_stopped()) return;
+    _stopping = true;
+    _fade(_high, SILENT_DB, fade);
+    _fade(_low, SILENT_DB, fade);
+    if (fade <= 0) {
+        _high->stop();
+        _low->stop();
+        _stopping = false;
+    }
+}
+
+void MusicTrack::_on_tween_completed(const eng::Value&, const eng::Value&) {
+    if (!_stopping || _tween->get_interpolation_count() > 0) return;
+    _high->stop();
+    _low->stop();
+    _stopping = false;
+}
+
+// --- Audio
+
+Audio::Audio() {
+    set_name("Audio");
+    // Menus play sounds while the tree is paused.
+    set_pause_mode(eng::PauseMode::PROCESS);
+    if (!g_audio) g_audio = this;
+}
+
+Audio::~Audio() {
+    if (g_audio == this) g_audio = nullptr;
+    if (_slow) eng::delete_object(_slow);
+}
+
+void Audio::bind_members(eng::ClassBinder<Audio>& b) {
+    b.property("is_playing_music", &Audio::is_playing_music);
+    b.method("play_sfx", &Audio::play_sfx, {eng::Value(false), eng::Value(1.0)});
+    b.method("stop_sfx", &Audio::stop_sfx, {eng::Value(false), eng::Value(1.0)});
+    b.method("sfx_is_playing", &Audio::sfx_is_playing);
+    b.method("play_voice", &Audio::play_voice);
+    b.method("play_music", &Audio::play_music, {eng::Value("high"), eng::Value(3.0), eng::Value(false)});
+    b.method("stop_music", &Audio::stop_music, {eng::Value("all"), eng::Value(3.0)});
+    b.method("change_music_style", &Audio::change_music_style, {eng::Value("high")});
+    b.method("is_music_playing", &Audio::is_music_playing);
+    b.method("set_enabled_reverb", &Audio::set_enabled_reverb, {eng::Value(true)});
+    b.method("underwater_filter_enabled", &Audio::underwater_filter_enabled, {eng::Value(true)});
+}
+
+Audio* Audio::singleton() { return g_audio; }
+
+void Audio::_ready() {
+    eng::AudioServer& server = eng::AudioServer::get();
+    effects_idx = server.get_bus_index("Effects");
+    music_idx = server.get_bus_index("Music");
+    voice_idx = server.get_bus_index("Voice");
+    _tween = new eng::Tween();
+    _tween->set_name("Tween");
+    add_child(_tween);
+    _tween->connect("tween_completed", eng::callable_mp(this, &Audio::_on_tween_completed));
+    _hit_timer = new eng::Timer();
+    _hit_timer->set_name("TimerHitFilterAudio");
+    _hit_timer->set_one_shot(true);
+    add_child(_hit_timer);
+    _hit_timer->connect("timeout", eng::callable_mp(this, &Audio::_on_TimerHitFilterAudio_timeout));
+    if (_sound_nodes.empty()) load_bank();
+}
+
+bool Audio::load_bank(const std::string& text_in) {
+    std::string text = text_in;
+    if (text.empty() && eng::read_file_text(BANK_PATH, text) != eng::Error::OK) {
+        eng::log_error(eng::cat("Audio: cannot read ", BANK_PATH, "; no sounds will play"));
+        return false;
+    }
+    eng::Value bank;
+    if (eng::parse_json(text, bank) != eng::Error::OK || bank.type() != eng::ValueType::DICTIONARY) {
+        eng::log_error(eng::cat("Audio: ", BANK_PATH, " is not a sound bank"));
+        return false;
+    }
+    const eng::Dictionary d = bank.to_dictionary();
+    const eng::Dictionary volumes = d.get("volume_db").to_dictionary();
+    std::set<std::string> loops;
+    for (const eng::Value& v : d.get("loop").to_array()) loops.insert(v.to_string());
+    auto loops_by_name = [&](const std::string& n) {
+        return loops.count(n) > 0 || (n.size() > 5 && n.compare(n.size() - 5, 5, "_loop") == 0);
+    };
+    for (eng::Node* group : {_sfx, _bgm, _voice})
+        if (group) group->free();
+    _sound_nodes.clear();
+    _musics.clear();
+    _base_db.clear();
+    auto group = [&](const char* name) {
+        auto* n = new eng::Node();
+        n->set_name(name);
+        add_child(n);
+        return n;
+    };
+    _sfx = group("Sfx");
+    _bgm = group("Bgm");
+    _voice = group("Voice");
+    for (const eng::Value& v : d.get("sfx").to_array()) {
+        const std::string n = v.to_string();
+        const double db = volumes.get(n, 0.0).to_real();
+        auto* p = make_player(n, eng::cat("assets/sfx/", n, ".ogg"), "Effects", db, loops_by_name(n));
+        _sfx->add_child(p);
+        _base_db[p->get_instance_id()] = db;
+        _sound_nodes[n] = p;
+    }
+    for (const eng::Value& v : d.get("music").to_array()) {
+        const std::string n = v.to_string();
+        auto* m = new MusicTrack();
+        m->set_name(n);
+        m->setup(eng::cat("assets/music/", n, "_high.ogg"), eng::cat("assets/music/", n, "_low.ogg"), volumes.get(n, 0.0).to_real());
+        _bgm->add_child(m);
+        _musics.push_back(m);
+        _sound_nodes[n] = m;
+    }
+    for (const eng::Value& v : d.get("voice").to_array()) {
+        const std::string n = v.to_string();
+        const double db = volumes.get(n, 0.0).to_real();
+        auto* p = make_player(n, eng::cat("assets/voice/", n, ".ogg"), "Voice", db);
+        _voice->add_child(p);
+        _base_db[p->get_instance_id()] = db;
+        _sound_nodes[n] = p;
+    }
+    return true;
+}
+
+std::vector<std::string> Audio::names(const std::string& group) const {
+    std::vector<std::string> out;
+    eng::Node* g = group == "sfx" ? _sfx : group == "music" ? _bgm : group == "voice" ? _voice : nullptr;
+    if (g)
+        for (size_t i = 0; i < g->get_child_count(); ++i) out.push_back(std::string(g->get_child(int64_t(i))->get_name()));
+    return out;
+}
+
+eng::Node* Audio::get_sound_node(const std::string& name) const {
+    auto it = _sound_nodes.find(name);
+    if (it == _sound_nodes.end()) {
+        eng::log_error(eng::cat("Audio: no sound named \"", name, "\""));
+        return nullptr;
+    }
+    return it->second;
+}
+
+MusicTrack* Audio::get_music(const std::string& name) const { return dynamic_cast<MusicTrack*>(get_sound_node(name)); }
+
+void Audio::_fade(eng::AudioStreamPlayer* p, double from, double to, double duration, bool fade_out) {
+    _tween->remove(p, "volume_db");
+    if (fade_out) _fading_out.insert(p->get_instance_id());
+    else _fading_out.erase(p->get_instance_id());
+    _tween->interpolate_property(p, "volume_db", from, to, duration, eng::Tween::TRANS_LINEAR, eng::Tween::EASE_IN_OUT);
+    _tween->start();
+}
+
+void Audio::_on_tween_completed(const eng::Value& object, const eng::Value&) {
+    auto* p = object.to_object_as<eng::AudioStreamPlayer>();
+    if (!p) return;
+    // Only a fade-out ends a sound; a fade-in to a quiet base volume keeps playing.
+    if (_fading_out.erase(p->get_instance_id())) p->stop();
+}
+
+void Audio::play_sfx(const std::string& name, bool fadein, double duration_fade) {
+    auto* p = dynamic_cast<eng::AudioStreamPlayer*>(get_sound_node(name));
+    if (!p) return;
+    const double base = _base_db.count(p->get_instance_id()) ? _base_db[p->get_instance_id()] : p->get_volume_db();
+    if (fadein) {
+        p->set_volume_db(SILENT_DB);
+        _fade(p, SILENT_DB, base, duration_fade, false);
+    } else {
+        _tween->remove(p, "volume_db");
+        _fading_out.erase(p->get_instance_id());
+        p->set_volume_db(base);
+    }
+    p->play();
+}
+
+void Audio::stop_sfx(const std::string& name, bool fadeout, double duration_fade) {
+    auto* p = dynamic_cast<eng::AudioStreamPlayer*>(get_sound_node(name));
+    if (!p) return;
+    if (!fadeout) {
+        _tween->remove(p, "volume_db");
+        _fading_out.erase(p->get_instance_id());
+        p->stop();
+        return;
+    }
+    const double base = _base_db.count(p->get_instance_id()) ? _base_db[p->get_instance_id()] : p->get_volume_db();
+    _fade(p, base, SILENT_DB, duration_fade, true);
+}
+
+bool Audio::sfx_is_playing(const std::string& name) const {
+    auto* p = dynamic_cast<eng::AudioStreamPlayer*>(get_sound_node(name));
+    return p && p->is_playing();
+}
+
+void Audio::play_voice(const std::string& name) {
+    if (auto* p = dynamic_cast<eng::AudioStreamPlayer*>(get_sound_node(name))) p->play();
+}
+
+void Audio::play_music(const std::string& name, const std::string& opt, double duration_fade, bool restart) {
+    _current_music = name;
+    if (name == "silence") {
+        stop_music();
+        return;
+    }
+    MusicTrack* requested = get_music(name);
+    for (MusicTrack* m : _musics)
+        if (m != requested || restart) m->stop_all(duration_fade);
+    if (!requested) return;
+    is_playing_music = true;
+    requested->play(opt, duration_fade);
+}
+
+void Audio::stop_music(const std::string& name, double duration_fade) {
+    if (name == "all") {
+        _current_music = "silence";
+        for (MusicTrack* m : _musics) m->stop_all(duration_fade);
+    } else if (MusicTrack* m = get_music(name)) {
+        m->stop_all(duration_fade);
+    }
+    is_playing_music = false;
+}
+
+void Audio::change_music_style(const std::string& opt) {
+    if (_current_music == "silence") return;
+    MusicTrack* m = get_music(_current_music);
+    if (!m || m->is_stopped()) return;
+    m->play(opt, 3.0);
+}
+
+void Audio::set_enabled_reverb(bool on) {
+    eng::AudioServer& s = eng::AudioServer::get();
+    s.set_bus_effect_enabled(effects_idx, 0, on);
+    s.set_bus_effect_enabled(voice_idx, 1, on);
+}
+
+void Audio::underwater_filter_enabled(bool on) {
+    eng::AudioServer& s = eng::AudioServer::get();
+    s.set_bus_effect_enabled(effects_idx, 1, on);
+    s.set_bus_effect_enabled(voice_idx, 2, on);
+}
+
+void Audio::_hit_filters(bool on, bool just_music) {
+    eng::AudioServer& s = eng::AudioServer::get();
+    s.set_bus_effect_enabled(music_idx, 0, on);
+    if (just_music) return;
+    s.set_bus_effect_enabled(effects_idx, 2, on);
+    s.set_bus_effect_enabled(voice_idx, 3, on);
+}
+
+eng::Task Audio::hit_filter_audio_start(bool just_music_filter) {
+    _hit_filters(true, just_music_filter);
+    // Our own claim on the time scale: ending it never cuts short another system's slow motion.
+    if (!_slow) _slow = new eng::TimeScaleOwner(HIT_SLOW_SCALE);
+    co_await eng::wait(0.05);
+    if (_slow) {
+        eng::delete_object(_slow);
+        _slow = nullptr;
+    }
+    _hit_timer->start(1.0);
+}
+
+void Audio::_on_TimerHitFilterAudio_timeout() { _hit_filters(false, false); }
+
+ENG_REGISTER_CLASS(MusicTrack);
+ENG_REGISTER_CLASS(Audio);
+
+} // namespace qv

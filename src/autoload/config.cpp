@@ -1,0 +1,408 @@
+#include "src/autoload/config.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/audio/audio_server.hpp"
+#include "engine/core/log.hpp"
+#include "engine/input/input_event.hpp"
+#include "engine/input/input_map.hpp"
+#include "engine/io/file_access.hpp"
+#include "engine/platform/os.hpp"
+#include "engine/platform/store_services.hpp"
+#include "engine/scene/await.hpp"
+#include "engine/scene/engine_time.hpp"
+#include "engine/scene/scene_tree.hpp"
+#include "engine/text/translation_server.hpp"
+#include "src/autoload/features.hpp"
+#include "src/autoload/game_actions.hpp"
+
+namespace qv {
+
+namespace {
+
+Config* g_config = nullptr;
+
+using Scheme = std::vector<std::pair<std::string, int>>;
+
+// The frames of the prompt-icon sheet per controller button, in the order they are checked.
+const std::vector<std::pair<std::string, Scheme>>& schemes() {
+    static const char* const buttons[16] = {"a",        "b",        "back",          "dpdown",    "dpleft",    "dpright",
+                                            "dpup",     "leftshoulder", "leftstick", "lefttrigger", "rightshoulder", "rightstick",
+                                            "righttrigger", "start", "x",            "y"};
+    static const int frames[8][16] = {
+        {0, 1, 18, 65, 62, 64, 63, 6, 44, 8, 7, 45, 9, 19, 2, 3},         // xb
+        {14, 15, 18, 65, 62, 64, 63, 20, 44, 22, 21, 45, 23, 19, 16, 17}, // xb2
+        {10, 11, 54, 39, 36, 38, 37, 32, 47, 34, 33, 46, 35, 55, 12, 13}, // ps5
+        {24, 25, 29, 39, 36, 38, 37, 32, 47, 34, 33, 46, 35, 28, 26, 27}, // ps4
+        {24, 25, 30, 39, 36, 38, 37, 32, 47, 34, 33, 46, 35, 31, 26, 27}, // ps2
+        {15, 14, 49, 65, 62, 64, 63, 40, 44, 42, 41, 45, 43, 48, 17, 16}, // sw
+        {52, 51, 30, 39, 36, 38, 37, 32, 47, 34, 33, 46, 35, 31, 53, 50}, // generic
+        {14, 15, 56, 65, 62, 64, 63, 32, 47, 34, 33, 46, 35, 57, 16, 17}, // deck
+    };
+    static const char* const names[8] = {"xb_scheme",  "xb2_scheme", "ps5_scheme",     "ps4_scheme",
+                                         "ps2_scheme", "sw_scheme",  "generic_scheme", "deck_scheme"};
+    static const std::vector<std::pair<std::string, Scheme>> table = [] {
+        std::vector<std::pair<std::string, Scheme>> out;
+        for (int s = 0; s < 8; ++s) {
+            Scheme scheme;
+            for (int b = 0; b < 16; ++b) scheme.emplace_back(buttons[b], frames[s][b]);
+            out.emplace_back(names[s], std::move(scheme));
+        }
+        return out;
+    }();
+    return table;
+}
+
+bool on_handheld() {
+    eng::StoreServices& store = eng::store_services();
+    return store.is_running() && store.is_on_handheld();
+}
+
+bool has(std::string_view f) { return Features::check(f); }
+
+// A whole text that is an integer, else one that is a real; anything else stays text.
+eng::Value number_from_text(const std::string& text) {
+    if (text.empty()) return eng::Value(text);
+    int64_t i = 0;
+    const char* end = text.data() + text.size();
+    if (auto [p, ec] = std::from_chars(text.data(), end, i); ec == std::errc() && p == end) return eng::Value(i);
+    double d = 0;
+    if (auto [p, ec] = std::from_chars(text.data(), end, d); ec == std::errc() && p == end && std::isfinite(d))
+        return eng::Value(d);
+    return eng::Value(text);
+}
+
+} // namespace
+
+Config::Config() : _display(std::make_unique<DisplayTarget>()) {
+    set_name("Config");
+    if (!g_config) g_config = this;
+}
+
+Config::~Config() {
+    if (g_config == this) g_config = nullptr;
+}
+
+void Config::bind_members(eng::ClassBinder<Config>& b) {
+    b.property("joystick_enabled", &Config::joystick_enabled);
+    b.property("vfx_level", &Config::vfx_level);
+    b.property("icons_buttons", &Config::icons_buttons);
+    b.property("camera_shake", &Config::camera_shake);
+    b.property("gamepad_vibration", &Config::gamepad_vibration);
+    b.method("get_value", &Config::_get_value_bound, {eng::Value()});
+    b.method("set_value", &Config::set_value);
+    b.method("is_initial_config_done", &Config::is_initial_config_done);
+    b.signal("value_changed", {"section", "key", "value"});
+    b.signal("file_is_ok");
+    b.signal("setting_checked");
+}
+
+Config* Config::singleton() { return g_config; }
+
+eng::Value Config::read(std::string_view section, std::string_view key, const eng::Value& fallback) {
+    return g_config ? g_config->get_value(section, key, fallback) : fallback;
+}
+
+void Config::_ready() {
+    // Inside the editor nothing else starts the store.
+    if (has("editor")) {
+        init_config();
+        check_file();
+    }
+}
+
+void Config::_input(const eng::Ref<eng::InputEvent>& event) {
+    if (!has("pc") || !eng::InputMap::get().has_action("fullscr_toggle")) return;
+    if (!event->is_action_pressed("fullscr_toggle", true)) return;
+    std::string mode = get_value("video", "visual_mode", "fullscreen").to_string();
+    set_value("video", "visual_mode", mode == "windowed" ? "fullscreen" : "windowed");
+}
+
+void Config::init_config() {
+    _path = on_handheld() ? HANDHELD_FILE_NAME : FILE_NAME;
+    eng::TranslationServer::get().load_folder();
+    _file_open = open_file(_path) == eng::Error::OK;
+}
+
+eng::Error Config::open_file(const std::string& path) {
+    const std::string target = path.empty() ? _path : path;
+    eng::Error err = _file.load(target);
+    if (err == eng::Error::ERR_FILE_NOT_FOUND) {
+        eng::log_debug("config: ERR_FILE_NOT_FOUND creating new configfile");
+        _file.clear();
+        if (target.rfind("user://", 0) == 0) eng::ensure_user_data_dir();
+        err = _file.save(target);
+    } else if (err == eng::Error::ERR_PARSE_ERROR) {
+        // Keep what the player had beside the new file rather than writing over it.
+        std::string text;
+        eng::read_file_text(target, text);
+        const std::string kept = target + ".broken";
+        eng::Error kept_err = eng::write_file_atomic(kept, text);
+        eng::log_error(eng::cat("config: ", target, " is not a settings file; kept as ", kept,
+                                kept_err == eng::Error::OK ? "" : " (failed)", ", starting with defaults"));
+        _file.clear();
+        err = kept_err == eng::Error::OK ? _file.save(target) : kept_err;
+    }
+    _last_error = err;
+    if (err == eng::Error::OK) _path = target;
+    return err;
+}
+
+bool Config::is_initial_config_done() const { return _file.has_section_key("video", "visual_mode"); }
+
+std::string Config::lang_for_locale(std::string_view locale) {
+    auto begins = [&](std::string_view lang) {
+        return locale == lang || (locale.size() > lang.size() && locale.substr(0, lang.size()) == lang &&
+                                  (locale[lang.size()] == '_' || locale[lang.size()] == '-'));
+    };
+    if (begins("es")) return "es";
+    if (begins("pt")) return "pt_BR";
+    return "en";
+}
+
+const std::vector<std::pair<std::string, int>>* Config::prompt_scheme(std::string_view name) {
+    for (const auto& [n, s] : schemes())
+        if (n == name) return &s;
+    return nullptr;
+}
+
+std::string Config::scheme_for_choice(std::string_view choice) {
+    static const std::pair<const char*, const char*> map[] = {
+        {"xbox", "xb_scheme"}, {"xbox2", "xb2_scheme"}, {"ps", "ps5_scheme"},   {"psb", "ps4_scheme"},
+        {"psc", "ps2_scheme"}, {"switch", "sw_scheme"}, {"deck", "deck_scheme"}, {"generic", "generic_scheme"},
+    };
+    for (const auto& [c, s] : map)
+        if (choice == c) return s;
+    return "";
+}
+
+std::string Config::active_scheme_name() const {
+    if (has("switch")) return "sw_scheme";
+    if (has("ps")) return "ps5_scheme";
+    if (on_handheld()) return "deck_scheme";
+    return "xb2_scheme";
+}
+
+std::vector<Config::Entry> Config::default_entries() const {
+    const bool light = has("web") || has("mobile") || has("switch");
+    const bool mobile = has("mobile");
+    const bool swap = has("switch");
+    std::vector<Entry> e = {
+        {"video", "visual_mode", "fullscreen"},
+        {"video", "fps", 60},
+        {"video", "window_resolution", 1},
+        {"video", "filter", "none"},
+        {"video", "vfx_level", light ? 1 : 2},
+        {"video", "expand_screen", false},
+        {"gameplay", "lang", lang_for_locale(eng::OS::get().get_locale())},
+        {"gameplay", "icons_buttons", "keyboard"},
+        {"gameplay", "camera_shake", true},
+        {"gameplay", "show_minimap", true},
+        {"gameplay", "minimap_opacity", 0.7},
+        {"gameplay", "player_afterimage", true},
+        {"gameplay", "quickmenu_details", false},
+        {"gameplay", "show_death_counter", false},
+        {"gameplay", "low_health_alert", true},
+        {"gameplay", "show_enemy_name", true},
+        {"gameplay", "player_jump_floaty", mobile},
+        {"difficulty", "unbreakable_will", true},
+        {"difficulty", "dynamic_knockback", true},
+        {"difficulty", "desperation_attack", true},
+        {"difficulty", "enemyinforealtime", false},
+        {"difficulty", "smolvoduvez_nodeath", false},
+        {"misc", "jump_gravity_floaty", mobile},
+        {"audio", "sfx", 0.9},
+        {"audio", "bgm", 0.9},
+        {"audio", "voice", 0.9},
+    };
+    // One default per action: the first key or mouse button of the action map.
+    eng::InputMap& map = eng::InputMap::get();
+    for (const eng::StringName& action : map.get_actions()) {
+        eng::Ref<eng::InputEvent> ev = map.action_get_first_key_or_mouse_event(action);
+        if (ev.is_null()) continue;
+        int64_t code = 0;
+        if (auto* k = dynamic_cast<const eng::InputEventKey*>(ev.get())) code = k->get_scancode_with_modifiers();
+        else if (auto* m = dynamic_cast<const eng::InputEventMouseButton*>(ev.get())) code = -int64_t(m->get_button_index());
+        e.push_back({"keyboard", std::string(action), code});
+    }
+    static const std::pair<const char*, const char*> controller[] = {
+        {"dpup", "b12"},        {"dpdown", "b13"},        {"dpleft", "b14"},     {"dpright", "b15"},
+        {"y", "b3"},            {"a", "b0"},              {"b", "b1"},           {"x", "b2"},
+        {"back", "b10"},        {"start", "b11"},         {"leftshoulder", "b4"}, {"rightshoulder", "b5"},
+        {"lefttrigger", "a6"},  {"righttrigger", "a7"},   {"leftstick", "b8"},   {"rightstick", "b9"},
+        {"lefty", "a1"},        {"leftx", "a0"},          {"righty", "a3"},      {"rightx", "a2"},
+        {"mapping_string", ""},
+    };
+    for (const auto& [k, v] : controller) e.push_back({"controller", k, v});
+    e.push_back({"gamepad", "vibration", true});
+    e.push_back({"gamepad", "joystick_enabled", true});
+    if (const auto* scheme = prompt_scheme(active_scheme_name()))
+        for (const auto& [button, frame] : *scheme) e.push_back({"controller_helper", button, frame});
+    const std::pair<const char*, const char*> gamepad[] = {
+        {"ui_accept", swap ? "b" : "a"}, {"ui_cancel", swap ? "a" : "b"},
+        {"ui_select", "back"},           {"ui_start", "start"},
+        {"ui_focus_next", "rightshoulder"}, {"ui_focus_prev", "leftshoulder"},
+        {"ui_left", "dpleft"},           {"ui_right", "dpright"},
+        {"ui_up", "dpup"},               {"ui_down", "dpdown"},
+        {"jump", "a"},                   {"backdash", "leftshoulder"},
+        {"attack", "x"},                 {"circuit", "rightshoulder"},
+        {"quickmenu", "b"},
+    };
+    for (const auto& [k, v] : gamepad) e.push_back({"gamepad", k, v});
+    e.push_back({"touch_screen_btn", "opacity", 0.6});
+    e.push_back({"touch_screen_btn", "size", 1.3});
+    const std::pair<const char*, eng::Vector2> pads[] = {
+        {"Start", {4, -113}}, {"Select", {51, -113}}, {"Dpad", {50, -9}}, {"B", {-17, -104}},
+        {"A", {-5, -29}},     {"L", {-40, -54}},      {"X", {-45, -11}},  {"X2", {-22.308, 8.462}},
+        {"R", {-3, -71}},     {"C", {-102, 4}},
+    };
+    for (const auto& [k, v] : pads) e.push_back({"touch_screen_btn", k, v});
+    return e;
+}
+
+std::vector<Config::Entry> Config::quiet_default_entries() const {
+    return {
+        {"touch_screen_btn", "visible", has("mobile")},
+        {"touch_screen_btn", "always_visible", false},
+        {"touch_screen_btn", "joystick", true},
+        {"touch_screen_btn", "joystick_dinamic", false},
+    };
+}
+
+eng::Task Config::check_file() {
+    const bool console = has("console");
+    const bool memory_only = !_file_open;
+    if (memory_only) {
+        // Waiting for a file that will never open would hold start-up for ever: go on in memory.
+        eng::log_error(eng::cat("config: cannot open or create ", _path, " (error ", int(_last_error), ")"));
+        _notify(NOT_SAVED_NOTICE);
+    }
+    for (const Entry& entry : default_entries()) {
+        if (!_file.has_section_key(entry.section, entry.key)) {
+            _file.set_value(entry.section, entry.key, entry.value);
+            if (console && !memory_only) co_await eng::wait(0.1);
+        }
+        apply_setting(entry.section, entry.key, _file.get_value(entry.section, entry.key));
+        emit_signal("setting_checked");
+    }
+    for (const Entry& entry : quiet_default_entries())
+        if (!_file.has_section_key(entry.section, entry.key)) _file.set_value(entry.section, entry.key, entry.value);
+    if (memory_only) {
+        _check_result = _last_error == eng::Error::OK ? eng::Error::ERR_FILE_CANT_OPEN : _last_error;
+        emit_signal("file_is_ok");
+        co_return;
+    }
+    emit_signal("file_is_ok");
+    _check_result = write_file();
+}
+
+eng::Value Config::get_value(std::string_view section, std::string_view key, const eng::Value& fallback) const {
+    return _file.get_value(section, key, fallback);
+}
+
+std::vector<std::string> Config::get_section_keys(std::string_view section) const {
+    return _file.get_section_keys(section);
+}
+
+eng::Error Config::write_file() {
+    eng::Error err = _write_blocked ? eng::Error::ERR_FILE_CANT_WRITE : _file.save(_path);
+    if (err != eng::Error::OK) eng::log_debug(eng::cat("config: error saving configfile: ", int(err)));
+    return err;
+}
+
+void Config::set_value(const std::string& section, const std::string& key, eng::Value value) {
+    if (value.is_string()) value = number_from_text(value.to_string());
+    if (section == "audio" && (key == "sfx" || key == "bgm" || key == "voice") && value.is_num())
+        value = eng::Value(value.to_real() / 100.0);
+    _file.set_value(section, key, value);
+    // Without a file the settings live in memory: they still take effect for this run.
+    if (_file_open && write_file() != eng::Error::OK) return;
+    apply_setting(section, key, value);
+    emit_signal("value_changed", section, key, value);
+}
+
+void Config::set_display(std::unique_ptr<DisplayTarget> display) {
+    _display = display ? std::move(display) : std::make_unique<DisplayTarget>();
+}
+
+void Config::apply_setting(std::string_view section, std::string_view key, const eng::Value& value) {
+    if (section == "video") {
+        if (key == "visual_mode") {
+            const std::string mode = value.to_string();
+            if (mode == "windowed") _display->set_mode(eng::WindowMode::WINDOWED);
+            else if (mode == "borderless") _display->set_mode(eng::WindowMode::BORDERLESS);
+            else if (mode == "fullscreen") _display->set_mode(eng::WindowMode::FULLSCREEN);
+        } else if (key == "expand_screen") {
+            _display->set_expand_aspect(value.to_bool());
+        } else if (key == "fps") {
+            const int fps = int(value.to_int());
+            eng::Engine::get().set_target_fps(fps);
+            _display->set_max_fps(fps);
+        } else if (key == "vfx_level") {
+            vfx_level = int(value.to_int());
+        } else if (key == "window_resolution") {
+            const eng::Vector2 screen = _display->get_screen_size();
+            if (value.is_num()) {
+                const int64_t r = value.to_int();
+                if (r == -1) _display->set_size(screen);
+                else if (r >= 0 && r <= 3) _display->set_size(eng::Vector2(341.0 * (4 - r), 192.0 * (4 - r)));
+            }
+            const eng::Vector2 size = _display->get_size();
+            _display->set_position(eng::Vector2(std::floor((screen.x - size.x) / 2), std::floor((screen.y - size.y) / 2)));
+        }
+    } else if (section == "audio") {
+        const char* bus = key == "sfx" ? "Effects" : key == "bgm" ? "Music" : key == "voice" ? "Voice" : nullptr;
+        if (bus && value.is_num()) {
+            eng::AudioServer& audio = eng::AudioServer::get();
+            const double fraction = value.to_real();
+            audio.set_bus_volume_db(audio.get_bus_index(bus), fraction > 0 ? 20.0 * std::log10(fraction) : -INFINITY);
+        }
+    } else if (section == "keyboard") {
+        _apply_keyboard(key, value);
+    } else if (section == "gamepad") {
+        if (key == "joystick_enabled") joystick_enabled = value.to_bool();
+        else if (key == "vibration") gamepad_vibration = value.to_bool();
+    } else if (section == "gameplay") {
+        if (key == "lang") eng::TranslationServer::get().set_locale(value.to_string());
+        else if (key == "icons_buttons") icons_buttons = value.to_string();
+        else if (key == "camera_shake") camera_shake = value.to_bool();
+    }
+}
+
+void Config::_apply_keyboard(std::string_view action_name, const eng::Value& value) {
+    eng::StringName action{std::string(action_name)};
+    eng::InputMap& map = eng::InputMap::get();
+    if (action_name == "fullscr_toggle" || !map.has_action(action) || !value.is_num()) return;
+    eng::Ref<eng::InputEvent> replacement;
+    const int64_t code = value.to_int();
+    if (code >= 0) replacement = eng::InputEventKey::make(uint32_t(code), true);
+    else replacement = eng::InputEventMouseButton::make(int(-code), true);
+    replacement->set_device(eng::InputEvent::DEVICE_ALL);
+    // Only the first key or mouse button is the stored binding; the others keep their places.
+    std::vector<eng::Ref<eng::InputEvent>> events = map.get_action_list(action);
+    bool replaced = false;
+    for (eng::Ref<eng::InputEvent>& ev : events) {
+        if (dynamic_cast<const eng::InputEventKey*>(ev.get()) || dynamic_cast<const eng::InputEventMouseButton*>(ev.get())) {
+            ev = replacement;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced) return;
+    map.action_erase_events(action);
+    for (const eng::Ref<eng::InputEvent>& ev : events)
+        if (!map.action_has_event(action, ev)) map.action_add_event(action, ev);
+}
+
+void Config::_notify(const std::string& text) {
+    eng::Node* root = is_inside_tree() ? get_tree()->get_root() : nullptr;
+    eng::Node* notif = root ? root->get_node_or_null("Notification") : nullptr;
+    if (notif && notif->has_method("show_notif")) notif->call("show_notif", text, 4.0);
+    else eng::log_warning(text);
+}
+
+ENG_REGISTER_CLASS(Config);
+
+} // namespace qv

@@ -1,0 +1,164 @@
+// Sound and music by name: styles, restarts, fades, the hit filter's slow motion, and the bank
+// holding every name the game plays.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "engine/audio/audio_server.hpp"
+#include "engine/audio/audio_stream_player.hpp"
+#include "engine/core/log.hpp"
+#include "engine/io/resource_fs.hpp"
+#include "engine/scene/engine_time.hpp"
+#include "engine/scene/scene_tree.hpp"
+#include "src/autoload/audio.hpp"
+
+namespace qv {
+namespace {
+
+const char* source_dir() {
+    const char* s = std::getenv("QV_SOURCE_DIR");
+    return s ? s : QV_SOURCE_DIR;
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(eng::ResourceFS::init(source_dir()), eng::Error::OK);
+        eng::AudioServer::get().reset();
+        eng::Engine::get().reset_time_scale();
+        audio = new Audio();
+        tree.add_autoload("Audio", audio);
+        ASSERT_FALSE(audio->names("music").empty());
+    }
+    void TearDown() override {
+        eng::Engine::get().reset_time_scale();
+        eng::ResourceFS::shutdown();
+    }
+    eng::AudioStreamPlayer* sfx(const char* name) { return dynamic_cast<eng::AudioStreamPlayer*>(audio->get_sound_node(name)); }
+
+    eng::SceneTree tree;
+    Audio* audio = nullptr;
+};
+
+TEST_F(AudioTest, RequestingThePlayingTrackOnlyChangesItsStyle) {
+    audio->play_music("birstall", "high");
+    MusicTrack* track = audio->get_music("birstall");
+    tree.step_seconds(4);
+    const double pos = track->player("high")->get_playback_position();
+    audio->play_music("birstall", "low");
+    tree.step_seconds(4);
+    EXPECT_FALSE(track->is_stopped());
+    EXPECT_EQ(track->get_style(), "low");
+    EXPECT_GE(track->player("low")->get_playback_position(), pos);
+    EXPECT_DOUBLE_EQ(track->player("low")->get_volume_db(), track->base_volume_db);
+    EXPECT_DOUBLE_EQ(track->player("high")->get_volume_db(), MusicTrack::SILENT_DB);
+
+    // A restart fades it out and starts it over.
+    audio->play_music("birstall", "low", 3.0, true);
+    EXPECT_LT(track->player("low")->get_playback_position(), 0.1);
+    tree.step_seconds(4);
+    EXPECT_FALSE(track->is_stopped());
+}
+
+TEST_F(AudioTest, AnotherTrackFadesTheOldOneOutAndSilenceStopsAll) {
+    audio->play_music("birstall");
+    tree.step_seconds(3.5);
+    audio->play_music("clocktower");
+    tree.step_seconds(1.5);
+    EXPECT_FALSE(audio->get_music("birstall")->is_stopped()); // still fading
+    tree.step_seconds(2);
+    EXPECT_TRUE(audio->get_music("birstall")->is_stopped());
+    audio->play_music("silence");
+    EXPECT_TRUE(audio->is_music_playing("silence"));
+    EXPECT_FALSE(audio->is_playing_music);
+    tree.step_seconds(3.5);
+    EXPECT_TRUE(audio->get_music("clocktower")->is_stopped());
+    audio->change_music_style("low"); // nothing to change while silent
+    EXPECT_TRUE(audio->get_music("clocktower")->is_stopped());
+}
+
+TEST_F(AudioTest, StoppingOneTrackKeepsItCurrent) {
+    audio->play_music("tension_battle");
+    audio->stop_music("tension_battle");
+    EXPECT_TRUE(audio->is_music_playing("tension_battle"));
+    EXPECT_FALSE(audio->is_playing_music);
+}
+
+TEST_F(AudioTest, FadesTakeTheirTimeAndOnlyFadeOutsStop) {
+    audio->play_sfx("fire_burning_loop");
+    audio->stop_sfx("fire_burning_loop", true, 2);
+    tree.step_seconds(1);
+    EXPECT_TRUE(audio->sfx_is_playing("fire_burning_loop"));
+    EXPECT_NEAR(sfx("fire_burning_loop")->get_volume_db(), -40, 2);
+    tree.step_seconds(1.2);
+    EXPECT_FALSE(audio->sfx_is_playing("fire_burning_loop"));
+
+    // A quiet base volume: the end of a fade-in must not stop it.
+    audio->load_bank(R"({"sfx": ["ambient_rain"], "loop": ["ambient_rain"], "music": [], "voice": [], "volume_db": {"ambient_rain": -30}})");
+    audio->play_sfx("ambient_rain", true, 4);
+    EXPECT_DOUBLE_EQ(sfx("ambient_rain")->get_volume_db(), Audio::SILENT_DB);
+    tree.step_seconds(4.5);
+    EXPECT_TRUE(audio->sfx_is_playing("ambient_rain"));
+    EXPECT_DOUBLE_EQ(sfx("ambient_rain")->get_volume_db(), -30);
+}
+
+TEST_F(AudioTest, UnknownNamesAreReportedAndIgnored) {
+    eng::LogCapture log;
+    audio->play_sfx("no_such_sound");
+    audio->play_music("no_such_track");
+    EXPECT_TRUE(log.contains("no sound named \"no_such_sound\""));
+    EXPECT_TRUE(log.contains("no sound named \"no_such_track\""));
+}
+
+TEST_F(AudioTest, HitFilterSlowsTimeWithoutCancellingOtherSlowMotion) {
+    eng::AudioServer& s = eng::AudioServer::get();
+    auto* boss_death = new eng::TimeScaleOwner(0.3);
+    audio->hit_filter_audio_start();
+    EXPECT_DOUBLE_EQ(eng::Engine::get().get_time_scale(), Audio::HIT_SLOW_SCALE);
+    EXPECT_TRUE(s.is_bus_effect_enabled(audio->music_idx, 0));
+    EXPECT_TRUE(s.is_bus_effect_enabled(audio->effects_idx, 2));
+    EXPECT_TRUE(s.is_bus_effect_enabled(audio->voice_idx, 3));
+    tree.step_seconds(1.0);
+    EXPECT_DOUBLE_EQ(eng::Engine::get().get_time_scale(), 0.3);
+    tree.step_seconds(4.0);
+    EXPECT_FALSE(s.is_bus_effect_enabled(audio->music_idx, 0));
+    eng::delete_object(boss_death);
+    audio->hit_filter_audio_start(true);
+    EXPECT_FALSE(s.is_bus_effect_enabled(audio->effects_idx, 2));
+    tree.step_seconds(2.0);
+    EXPECT_DOUBLE_EQ(eng::Engine::get().get_time_scale(), 1.0);
+}
+
+// Every literal name the game code plays is in the bank.
+TEST_F(AudioTest, BankHoldsEveryNameTheCodePlays) {
+    std::set<std::string> bank;
+    for (const char* g : {"sfx", "music", "voice"})
+        for (const std::string& n : audio->names(g)) bank.insert(n);
+    for (const char* n : {"woosh_airkick", "enemy_damage_stab", "ui_device_plug", "ui_device_unplug"}) EXPECT_TRUE(bank.count(n)) << n;
+    const std::regex call(R"re((play_sfx|stop_sfx|sfx_is_playing|play_voice|play_music|stop_music|is_music_playing|change_music_style)"?,?\s*\(?\s*"([a-z0-9_]+)")re");
+    const std::regex named(R"re("(ui_device_plug|ui_device_unplug)")re");
+    int seen = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(source_dir()) / "src")) {
+        if (entry.path().extension() != ".cpp") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        for (auto it = std::sregex_iterator(s.begin(), s.end(), call); it != std::sregex_iterator(); ++it) {
+            const std::string name = (*it)[2];
+            if (name == "silence" || name == "all" || name == "high" || name == "low") continue;
+            seen++;
+            EXPECT_TRUE(bank.count(name)) << entry.path() << ": " << name;
+        }
+        for (auto it = std::sregex_iterator(s.begin(), s.end(), named); it != std::sregex_iterator(); ++it) seen++;
+    }
+    EXPECT_GT(seen, 0);
+}
+
+} // namespace
+} // namespace qv
