@@ -2,19 +2,21 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "engine/core/log.hpp"
+#include "engine/core/message_queue.hpp"
 #include "engine/core/random.hpp"
-#include "engine/core/task.hpp"
 #include "engine/io/image.hpp"
+#include "engine/io/resource_fs.hpp"
+#include "engine/io/resource_loader.hpp"
 #include "engine/platform/main_loop.hpp"
-#include "engine/scene/await.hpp"
 #include "engine/scene/scene_tree.hpp"
-#include "engine/scene/node2d.hpp"
-#include "engine/scene/timer.hpp"
 #include "engine/scene/viewport.hpp"
+#include "src/autoload/autoloads.hpp"
+#include "src/scripts/start_up.hpp"
 
 namespace qv {
 
@@ -25,67 +27,6 @@ bool parse_int(const char* text, int64_t& out) {
     auto [p, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && p == end;
 }
-
-// Until rooms exist, the demo is a small tree that exercises the core: a repeating timer spawns
-// embers, each ember rises and frees itself from a coroutine.
-constexpr double EMBER_SIZE = 3.0; // px
-const eng::Color EMBER_COLOR(1.0, 0.55, 0.15, 1.0);
-const eng::Color NIGHT_COLOR(0.06, 0.05, 0.09, 1.0);
-
-class Ember : public eng::Node2D {
-    ENG_CLASS(Ember, eng::Node2D)
-public:
-    double height = 0;
-    double speed = 0;
-
-    void _ready() override { _burn(); }
-    void _process(double delta) override {
-        height += speed * delta;
-        set_position(eng::Vector2(get_position().x, _base_y - height));
-    }
-    void _draw() override { draw_rect(eng::Rect2(0, 0, EMBER_SIZE, EMBER_SIZE), EMBER_COLOR); }
-
-    void place(eng::Vector2 at) {
-        set_position(at);
-        _base_y = at.y;
-    }
-
-private:
-    double _base_y = 0;
-
-    eng::Task _burn() {
-        co_await eng::wait(0.5 + eng::randf() * 0.5);
-        queue_free();
-    }
-};
-
-class EmberDemo : public eng::Node2D {
-    ENG_CLASS(EmberDemo, eng::Node2D)
-public:
-    int spawned = 0;
-
-    void _ready() override {
-        auto* timer = new eng::Timer();
-        timer->set_name("SpawnTimer");
-        timer->set_wait_time(0.1);
-        timer->set_autostart(true);
-        add_child(timer);
-        timer->connect("timeout", eng::callable_mp(this, &EmberDemo::_on_SpawnTimer_timeout));
-    }
-    void _draw() override {
-        draw_rect(eng::Rect2(0, 0, eng::Viewport::DEFAULT_WIDTH, eng::Viewport::DEFAULT_HEIGHT), NIGHT_COLOR);
-    }
-
-private:
-    void _on_SpawnTimer_timeout() {
-        auto* ember = new Ember();
-        ember->speed = eng::randf_range(10.0, 30.0);
-        ember->place(eng::Vector2(eng::randf_range(8.0, eng::Viewport::DEFAULT_WIDTH - 8.0),
-                                  eng::Viewport::DEFAULT_HEIGHT - 8.0));
-        add_child(ember);
-        ++spawned;
-    }
-};
 
 bool save_screenshot(const eng::Viewport& view, const std::string& file) {
     std::error_code ec;
@@ -102,8 +43,27 @@ bool save_screenshot(const eng::Viewport& view, const std::string& file) {
     return true;
 }
 
-int run_demo(const LaunchOptions& options, bool headless) {
+std::string content_root(const LaunchOptions& options) {
+    if (!options.content_root.empty()) return options.content_root;
+    if (const char* env = std::getenv("QV_CONTENT_DIR"); env && *env) return env;
+    return QV_CONTENT_DIR;
+}
+
+} // namespace
+
+namespace {
+
+int run(const LaunchOptions& options, bool headless) {
     eng::global_random().seed(options.seed);
+    const std::string root = content_root(options);
+    if (eng::Error e = eng::ResourceFS::init(root); !eng::ok(e)) {
+        std::fprintf(stderr, "content folder %s: cannot read it (%s)\n", root.c_str(), eng::error_name(e));
+        return 1;
+    }
+    if (!options.scene.empty() && !eng::ResourceLoader::exists(options.scene)) {
+        std::fprintf(stderr, "--scene %s: no such scene under %s\n", options.scene.c_str(), root.c_str());
+        return 1;
+    }
     eng::SceneTree tree(new eng::Viewport());
     eng::MainLoop loop(tree);
     if (!headless) {
@@ -112,19 +72,23 @@ int run_demo(const LaunchOptions& options, bool headless) {
         window.stretch = options.stretch;
         loop.open_window(window);
     }
-    auto* demo = new EmberDemo();
-    demo->set_name("EmberDemo");
-    tree.get_root()->add_child(demo);
-    tree.set_current_scene(demo);
+    add_autoloads(tree);
+    auto* start = new StartUp();
+    start->set_name("StartUp");
+    start->first_scene = options.scene;
+    tree.get_root()->add_child(start);
+    tree.set_current_scene(start);
+    // A room from the command line is in place before the first frame, so even --frames 0 shows it.
+    eng::MessageQueue::get().flush();
     // Headless there is nobody to close the window: stop after a default length.
     int frames = options.frames >= 0 ? options.frames : (loop.is_headless() ? 600 : -1);
     int code = loop.run(frames);
     uint64_t run = loop.get_frames_run();
-    std::printf("Quenvar Ruzad: Ashgild - %s engine demo: %llu frames (%.2f s of game time), seed %llu\n",
+    eng::Node* scene = tree.get_current_scene();
+    std::printf("Quenvar Ruzad: Ashgild - %s: %llu frames (%.2f s of game time), seed %llu, scene %s\n",
                 loop.is_headless() ? "headless" : "window", static_cast<unsigned long long>(run),
-                double(tree.get_physics_frame()) / 60.0, static_cast<unsigned long long>(options.seed));
-    std::printf("  embers spawned: %d, still burning: %zu, nodes in tree: %zu\n", demo->spawned,
-                demo->get_child_count() - 1, tree.get_node_count());
+                double(tree.get_physics_frame()) / 60.0, static_cast<unsigned long long>(options.seed),
+                !scene ? "(none)" : scene->get_filename().empty() ? scene->get_name().c_str() : scene->get_filename().c_str());
     if (!options.screenshot.empty()) {
         eng::Viewport* view = loop.get_root_viewport();
         if (view->get_render_count() == 0) view->render(); // --frames 0 still shows the scene
@@ -212,8 +176,7 @@ bool parse_launch_options(int argc, char** argv, LaunchOptions& out, std::string
 
 int run_game(const LaunchOptions& options) {
     bool headless = options.headless || !eng::display_available();
-    if (!options.scene.empty()) eng::log_warning(eng::cat("--scene ", options.scene, ": rooms are not loadable yet"));
-    return run_demo(options, headless);
+    return run(options, headless);
 }
 
 } // namespace qv

@@ -9,9 +9,10 @@ namespace qv {
 
 struct LaunchOptions {
     bool headless = false;
-    int frames = -1; // -1: run until quit (headless: a default demo length)
+    int frames = -1; // -1: run until quit (headless: a default length)
     uint64_t seed = 0;
-    std::string scene;
+    std::string scene;        // a room to start in, past the splash screens
+    std::string content_root; // the res:// folder; empty: $QV_CONTENT_DIR, else the source tree
     std::string screenshot; // after the run, the last frame as a PNG here
     eng::WindowMode window_mode = eng::WindowMode::WINDOWED;
     eng::FrameStretch stretch = eng::FrameStretch::INTEGER;

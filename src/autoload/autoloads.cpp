@@ -1,6 +1,7 @@
 #include "src/autoload/autoloads.hpp"
 
 #include "engine/scene/scene_tree.hpp"
+#include "src/autoload/achievments.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/csvdb_loader.hpp"
@@ -8,6 +9,11 @@
 #include "src/autoload/game_actions.hpp"
 #include "src/autoload/gamepad.hpp"
 #include "src/autoload/input_buffer.hpp"
+#include "src/autoload/scene_changer.hpp"
+#include "src/autoload/savedata.hpp"
+#include "src/autoload/stopwatch.hpp"
+#include "src/autoload/notification.hpp"
+#include "src/autoload/screen_filter.hpp"
 #include "src/autoload/vars_global.hpp"
 
 namespace qv {
@@ -18,10 +24,18 @@ void add_autoloads(eng::SceneTree& tree) {
     tree.add_autoload("VarsGlobal", new VarsGlobal());
     // The settings seed the keyboard section from the action map, so the game's actions go first.
     install_game_actions();
+    // Before Config, so that its notices find the toast from the very start.
+    tree.add_autoload("Notification", new Notification());
     tree.add_autoload("Config", new Config());
+    // Listens to Config, so it comes after it.
+    tree.add_autoload("ScreenFilter", new ScreenFilter());
     tree.add_autoload("Audio", new Audio());
+    tree.add_autoload("Stopwatch", new Stopwatch());
+    tree.add_autoload("Savedata", new Savedata());
+    tree.add_autoload("Achievments", new Achievments());
     tree.add_autoload("Gamepad", new Gamepad());
     tree.add_autoload("InputBuffer", new InputBuffer());
+    tree.add_autoload("SceneChanger", new SceneChanger());
 }
 
 } // namespace qv

@@ -68,7 +68,7 @@ std::vector<uint8_t> make_zip(const std::vector<std::pair<std::string, std::stri
         put_bytes(out, data);
 
         put32(central, 0x02014b50);
-        put16(central, (3u << 8) | 20u); // made on unix, spec 2.0
+        put16(central, (3u << 8) | 20u); // made on unix, zip version 2.0
         put16(central, VERSION_NEEDED);
         put16(central, FLAG_UTF8_NAMES);
         put16(central, 0);
