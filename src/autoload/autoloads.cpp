@@ -5,6 +5,7 @@
 #include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/csvdb_loader.hpp"
+#include "src/autoload/debug_menu.hpp"
 #include "src/autoload/features.hpp"
 #include "src/autoload/game_actions.hpp"
 #include "src/autoload/gamepad.hpp"
@@ -36,6 +37,7 @@ void add_autoloads(eng::SceneTree& tree) {
     tree.add_autoload("Gamepad", new Gamepad());
     tree.add_autoload("InputBuffer", new InputBuffer());
     tree.add_autoload("SceneChanger", new SceneChanger());
+    add_debug_autoloads(tree);
 }
 
 } // namespace qv

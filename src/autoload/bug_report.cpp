@@ -1,0 +1,225 @@
+#include "src/autoload/bug_report.hpp"
+
+#include <cmath>
+
+#include "engine/core/clock.hpp"
+#include "engine/core/log.hpp"
+#include "engine/io/config_file.hpp"
+#include "engine/io/json.hpp"
+#include "engine/io/path.hpp"
+#include "engine/platform/http_client.hpp"
+#include "engine/platform/os.hpp"
+#include "engine/scene/scene_tree.hpp"
+#include "src/autoload/audio.hpp"
+#include "src/autoload/features.hpp"
+
+namespace qv {
+
+namespace {
+
+bool debug_build() { return Features::check("debug"); }
+
+// Characters, not bytes: a tester writing in Spanish must get the same limits.
+int char_count(const std::string& s) {
+    int n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string whole(double v) { return std::to_string(int64_t(std::llround(v))); }
+
+eng::Dictionary field(const std::string& name, const std::string& value) {
+    eng::Dictionary d;
+    d.set("name", eng::Value(name));
+    d.set("value", eng::Value(value));
+    return d;
+}
+
+} // namespace
+
+BugReport::BugReport() = default;
+
+void BugReport::bind_members(eng::ClassBinder<BugReport>& b) {
+    b.method("send", &BugReport::send);
+    b.method("set_contact", &BugReport::set_contact);
+    b.method("set_message", &BugReport::set_message);
+    b.method("_on_request_completed", &BugReport::_on_request_completed);
+    b.signal("opened", {});
+    b.signal("closed", {});
+}
+
+BugReport* BugReport::create() { return debug_build() ? new BugReport() : nullptr; }
+
+void BugReport::_ready() {
+    _http = new eng::HTTPRequest();
+    add_child(_http);
+    _http->connect("request_completed", this, "_on_request_completed");
+    load_config();
+    _recheck();
+}
+
+bool BugReport::load_config(const std::string& path) {
+    _url.clear();
+    _tts = false;
+    // Only the tester's own folder: an address in the packed game would ship to every player.
+    if (!eng::is_user_path(path)) {
+        eng::log_error("Bugreporter couldn't load config. Reason: not a user:// file");
+        return false;
+    }
+    eng::IniFile cfg;
+    eng::Error e = cfg.load(path);
+    if (e != eng::Error::OK) {
+        eng::log_error(eng::cat("Bugreporter couldn't load config. Reason: ", int(e)));
+        return false;
+    }
+    eng::Value url = cfg.get_value("webhook", "url", eng::Value(""));
+    eng::Value tts = cfg.get_value("webhook", "tts", eng::Value(false));
+    if (!url.is_string() || tts.type() != eng::ValueType::BOOL) {
+        eng::log_error("Bugreporter couldn't load config. Reason: url must be a text and tts true or false");
+        return false;
+    }
+    _url = url.to_string();
+    _tts = tts.to_bool();
+    return true;
+}
+
+void BugReport::set_contact(const std::string& text) {
+    _contact = text;
+    _recheck();
+}
+
+void BugReport::set_message(const std::string& text) {
+    _message = text;
+    _recheck();
+}
+
+std::string BugReport::char_limit_text() const { return eng::cat("(", MESSAGE_MAX - char_count(_message), ")"); }
+
+void BugReport::_recheck() {
+    const int c = char_count(_contact), m = char_count(_message);
+    _send_enabled = c >= 1 && c <= CONTACT_MAX && m >= MESSAGE_MIN && m <= MESSAGE_MAX;
+}
+
+std::string BugReport::build_payload(bool with_image) const {
+    eng::OS& os = eng::OS::get();
+    const bool bug = _type == 0;
+    const eng::DateTime now = os.get_datetime();
+    const std::string title = eng::cat(bug ? "Bug Report" : "Feedback", " - ", now.day, "/", now.month, "/", now.year,
+                                       " ", now.hour, ":", now.minute);
+    const eng::Vector2 screen = os.get_screen_size();
+    // The machine id is already a salted hash (OS::get_unique_id); the raw id never leaves.
+    const std::string device = eng::cat(
+        "CPU: ", os.get_processor_name(), "\nGPUName: ", os.get_video_adapter_name(),
+        "\nGPUVendor: ", os.get_video_adapter_vendor(), "\nDeviceName: ", os.get_model_name(), "\nOS: ", os.get_name(),
+        "\nLang: ", os.get_locale(), "\nScreenSize: (", whole(screen.x), ", ", whole(screen.y), ")",
+        "\nScreenFreshRate: ", whole(os.get_screen_refresh_rate()), "\n\n**", os.get_unique_id(), "**");
+
+    eng::Array fields;
+    fields.push_back(eng::Value(field("", "```" + _message + "```")));
+    fields.push_back(eng::Value(field("Contact Info:", _contact)));
+    fields.push_back(eng::Value(field("Device:", device)));
+    eng::Dictionary embed;
+    embed.set("title", eng::Value(title));
+    embed.set("color", eng::Value(int64_t(bug ? 15935762 : 2926009)));
+    embed.set("fields", eng::Value(fields));
+    if (with_image) {
+        eng::Dictionary image;
+        image.set("url", eng::Value(SCREENSHOT_PATH));
+        embed.set("image", eng::Value(image));
+    }
+    eng::Array embeds;
+    embeds.push_back(eng::Value(embed));
+    // A tester's "@everyone" in a message must not ping the whole channel.
+    eng::Dictionary mentions;
+    mentions.set("parse", eng::Value(eng::Array()));
+    eng::Dictionary payload;
+    payload.set("username", eng::Value("Dozaror Evadod:"));
+    payload.set("tts", eng::Value(_tts));
+    payload.set("embeds", eng::Value(embeds));
+    payload.set("allowed_mentions", eng::Value(mentions));
+    return eng::to_json(eng::Value(payload));
+}
+
+std::string BugReport::build_body(const std::string& payload, const std::vector<uint8_t>& png) const {
+    eng::MultipartForm form("boundary", "\r\n");
+    if (form.add_part({"Content-Disposition: form-data; name=\"payload_json\"", "Content-Type: application/json"},
+                      payload) != eng::Error::OK)
+        return {};
+    if (!png.empty()) {
+        const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+        if (form.add_part({"Content-Type: image/png; name=\"files[0]\"",
+                           "Content-Disposition: attachment; filename=\"screenshot0.png\"",
+                           "X-Attachment-Id: f_ljiz6nfz0", "Content-ID: <f_ljiz6nfz0>"},
+                          bytes) != eng::Error::OK)
+            return {};
+    }
+    return form.build();
+}
+
+std::vector<uint8_t> BugReport::png_that_fits(eng::Image& image, size_t limit) {
+    std::vector<uint8_t> png = image.save_png_to_buffer();
+    while (png.size() > limit && (image.width() > 1 || image.height() > 1)) {
+        image.resize(std::max(1, image.width() / 2), std::max(1, image.height() / 2));
+        png = image.save_png_to_buffer();
+    }
+    return png.size() > limit ? std::vector<uint8_t>() : png;
+}
+
+bool BugReport::is_sending() const { return _http && _http->is_requesting(); }
+
+bool BugReport::send() {
+    if (!debug_build() || !_send_enabled || !_http || is_sending()) return false;
+    if (_url.empty()) {
+        _toast("Bugreporter has no webhook configured.");
+        return false;
+    }
+    if (_img_path != SCREENSHOT_PATH) {
+        _image.reset();
+        if (!_img_path.empty()) {
+            auto img = eng::Ref<eng::Image>::make();
+            if (img->load(_img_path) == eng::Error::OK) _image = img;
+        }
+    }
+    std::vector<uint8_t> png;
+    if (_image) png = png_that_fits(*_image);
+    const std::string body = build_body(build_payload(!png.empty()), png);
+    if (body.empty()) {
+        _sound("ui_incorrect");
+        _toast("Error with send: the report could not be packed");
+        return false;
+    }
+    eng::Error e = _http->request(_url, {"connection: keep-alive", "Content-type: multipart/form-data; boundary=boundary"},
+                                  eng::HttpMethod::POST, body);
+    if (e != eng::Error::OK) {
+        _on_request_completed(int64_t(eng::HttpResult::REQUEST_FAILED), 0, {}, {});
+        return false;
+    }
+    return true;
+}
+
+void BugReport::_on_request_completed(int64_t result, int64_t code, const eng::Array&, const std::string&) {
+    if (result == int64_t(eng::HttpResult::SUCCESS) && (code == 200 || code == 204)) {
+        _message.clear();
+        _img_path.clear();
+        _image.reset();
+        _recheck();
+        _toast("Message Sended!");
+        _sound("ui_success");
+        return;
+    }
+    _sound("ui_incorrect");
+    _toast(eng::cat("Error with send: result:", result, ", response:", code));
+}
+
+void BugReport::_toast(const std::string& text) {
+    eng::SceneTree* tree = get_tree();
+    if (!tree) return;
+    if (eng::Node* n = tree->get_root()->get_node_or_null("Notification")) n->call_if_exists("show_notif", text, 2.0);
+}
+
+void BugReport::_sound(const char* name) {
+    if (Audio* audio = Audio::singleton()) audio->play_sfx(name);
+}
+
+} // namespace qv
