@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/log.hpp"
+#include "engine/scene/scene_tree.hpp"
+#include "engine/scene/viewport.hpp"
+#include "src/autoload/audio.hpp"
+#include "src/game_objects/room/g_scenario.hpp"
+#include "src/game_objects/room/room_camera.hpp"
+#include "src/ui/game_interface.hpp"
+#include "tests/src/game_objects/room/room_fixture.hpp"
+
+namespace qv::test {
+
+// The gauge as the room sees it: what it is asked and what it holds.
+class StandInThermalBar : public eng::Node {
+    ENG_CLASS(StandInThermalBar, eng::Node)
+public:
+    bool active = false;
+    std::string type = "heat";
+    std::string mode_stat = "add";
+    std::string started_with;
+    static void bind_members(eng::ClassBinder<StandInThermalBar>& b) {
+        b.property("type", &StandInThermalBar::type);
+        b.property("mode_stat", &StandInThermalBar::mode_stat);
+        b.method("is_active", &StandInThermalBar::is_active);
+        b.method("start", &StandInThermalBar::start);
+    }
+    bool is_active() const { return active; }
+    void start(const std::string& t) {
+        started_with = t;
+        type = t;
+        active = true;
+        mode_stat = "add";
+    }
+};
+ENG_REGISTER_CLASS(StandInThermalBar);
+
+namespace {
+
+class GScenarioTest : public RoomTest {
+protected:
+    static constexpr const char* DEMO_ROOM = "stages/vask/ruins/ruins_entrance";
+
+    eng::Node* load_demo_room() {
+        mount_repository();
+        // The sound bank is read when the singletons start, before the content was there.
+        if (Audio* audio = Audio::singleton()) audio->load_bank();
+        eng::Ref<eng::PackedScene> scene;
+        std::string error;
+        EXPECT_EQ(eng::ResourceLoader::load_scene(DEMO_ROOM, scene, true, &error), eng::Error::OK) << error;
+        return scene ? scene->instance() : nullptr;
+    }
+
+    GScenario* bare_scenario(const std::string& condition) {
+        auto* s = new GScenario();
+        s->set_name("GameScenario");
+        s->thermal_condition = condition;
+        room->add_child(s);
+        return s;
+    }
+};
+
+TEST_F(GScenarioTest, DemoRoomEntersInOrderAndMovesIntoTheInterfaceView) {
+    eng::Node* demo = load_demo_room();
+    ASSERT_NE(demo, nullptr);
+    eng::LogCapture log;
+    room->add_child(demo);
+
+    auto* ui = demo->get_node_as<GameInterface>("GameInterface");
+    auto* scenario = demo->get_node_as<GScenario>("GameScenario");
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(scenario, nullptr);
+    // Both handles are set once the room is ready, and the interface recorded the room first.
+    EXPECT_EQ(vars->GameInterface.get(), ui);
+    EXPECT_EQ(vars->GameScenario.get(), scenario);
+    EXPECT_EQ(data().get("current_room").to_string(), "ruins_entrance");
+    EXPECT_EQ(data().get("current_room_path").to_string(), "res://stages/vask/ruins/ruins_entrance");
+    EXPECT_TRUE(data().get("visited_rooms").to_array().has("ruins_entrance"));
+
+    // The camera took the room's limit rectangle and, handed over by the room script, is current.
+    RoomCamera* cam = scenario->get_camera_node();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->get_limit_left(), 0);
+    EXPECT_EQ(cam->get_limit_right(), 688);
+    EXPECT_EQ(cam->get_limit_bottom(), 192);
+    EXPECT_TRUE(cam->is_current());
+    EXPECT_TRUE(cam->follow_player);
+
+    // The move into the interface's view: the handle survives it and reparented says it is done.
+    tree.step_frames(3);
+    auto* view = ui->get_node_as<eng::Viewport>("ViewportContainer/Viewport");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(scenario->get_parent(), view);
+    EXPECT_TRUE(scenario->reparented);
+    EXPECT_EQ(vars->GameScenario.get(), scenario);
+    EXPECT_EQ(view->get_size(), eng::Vector2(GameInterface::VIEW_W, GameInterface::VIEW_H));
+
+    tree.step_frames(30);
+    for (const eng::LogRecord& r : log.records()) EXPECT_NE(r.level, eng::LogLevel::Error) << r.text;
+
+    demo->queue_free();
+    tree.step_frame();
+    EXPECT_EQ(vars->GameScenario.get(), nullptr);
+    EXPECT_EQ(vars->GameInterface.get(), nullptr);
+}
+
+TEST_F(GScenarioTest, ARoomWithoutALimitRectangleLeavesTheCameraAsPlaced) {
+    auto* s = new GScenario();
+    s->set_name("GameScenario");
+    auto* cam = new RoomCamera();
+    cam->set_name("Camera");
+    cam->set_limit_left(-64);
+    cam->set_limit_right(900);
+    s->add_child(cam);
+    room->add_child(s);
+    EXPECT_EQ(cam->get_limit_left(), -64);
+    EXPECT_EQ(cam->get_limit_right(), 900);
+    // Not moved by an interface: the handle stays when it goes, for the next room to replace.
+    EXPECT_EQ(vars->GameScenario.get(), s);
+}
+
+TEST_F(GScenarioTest, GaugeOnEntryFollowsTheRoomsClimate) {
+    struct Case {
+        const char* name;
+        bool active;
+        const char* running_type;
+        const char* room;
+        const char* started;  // "" when start is not called
+        const char* mode;     // mode_stat afterwards
+        const char* type;     // type afterwards
+    };
+    const Case cases[] = {
+        {"idle gauge, hot room starts heat", false, "heat", "heat", "heat", "add", "heat"},
+        {"idle gauge, mild room stays idle", false, "heat", "none", "", "add", "heat"},
+        {"running heat, hot room goes on rising", true, "heat", "heat", "", "add", "heat"},
+        {"draining heat, cold room switches to cold", true, "heat", "cold", "cold", "add", "cold"},
+        {"running cold, mild room drains", true, "cold", "none", "", "minus", "cold"},
+    };
+    for (const Case& c : cases) {
+        auto* bar = new StandInThermalBar();
+        bar->set_name("ThermalBar");
+        bar->active = c.active;
+        bar->type = c.running_type;
+        bar->mode_stat = c.active && std::string(c.room) == "cold" ? "minus" : "add";
+        tree.get_root()->add_child(bar); // where the singleton lives
+        GScenario* s = bare_scenario(c.room);
+        EXPECT_EQ(bar->started_with, c.started) << c.name;
+        EXPECT_EQ(bar->mode_stat, c.mode) << c.name;
+        EXPECT_EQ(bar->type, c.type) << c.name;
+        s->free();
+        bar->free();
+    }
+}
+
+TEST_F(GScenarioTest, FacingPointsTowardTheTargetAndSameXAnswersLeft) {
+    auto* a = new eng::Node2D();
+    auto* b = new eng::Node2D();
+    room->add_child(a);
+    room->add_child(b);
+    a->set_position({10, 0});
+    b->set_position({20, 5});
+    EXPECT_EQ(GScenario::get_facing_pointing_to(a, b), 1);
+    EXPECT_EQ(GScenario::get_facing_pointing_to(b, a), -1);
+    b->set_position({10, 50});
+    EXPECT_EQ(GScenario::get_facing_pointing_to(a, b), -1);
+}
+
+TEST_F(GScenarioTest, UnknownMusicIsReportedAndPlaysNothing) {
+    eng::LogCapture log;
+    auto* s = new GScenario();
+    s->set_name("GameScenario");
+    s->music = "no_such_track";
+    room->add_child(s);
+    EXPECT_TRUE(log.contains("unknown music \"no_such_track\""));
+    EXPECT_EQ(s->music, "silence");
+}
+
+} // namespace
+} // namespace qv::test
