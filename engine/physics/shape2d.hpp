@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/point_list.hpp"
 #include "engine/core/rect2.hpp"
 #include "engine/core/ref_counted.hpp"
 #include "engine/core/vector2.hpp"
@@ -165,9 +166,8 @@ double signed_area2(const std::vector<Vector2>& outline);
 // Splits a simple outline (convex or not) into triangles; an empty result means it is degenerate
 // or crosses itself.
 std::vector<std::vector<Vector2>> triangulate(const std::vector<Vector2>& outline);
-// Reads [x, y] pairs or Vector2 values; `what` names the owner in log lines.
-std::vector<Vector2> points_from_array(const Array& points, const std::string& what);
-Array points_to_array(const std::vector<Vector2>& points);
+using eng::points_from_array;
+using eng::points_to_array;
 } // namespace geometry
 
 } // namespace eng

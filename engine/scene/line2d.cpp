@@ -1,6 +1,7 @@
 #include "engine/scene/line2d.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/core/point_list.hpp"
 
 namespace eng {
 
@@ -18,27 +19,10 @@ void Line2D::bind_members(ClassBinder<Line2D>& b) {
     b.method("clear_points", &Line2D::clear_points);
 }
 
-Array Line2D::get_points_array() const {
-    Array out;
-    for (Vector2 p : _points) out.push_back(Value(p));
-    return out;
-}
+Array Line2D::get_points_array() const { return points_to_array(_points); }
 
 void Line2D::set_points_array(const Array& points) {
-    std::vector<Vector2> out;
-    out.reserve(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        const Value& v = points[i];
-        const Array* xy = v.as_array();
-        if (v.type() == ValueType::VECTOR2) {
-            out.push_back(v.to_vector2());
-        } else if (xy && xy->size() == 2 && (*xy)[0].is_num() && (*xy)[1].is_num()) {
-            out.emplace_back((*xy)[0].to_real(), (*xy)[1].to_real());
-        } else {
-            log_error(cat("Line2D '", get_name(), "': points[", i, "] is not [x, y]: ", v));
-        }
-    }
-    _points = std::move(out);
+    _points = points_from_array(points, cat("Line2D '", get_name(), "': points"));
 }
 
 bool Line2D::_check_index(int index, const char* what) const {
