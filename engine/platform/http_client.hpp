@@ -8,6 +8,7 @@
 
 #include "engine/core/error.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/scene/scene_tree.hpp"
 
 namespace eng {
 
@@ -160,8 +161,7 @@ private:
 
     HttpTransfer _transfer;
     HttpOptions _options;
-    int _hook = 0;
-    SceneTree* _hook_tree = nullptr;
+    TreeHook _poll_hook;
 };
 
 } // namespace eng

@@ -346,12 +346,8 @@ void NativeFileDialog::wait_until_closed() {
 }
 
 void NativeFileDialog::_hook_up(bool on) {
-    if (_hook && _hook_tree) _hook_tree->remove_hook(_hook);
-    _hook = 0;
-    _hook_tree = nullptr;
-    if (!on || !get_tree()) return;
-    _hook_tree = get_tree();
-    _hook = _hook_tree->add_hook(SceneTree::Hook::IDLE, [this](double) { _poll(); });
+    if (on) _poll_hook.attach(get_tree(), SceneTree::Hook::IDLE, [this](double) { _poll(); });
+    else _poll_hook.reset();
 }
 
 void NativeFileDialog::_notification(int what) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/error.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/scene/scene_tree.hpp"
 
 namespace eng {
 
@@ -130,8 +131,7 @@ private:
     std::vector<Filter> _filters;
     std::unique_ptr<Subprocess> _process;
     std::string _tool;
-    int _hook = 0;
-    SceneTree* _hook_tree = nullptr;
+    TreeHook _poll_hook;
 };
 
 } // namespace eng

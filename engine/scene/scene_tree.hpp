@@ -199,4 +199,30 @@ private:
     size_t _node_count = 0;
 };
 
+// A tree hook that removes itself when reset or destroyed, for nodes that poll something every
+// frame while they are in the tree.
+class TreeHook {
+public:
+    TreeHook() = default;
+    TreeHook(const TreeHook&) = delete;
+    TreeHook& operator=(const TreeHook&) = delete;
+    ~TreeHook() { reset(); }
+
+    void attach(SceneTree* tree, SceneTree::Hook when, SceneTree::HookFn fn) {
+        reset();
+        if (!tree) return;
+        _tree = tree;
+        _id = tree->add_hook(when, std::move(fn));
+    }
+    void reset() {
+        if (_tree && _id) _tree->remove_hook(_id);
+        _tree = nullptr;
+        _id = 0;
+    }
+
+private:
+    SceneTree* _tree = nullptr;
+    int _id = 0;
+};
+
 } // namespace eng
