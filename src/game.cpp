@@ -5,17 +5,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/log.hpp"
 #include "engine/core/message_queue.hpp"
 #include "engine/core/random.hpp"
+#include "engine/input/input_recording.hpp"
 #include "engine/io/image.hpp"
 #include "engine/io/resource_fs.hpp"
 #include "engine/io/resource_loader.hpp"
 #include "engine/platform/main_loop.hpp"
 #include "engine/scene/scene_tree.hpp"
+#include "engine/scene/node2d.hpp"
 #include "engine/scene/viewport.hpp"
 #include "src/autoload/autoloads.hpp"
+#include "src/autoload/vars_global.hpp"
 #include "src/scripts/start_up.hpp"
 
 namespace qv {
@@ -28,19 +32,59 @@ bool parse_int(const char* text, int64_t& out) {
     return ec == std::errc() && p == end;
 }
 
-bool save_screenshot(const eng::Viewport& view, const std::string& file) {
+bool save_screenshot(const eng::Viewport& view, const std::string& file, const char* option = "--screenshot",
+                     std::string* written = nullptr) {
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(file, ec);
     if (ec) {
-        std::fprintf(stderr, "--screenshot %s: %s\n", file.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "%s %s: %s\n", option, file.c_str(), ec.message().c_str());
         return false;
     }
     eng::Error e = view.get_frame().save_png(path.string());
     if (!eng::ok(e)) {
-        std::fprintf(stderr, "--screenshot %s: cannot write it (%s)\n", file.c_str(), eng::error_name(e));
+        std::fprintf(stderr, "%s %s: cannot write it (%s)\n", option, file.c_str(), eng::error_name(e));
         return false;
     }
+    if (written) *written = path.string();
     return true;
+}
+
+// Steps the loop frame by frame, feeding a recording and keeping every n-th frame as a PNG.
+int run_recorded(eng::MainLoop& loop, eng::SceneTree& tree, const LaunchOptions& options, int frames) {
+    std::optional<eng::InputPlayer> player;
+    if (!options.replay.empty()) {
+        eng::InputRecording recording;
+        std::string why;
+        if (!eng::ok(eng::InputRecording::load(options.replay, recording, &why))) {
+            std::fprintf(stderr, "--replay %s: %s\n", options.replay.c_str(), why.c_str());
+            return 1;
+        }
+        if (frames < 0) frames = int(recording.frames);
+        player.emplace(tree, std::move(recording));
+    }
+    if (frames < 0) frames = 600;
+    if (!options.frame_shots.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.frame_shots, ec);
+        if (ec) {
+            std::fprintf(stderr, "--frame-shots %s: %s\n", options.frame_shots.c_str(), ec.message().c_str());
+            return 1;
+        }
+    }
+    for (int i = 1; i <= frames && !tree.is_quit_requested(); ++i) {
+        if (player) player->feed();
+        if (!loop.step()) break;
+        if (options.frame_shots.empty() || i % options.shot_every != 0) continue;
+        eng::Viewport* view = loop.get_root_viewport();
+        if (view->get_render_count() == 0) view->render();
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%05d.png", i);
+        std::string written;
+        if (!save_screenshot(*view, (std::filesystem::path(options.frame_shots) / name).string(), "--frame-shots", &written))
+            return 1;
+        std::printf("frame %d: %s\n", i, written.c_str());
+    }
+    return 0;
 }
 
 std::string content_root(const LaunchOptions& options) {
@@ -81,14 +125,24 @@ int run(const LaunchOptions& options, bool headless) {
     // A room from the command line is in place before the first frame, so even --frames 0 shows it.
     eng::MessageQueue::get().flush();
     // Headless there is nobody to close the window: stop after a default length.
-    int frames = options.frames >= 0 ? options.frames : (loop.is_headless() ? 600 : -1);
-    int code = loop.run(frames);
+    int code = 0;
+    if (!options.replay.empty() || !options.frame_shots.empty()) {
+        code = run_recorded(loop, tree, options, options.frames);
+    } else {
+        int frames = options.frames >= 0 ? options.frames : (loop.is_headless() ? 600 : -1);
+        code = loop.run(frames);
+    }
     uint64_t run = loop.get_frames_run();
     eng::Node* scene = tree.get_current_scene();
     std::printf("Quenvar Ruzad: Ashgild - %s: %llu frames (%.2f s of game time), seed %llu, scene %s\n",
                 loop.is_headless() ? "headless" : "window", static_cast<unsigned long long>(run),
                 double(tree.get_physics_frame()) / 60.0, static_cast<unsigned long long>(options.seed),
                 !scene ? "(none)" : scene->get_filename().empty() ? scene->get_name().c_str() : scene->get_filename().c_str());
+    if (VarsGlobal* vars = VarsGlobal::singleton())
+        if (auto* heroine = dynamic_cast<eng::Node2D*>(vars->Player.get())) {
+            const eng::Vector2 at = heroine->get_global_position();
+            std::printf("heroine at (%.2f, %.2f), state %s\n", at.x, at.y, heroine->get("state").to_string().c_str());
+        }
     if (!options.screenshot.empty()) {
         eng::Viewport* view = loop.get_root_viewport();
         if (view->get_render_count() == 0) view->render(); // --frames 0 still shows the scene
@@ -141,6 +195,27 @@ bool parse_launch_options(int argc, char** argv, LaunchOptions& out, std::string
                 return false;
             }
             out.screenshot = v;
+        } else if (arg == "--replay") {
+            const char* v = value("--replay");
+            if (!v) return false;
+            out.replay = v;
+        } else if (arg == "--frame-shots") {
+            const char* v = value("--frame-shots");
+            if (!v) return false;
+            if (!*v) {
+                error = "--frame-shots: needs a folder";
+                return false;
+            }
+            out.frame_shots = v;
+        } else if (arg == "--shot-every") {
+            const char* v = value("--shot-every");
+            int64_t n;
+            if (!v) return false;
+            if (!parse_int(v, n) || n < 1 || n > 100000000) {
+                error = eng::cat("--shot-every: not a frame count: ", v);
+                return false;
+            }
+            out.shot_every = int(n);
         } else if (arg == "--window-mode") {
             const char* v = value("--window-mode");
             if (!v) return false;
@@ -164,6 +239,7 @@ bool parse_launch_options(int argc, char** argv, LaunchOptions& out, std::string
             }
         } else if (arg == "--help" || arg == "-h") {
             error = "usage: quenvar [--headless] [--frames N] [--seed S] [--scene PATH] [--screenshot FILE]\n"
+                    "               [--replay RECORDING] [--frame-shots FOLDER] [--shot-every N]\n"
                     "               [--window-mode windowed|borderless|fullscreen] [--stretch integer|fit]";
             return false;
         } else {

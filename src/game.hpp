@@ -14,6 +14,9 @@ struct LaunchOptions {
     std::string scene;        // a room to start in, past the splash screens
     std::string content_root; // the res:// folder; empty: $QV_CONTENT_DIR, else the source tree
     std::string screenshot; // after the run, the last frame as a PNG here
+    std::string replay;     // an input recording fed to the game frame by frame
+    std::string frame_shots; // a folder: every `shot_every` frames the frame goes there as a PNG
+    int shot_every = 60;
     eng::WindowMode window_mode = eng::WindowMode::WINDOWED;
     eng::FrameStretch stretch = eng::FrameStretch::INTEGER;
 };

@@ -6,6 +6,7 @@
 #include "src/autoload/config.hpp"
 #include "src/autoload/csvdb_loader.hpp"
 #include "src/autoload/debug_menu.hpp"
+#include "src/autoload/elemental_circuits.hpp"
 #include "src/autoload/features.hpp"
 #include "src/autoload/game_actions.hpp"
 #include "src/autoload/gamepad.hpp"
@@ -13,6 +14,7 @@
 #include "src/autoload/scene_changer.hpp"
 #include "src/autoload/savedata.hpp"
 #include "src/autoload/stopwatch.hpp"
+#include "src/autoload/thermal_bar.hpp"
 #include "src/autoload/notification.hpp"
 #include "src/autoload/screen_filter.hpp"
 #include "src/autoload/vars_global.hpp"
@@ -23,6 +25,7 @@ void add_autoloads(eng::SceneTree& tree) {
     tree.add_autoload("Features", new Features());
     tree.add_autoload("CSVDBLoader", new CSVDBLoader());
     tree.add_autoload("VarsGlobal", new VarsGlobal());
+    tree.add_autoload("ElementalCircuits", new ElementalCircuits());
     // The settings seed the keyboard section from the action map, so the game's actions go first.
     install_game_actions();
     // Before Config, so that its notices find the toast from the very start.
@@ -32,6 +35,7 @@ void add_autoloads(eng::SceneTree& tree) {
     tree.add_autoload("ScreenFilter", new ScreenFilter());
     tree.add_autoload("Audio", new Audio());
     tree.add_autoload("Stopwatch", new Stopwatch());
+    tree.add_autoload("ThermalBar", new ThermalBar());
     tree.add_autoload("Savedata", new Savedata());
     tree.add_autoload("Achievments", new Achievments());
     tree.add_autoload("Gamepad", new Gamepad());

@@ -8,10 +8,24 @@
 #include "engine/io/json.hpp"
 #include "engine/io/path.hpp"
 #include "engine/platform/http_client.hpp"
+#include "engine/input/input_event.hpp"
+#include "engine/io/resource_loader.hpp"
 #include "engine/platform/os.hpp"
+#include "engine/platform/shell.hpp"
+#include "engine/scene/await.hpp"
 #include "engine/scene/scene_tree.hpp"
+#include "engine/scene/script_registry.hpp"
+#include "engine/scene/texture.hpp"
+#include "engine/scene/viewport.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/line_edit.hpp"
+#include "engine/ui/option_button.hpp"
+#include "engine/ui/text_edit.hpp"
+#include "engine/ui/texture_rect.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/autoload/features.hpp"
+#include "src/classes/funcs_files.hpp"
 
 namespace qv {
 
@@ -29,6 +43,14 @@ int char_count(const std::string& s) {
 
 std::string whole(double v) { return std::to_string(int64_t(std::llround(v))); }
 
+const eng::Color LIMIT_OK(1, 1, 1);
+const eng::Color LIMIT_OVER(1, 0, 0);
+
+template <class T>
+T* find(eng::Node* self, const char* name) {
+    return dynamic_cast<T*>(self->get_node_or_null(eng::cat("%", name)));
+}
+
 eng::Dictionary field(const std::string& name, const std::string& value) {
     eng::Dictionary d;
     d.set("name", eng::Value(name));
@@ -38,26 +60,162 @@ eng::Dictionary field(const std::string& name, const std::string& value) {
 
 } // namespace
 
-BugReport::BugReport() = default;
+ENG_REGISTER_SCRIPT(BugReport, "src/autoload/bug_report");
+
+BugReport::BugReport() {
+    set_layer(LAYER);
+    set_visible(false);
+    // It pauses the game itself, and its dialog and request answer while paused.
+    set_pause_mode(eng::PauseMode::PROCESS);
+}
 
 void BugReport::bind_members(eng::ClassBinder<BugReport>& b) {
     b.method("send", &BugReport::send);
     b.method("set_contact", &BugReport::set_contact);
     b.method("set_message", &BugReport::set_message);
+    b.method("start_report", &BugReport::start_report);
+    b.method("close_report", &BugReport::close_report);
+    b.method("clear_image", &BugReport::clear_image);
     b.method("_on_request_completed", &BugReport::_on_request_completed);
+    b.method("_on_LnNickname_text_changed", &BugReport::_on_LnNickname_text_changed);
+    b.method("_on_TxtMsg_text_changed", &BugReport::_on_TxtMsg_text_changed);
+    b.method("_on_OptType_item_selected", &BugReport::_on_OptType_item_selected);
+    b.method("_on_LnImgPath_text_changed", &BugReport::_on_LnImgPath_text_changed);
+    b.method("_on_BtnSend_pressed", &BugReport::_on_BtnSend_pressed);
+    b.method("_on_BtnClose_pressed", &BugReport::_on_BtnClose_pressed);
+    b.method("_on_BtnScreenshot_pressed", &BugReport::_on_BtnScreenshot_pressed);
+    b.method("_on_BtnOpenImage_pressed", &BugReport::_on_BtnOpenImage_pressed);
+    b.method("_on_BtnClearImage_pressed", &BugReport::_on_BtnClearImage_pressed);
+    b.method("_on_FileDialog_file_selected", &BugReport::_on_FileDialog_file_selected);
     b.signal("opened", {});
     b.signal("closed", {});
 }
 
-BugReport* BugReport::create() { return debug_build() ? new BugReport() : nullptr; }
+BugReport* BugReport::create() {
+    if (!debug_build()) return nullptr;
+    eng::Ref<eng::PackedScene> scene;
+    std::string why;
+    if (eng::ResourceLoader::load_scene(SCENE, scene, true, &why) == eng::Error::OK) {
+        eng::Node* node = scene->instance();
+        if (auto* form = dynamic_cast<BugReport*>(node)) return form;
+        if (node) eng::delete_object(node);
+        why = "its root is not a BugReport";
+    }
+    eng::log_error(eng::cat("BugReport: the form scene did not load (", why, "); the form cannot be shown"));
+    return new BugReport();
+}
 
 void BugReport::_ready() {
+    Form = find<eng::Control>(this, "Form");
+    LnNickname = find<eng::LineEdit>(this, "LnNickname");
+    TxtMsg = find<eng::TextEdit>(this, "TxtMsg");
+    LblCharLimit = find<eng::Label>(this, "LblCharLimit");
+    OptType = find<eng::OptionButton>(this, "OptType");
+    LnImgPath = find<eng::LineEdit>(this, "LnImgPath");
+    ImgPreview = find<eng::TextureRect>(this, "ImgPreview");
+    BtnSend = find<eng::Button>(this, "BtnSend");
+    BtnClearImage = find<eng::Button>(this, "BtnClearImage");
+    FileDialog = find<eng::NativeFileDialog>(this, "FileDialog");
+
+    if (FileDialog) FileDialog->add_filter("*.png *.jpg *.jpeg", "Images");
+    set_visible(false);
     _http = new eng::HTTPRequest();
     add_child(_http);
     _http->connect("request_completed", this, "_on_request_completed");
     load_config();
+    _show_preview({});
     _recheck();
 }
+
+void BugReport::_input(const eng::Ref<eng::InputEvent>& event) {
+    if (!debug_build() || is_visible() || !Form) return;
+    auto* key = dynamic_cast<const eng::InputEventKey*>(event.get());
+    if (!key || !key->is_pressed() || key->is_echo()) return;
+    const std::string chord = key->as_text();
+    if (chord != "Control+Alt" && chord != "Alt+Control") return;
+    start_report();
+    if (eng::SceneTree* tree = get_tree()) tree->set_input_as_handled();
+}
+
+void BugReport::start_report() {
+    if (!debug_build() || is_visible()) return;
+    set_visible(true);
+    if (LnNickname) LnNickname->grab_focus();
+    emit_signal("opened");
+    if (eng::SceneTree* tree = get_tree()) {
+        _was_paused = tree->is_paused();
+        tree->set_pause(true);
+    }
+}
+
+void BugReport::close_report() {
+    if (!is_visible()) return;
+    _sound("ui_cancel");
+    set_visible(false);
+    emit_signal("closed");
+    if (eng::SceneTree* tree = get_tree()) tree->set_pause(_was_paused);
+}
+
+eng::Task BugReport::take_screenshot() {
+    if (!debug_build() || _capturing) co_return;
+    eng::Viewport* view = get_viewport();
+    if (!view) co_return;
+    _capturing = true;
+    // The form must not be in its own picture; two frames let the view redraw without it.
+    if (Form) Form->set_modulate(eng::Color(1, 1, 1, 0));
+    co_await eng::next_frame();
+    co_await eng::next_frame();
+    eng::Ref<eng::Image> shot = view->get_texture_image(); // already upright
+    _image = shot;
+    auto texture = eng::Ref<eng::Texture>::make();
+    texture->set_image(shot);
+    _show_preview(texture);
+    set_image_path(SCREENSHOT_PATH);
+    _sound("ui_accept");
+    if (Form) Form->set_modulate(eng::Color(1, 1, 1, 1));
+    _capturing = false;
+}
+
+void BugReport::open_image_dialog() {
+    if (!debug_build() || !FileDialog) return;
+    _sound("ui_accept");
+    eng::ShellResult r = FileDialog->popup();
+    if (!r.ok()) _toast(r.message);
+}
+
+void BugReport::_on_FileDialog_file_selected(const std::string& path) {
+    if (FileDialog) FileDialog->close();
+    set_image_path(path);
+    _image.reset();
+    _show_preview(FuncsFiles::create_texture_from_filepath(path));
+}
+
+void BugReport::clear_image() {
+    _sound("ui_cancel");
+    set_image_path("");
+    _image.reset();
+    _show_preview({});
+}
+
+void BugReport::set_image_path(const std::string& path) {
+    _img_path = path;
+    if (LnImgPath && LnImgPath->get_text() != path) LnImgPath->set_text(path);
+}
+
+void BugReport::_show_preview(const eng::Ref<eng::Texture>& texture) {
+    if (ImgPreview) ImgPreview->set_texture(texture);
+    if (BtnClearImage) BtnClearImage->set_visible(texture.is_valid());
+}
+
+void BugReport::_on_LnNickname_text_changed(const std::string& text) { set_contact(text); }
+
+void BugReport::_on_TxtMsg_text_changed() {
+    if (TxtMsg) set_message(TxtMsg->get_text());
+}
+
+void BugReport::_on_OptType_item_selected(int64_t index) { set_type(int(index)); }
+
+void BugReport::_on_LnImgPath_text_changed(const std::string& text) { _img_path = text; }
 
 bool BugReport::load_config(const std::string& path) {
     _url.clear();
@@ -86,11 +244,14 @@ bool BugReport::load_config(const std::string& path) {
 
 void BugReport::set_contact(const std::string& text) {
     _contact = text;
+    if (LnNickname && LnNickname->get_text() != text) LnNickname->set_text(text);
     _recheck();
 }
 
 void BugReport::set_message(const std::string& text) {
     _message = text;
+    // The field's own change signal comes back here; the comparison ends that round trip.
+    if (TxtMsg && TxtMsg->get_text() != text) TxtMsg->set_text(text);
     _recheck();
 }
 
@@ -99,6 +260,12 @@ std::string BugReport::char_limit_text() const { return eng::cat("(", MESSAGE_MA
 void BugReport::_recheck() {
     const int c = char_count(_contact), m = char_count(_message);
     _send_enabled = c >= 1 && c <= CONTACT_MAX && m >= MESSAGE_MIN && m <= MESSAGE_MAX;
+    if (BtnSend) BtnSend->set_disabled(!_send_enabled);
+    if (LblCharLimit) {
+        LblCharLimit->set_text(char_limit_text());
+        LblCharLimit->add_color_override("font_color", m > MESSAGE_MAX ? LIMIT_OVER : LIMIT_OK);
+    }
+    if (LnNickname) LnNickname->add_color_override("font_color", c > CONTACT_MAX ? LIMIT_OVER : LIMIT_OK);
 }
 
 std::string BugReport::build_payload(bool with_image) const {
@@ -180,6 +347,11 @@ bool BugReport::send() {
             auto img = eng::Ref<eng::Image>::make();
             if (img->load(_img_path) == eng::Error::OK) _image = img;
         }
+        if (_image) {
+            auto texture = eng::Ref<eng::Texture>::make();
+            texture->set_image(_image);
+            _show_preview(texture);
+        }
     }
     std::vector<uint8_t> png;
     if (_image) png = png_that_fits(*_image);
@@ -200,10 +372,11 @@ bool BugReport::send() {
 
 void BugReport::_on_request_completed(int64_t result, int64_t code, const eng::Array&, const std::string&) {
     if (result == int64_t(eng::HttpResult::SUCCESS) && (code == 200 || code == 204)) {
-        _message.clear();
-        _img_path.clear();
+        // The contact line stays: a tester usually sends several reports in a row.
+        set_message("");
+        set_image_path("");
         _image.reset();
-        _recheck();
+        _show_preview({});
         _toast("Message Sended!");
         _sound("ui_success");
         return;

@@ -32,6 +32,16 @@ void DisplayTarget::set_max_fps(int fps) {
     recorded.applied++;
 }
 
+void DisplayTarget::set_current_screen(int screen) {
+    recorded.screen = screen;
+    recorded.applied++;
+}
+
+void DisplayTarget::set_maximized(bool maximized) {
+    recorded.maximized = maximized;
+    recorded.applied++;
+}
+
 void MainLoopDisplay::set_mode(eng::WindowMode mode) {
     DisplayTarget::set_mode(mode);
     if (eng::Window* w = _loop.get_window()) w->set_mode(mode);

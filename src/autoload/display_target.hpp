@@ -19,6 +19,8 @@ public:
         eng::Vector2 position;
         bool expand_aspect = false; // false: the view keeps its height
         int max_fps = 0;
+        int screen = 0; // the display the window is asked to go to
+        bool maximized = false;
         int applied = 0; // how many requests came, for tests
     };
 
@@ -29,6 +31,8 @@ public:
     virtual void set_position(eng::Vector2 position);
     virtual void set_expand_aspect(bool expand);
     virtual void set_max_fps(int fps);
+    virtual void set_current_screen(int screen);
+    virtual void set_maximized(bool maximized);
 
     eng::Vector2 get_size() const { return recorded.size; }
     Recorded recorded;

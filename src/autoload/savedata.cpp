@@ -15,6 +15,7 @@
 #include "engine/text/translation_server.hpp"
 #include "src/autoload/features.hpp"
 #include "src/autoload/stopwatch.hpp"
+#include "src/autoload/thermal_bar.hpp"
 #include "src/autoload/vars_global.hpp"
 
 namespace qv {
@@ -57,12 +58,6 @@ bool room_scene_path(const std::string& in, std::string& out) {
 Error refuse(std::string* why, std::string text) {
     if (why) *why = std::move(text);
     return Error::ERR_INVALID_PARAMETER;
-}
-
-eng::Node* root_node(const eng::Node* from, const char* name) {
-    eng::SceneTree* tree = from->get_tree() ? from->get_tree() : eng::SceneTree::get_singleton();
-    if (!tree || !tree->get_root()) return nullptr;
-    return tree->get_root()->get_node_or_null(eng::NodePath(name));
 }
 
 std::string capitalize_words(const std::string& key) {
@@ -127,9 +122,9 @@ eng::Dictionary Savedata::serialize_data(bool quick_save) const {
     VarsGlobal* vars = VarsGlobal::singleton();
     bool thermal_active = false;
     std::string thermal_type;
-    if (eng::Node* bar = root_node(this, "ThermalBar")) {
-        thermal_active = bar->call_if_exists("is_active").to_bool();
-        thermal_type = bar->get("type").to_string();
+    if (ThermalBar* bar = ThermalBar::singleton()) {
+        thermal_active = bar->is_active();
+        thermal_type = bar->type;
     }
     return eng::Dictionary{
         {"game_version", GAME_VERSION},
@@ -279,7 +274,7 @@ Error Savedata::load_game(int64_t slot, const std::string& stage, bool quickload
         return e;
     }
     if (content.get("thermal_bar_is_active").to_bool())
-        if (eng::Node* bar = root_node(this, "ThermalBar")) bar->call_if_exists("start", content.get("thermal_bar_type"));
+        if (ThermalBar* bar = ThermalBar::singleton()) bar->start(content.get("thermal_bar_type").to_string());
     vars->current_player_char = vars->game_data.get("character").to_string();
     return Error::OK;
 }

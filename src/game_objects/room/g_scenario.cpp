@@ -14,6 +14,7 @@
 #include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/scene_changer.hpp"
+#include "src/autoload/thermal_bar.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/room/room_camera.hpp"
@@ -105,15 +106,16 @@ void GScenario::_ready() {
 }
 
 void GScenario::_setup_gauge() {
-    eng::Node* bar = root_node(this, "ThermalBar");
+    ThermalBar* bar = ThermalBar::singleton();
     if (!bar) return;
-    const bool active = bar->call("is_active").to_bool();
     if (thermal_condition != "none") {
-        // A gauge of the other climate must not carry over: a cold room starts the cold gauge.
-        if (active && bar->get("type").to_string() == thermal_condition) bar->set("mode_stat", "add");
-        else bar->call("start", thermal_condition);
-    } else if (active) {
-        bar->set("mode_stat", "minus");
+        // A gauge of this climate goes on rising with its value. Heat carried into a cold room
+        // (or cold into a hot one) is not what hurts here, so the room's own gauge takes over.
+        const bool other_climate = (bar->type == "heat" || bar->type == "cold") && bar->type != thermal_condition;
+        if (bar->is_active() && !other_climate) bar->mode_stat = "add";
+        else bar->start(thermal_condition);
+    } else if (bar->is_active()) {
+        bar->mode_stat = "minus";
     }
 }
 

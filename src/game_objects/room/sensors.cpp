@@ -1,11 +1,16 @@
 #include "src/game_objects/room/sensors.hpp"
 
+#include <string>
+
 #include "engine/core/color.hpp"
+#include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/canvas_item.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "engine/scene/timer.hpp"
+#include "src/autoload/csvdb_loader.hpp"
 #include "src/autoload/vars_global.hpp"
+#include "src/classes/gvar.hpp"
 
 namespace qv {
 
@@ -128,6 +133,67 @@ void InteractableArea2DIndicator::set_disabled() {
     disconnect("area_exited", eng::callable_mp(this, &InteractableArea2DIndicator::_on_area_exited));
 }
 
+// --- AreaDetectPlayerWeaponAttrbs
+
+namespace {
+
+eng::Array split_commas(const std::string& text) {
+    eng::Array out;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        out.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+eng::Array table_elements(const std::string& table, const std::string& key) {
+    return split_commas(CSVDBLoader::row(table, key).get("attrb_elemental", "").to_string());
+}
+
+} // namespace
+
+void AreaDetectPlayerWeaponAttrbs::bind_members(eng::ClassBinder<AreaDetectPlayerWeaponAttrbs>& b) {
+    b.signal("attr_detected", {"attrb_elemental"});
+}
+
+void AreaDetectPlayerWeaponAttrbs::_ready() {
+    connect("area_entered", eng::callable_mp(this, &AreaDetectPlayerWeaponAttrbs::_on_area_entered));
+}
+
+eng::Array AreaDetectPlayerWeaponAttrbs::elements_of(eng::Node* hitbox) {
+    // Only player hit boxes name the spell that made them; enemy ones have no such field.
+    if (!hitbox || !hitbox->has_property("from_circuit_action")) return {};
+    const std::string identifier = hitbox->get("identifier").to_string();
+    if (identifier.rfind("whip", 0) == 0) {
+        VarsGlobal* vars = VarsGlobal::singleton();
+        if (!vars) return {};
+        const eng::Array selected = vars->game_data.get("player_ec_alloy_selected", eng::Array()).to_array();
+        const int64_t set = vars->get_current_set();
+        if (set < 0 || set >= int64_t(selected.size())) return {};
+        const int64_t alloy = selected.get(set).to_int();
+        if (alloy < 0) return {};
+        const std::string name = GVar::name_at(GVar::Enum::ALLOYS, alloy + 1);
+        if (name.empty()) {
+            eng::log_error(eng::cat("AreaDetectPlayerWeaponAttrbs: no alloy ", alloy));
+            return {};
+        }
+        return table_elements("alloys_elements", name);
+    }
+    const std::string circuit = hitbox->get("from_circuit_action").to_string();
+    if (!circuit.empty()) return table_elements("elemental_circuits", circuit);
+    const std::string custom = hitbox->get("custom_attrb_elemental").to_string();
+    if (!custom.empty()) return split_commas(custom);
+    return {};
+}
+
+void AreaDetectPlayerWeaponAttrbs::_on_area_entered(eng::Node* area) {
+    eng::Array elements = elements_of(area);
+    if (!elements.empty()) emit_signal("attr_detected", elements);
+}
+
 // --- VisibilityNotifierCameraArea
 
 void VisibilityNotifierCameraArea::bind_members(eng::ClassBinder<VisibilityNotifierCameraArea>& b) {
@@ -155,6 +221,7 @@ void VisibilityNotifierCameraArea::_on_area_exited(eng::Node* area) {
 
 ENG_REGISTER_SCRIPT(Area2DCast, "src/game_objects/room/area_2d_cast");
 ENG_REGISTER_SCRIPT(InteractableArea2DIndicator, "src/game_objects/room/interactable_area_2d_indicator");
+ENG_REGISTER_SCRIPT(AreaDetectPlayerWeaponAttrbs, "src/game_objects/room/area_detect_player_weapon_attrbs");
 ENG_REGISTER_SCRIPT(VisibilityNotifierCameraArea, "src/game_objects/room/visibility_notifier_camera_area");
 
 } // namespace qv

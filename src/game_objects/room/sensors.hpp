@@ -57,6 +57,21 @@ private:
     bool _disabled = false;
 };
 
+// Tells what elements a player weapon that touches it carries, so a prop can react to fire and
+// the like. Hit boxes are read by their fields only.
+class AreaDetectPlayerWeaponAttrbs : public eng::Area2D {
+    ENG_CLASS(AreaDetectPlayerWeaponAttrbs, eng::Area2D)
+public:
+    static void bind_members(eng::ClassBinder<AreaDetectPlayerWeaponAttrbs>& b);
+    void _ready() override;
+
+    // The element names a player hit box carries; empty for anything else.
+    static eng::Array elements_of(eng::Node* hitbox);
+
+private:
+    void _on_area_entered(eng::Node* area);
+};
+
 // On screen while the camera's view area overlaps it.
 class VisibilityNotifierCameraArea : public eng::Area2D {
     ENG_CLASS(VisibilityNotifierCameraArea, eng::Area2D)

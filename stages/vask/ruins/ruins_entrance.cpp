@@ -1,13 +1,19 @@
 #include "stages/vask/ruins/ruins_entrance.hpp"
 
 #include "engine/scene/script_registry.hpp"
-#include "src/game_objects/room/g_scenario.hpp"
+#include "src/autoload/elemental_circuits.hpp"
+#include "src/classes/gvar.hpp"
 #include "src/ui/game_interface.hpp"
 
 namespace qv {
 
 void RuinsEntrance::_ready() {
-    if (auto* scenario = get_node_as<GScenario>("GameScenario")) scenario->_on_Playable_character_added();
+    // The shaft and the ledges ask for both moves; this room hands them over from the start.
+    if (ElementalCircuits* circuits = ElementalCircuits::singleton()) {
+        const auto ability = int64_t(GVar::EC_MODE::ABILITY);
+        circuits->obtain(ability, int64_t(GVar::EC_ABILITY::DOUBLE_JUMP), false);
+        circuits->obtain(ability, int64_t(GVar::EC_ABILITY::WALL_SLIDE), false);
+    }
     if (auto* ui = get_node_as<GameInterface>("GameInterface")) ui->hide_blackrect();
 }
 

@@ -4,8 +4,8 @@
 
 namespace qv {
 
-// The first room of the ruins. No character placeholder stands here yet, so the room hands the
-// camera over itself once everything is in place.
+// The first room of the ruins, where every move of the heroine can be tried: planks to drop
+// through, a shaft to climb by its walls, a pool and a low roof.
 class RuinsEntrance : public eng::Node {
     ENG_CLASS(RuinsEntrance, eng::Node)
 public:

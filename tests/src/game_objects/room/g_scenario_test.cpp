@@ -6,36 +6,13 @@
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/viewport.hpp"
 #include "src/autoload/audio.hpp"
+#include "src/autoload/thermal_bar.hpp"
 #include "src/game_objects/room/g_scenario.hpp"
 #include "src/game_objects/room/room_camera.hpp"
 #include "src/ui/game_interface.hpp"
 #include "tests/src/game_objects/room/room_fixture.hpp"
 
 namespace qv::test {
-
-// The gauge as the room sees it: what it is asked and what it holds.
-class StandInThermalBar : public eng::Node {
-    ENG_CLASS(StandInThermalBar, eng::Node)
-public:
-    bool active = false;
-    std::string type = "heat";
-    std::string mode_stat = "add";
-    std::string started_with;
-    static void bind_members(eng::ClassBinder<StandInThermalBar>& b) {
-        b.property("type", &StandInThermalBar::type);
-        b.property("mode_stat", &StandInThermalBar::mode_stat);
-        b.method("is_active", &StandInThermalBar::is_active);
-        b.method("start", &StandInThermalBar::start);
-    }
-    bool is_active() const { return active; }
-    void start(const std::string& t) {
-        started_with = t;
-        type = t;
-        active = true;
-        mode_stat = "add";
-    }
-};
-ENG_REGISTER_CLASS(StandInThermalBar);
 
 namespace {
 
@@ -79,17 +56,20 @@ TEST_F(GScenarioTest, DemoRoomEntersInOrderAndMovesIntoTheInterfaceView) {
     EXPECT_EQ(data().get("current_room_path").to_string(), "res://stages/vask/ruins/ruins_entrance");
     EXPECT_TRUE(data().get("visited_rooms").to_array().has("ruins_entrance"));
 
-    // The camera took the room's limit rectangle and, handed over by the room script, is current.
+    // The camera took the room's limit rectangle.
     RoomCamera* cam = scenario->get_camera_node();
     ASSERT_NE(cam, nullptr);
     EXPECT_EQ(cam->get_limit_left(), 0);
-    EXPECT_EQ(cam->get_limit_right(), 688);
-    EXPECT_EQ(cam->get_limit_bottom(), 192);
-    EXPECT_TRUE(cam->is_current());
-    EXPECT_TRUE(cam->follow_player);
+    EXPECT_EQ(cam->get_limit_right(), 1280);
+    EXPECT_EQ(cam->get_limit_bottom(), 384);
 
     // The move into the interface's view: the handle survives it and reparented says it is done.
     tree.step_frames(3);
+    // Once the heroine is in, the room hands her the camera.
+    ASSERT_NE(vars->Player.get(), nullptr);
+    EXPECT_EQ(vars->Player->get_parent(), scenario);
+    EXPECT_TRUE(cam->is_current());
+    EXPECT_TRUE(cam->follow_player);
     auto* view = ui->get_node_as<eng::Viewport>("ViewportContainer/Viewport");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(scenario->get_parent(), view);
@@ -124,33 +104,39 @@ TEST_F(GScenarioTest, ARoomWithoutALimitRectangleLeavesTheCameraAsPlaced) {
 TEST_F(GScenarioTest, GaugeOnEntryFollowsTheRoomsClimate) {
     struct Case {
         const char* name;
-        bool active;
-        const char* running_type;
+        const char* running_type; // "none": the gauge is off
+        const char* running_mode;
         const char* room;
-        const char* started;  // "" when start is not called
-        const char* mode;     // mode_stat afterwards
-        const char* type;     // type afterwards
+        const char* type;         // afterwards
+        const char* mode;
+        int64_t value;
+        bool active;
     };
     const Case cases[] = {
-        {"idle gauge, hot room starts heat", false, "heat", "heat", "heat", "add", "heat"},
-        {"idle gauge, mild room stays idle", false, "heat", "none", "", "add", "heat"},
-        {"running heat, hot room goes on rising", true, "heat", "heat", "", "add", "heat"},
-        {"draining heat, cold room switches to cold", true, "heat", "cold", "cold", "add", "cold"},
-        {"running cold, mild room drains", true, "cold", "none", "", "minus", "cold"},
+        {"idle gauge, hot room starts heat", "none", "add", "heat", "heat", "add", 0, true},
+        {"idle gauge, mild room stays idle", "none", "add", "none", "none", "add", 0, false},
+        {"running heat, hot room goes on rising", "heat", "add", "heat", "heat", "add", 40, true},
+        {"draining heat, cold room starts its own cold", "heat", "minus", "cold", "cold", "add", 0, true},
+        {"rising cold, hot room starts its own heat", "cold", "add", "heat", "heat", "add", 0, true},
+        {"under water, cold room leaves the breath gauge rising", "underwater", "add", "cold", "underwater", "add", 40, true},
+        {"running cold, mild room drains", "cold", "add", "none", "cold", "minus", 40, true},
     };
+    ThermalBar* bar = ThermalBar::singleton();
+    ASSERT_NE(bar, nullptr);
     for (const Case& c : cases) {
-        auto* bar = new StandInThermalBar();
-        bar->set_name("ThermalBar");
-        bar->active = c.active;
-        bar->type = c.running_type;
-        bar->mode_stat = c.active && std::string(c.room) == "cold" ? "minus" : "add";
-        tree.get_root()->add_child(bar); // where the singleton lives
+        bar->reset();
+        bar->mode_stat = "add";
+        if (std::string(c.running_type) != "none") {
+            bar->start(c.running_type);
+            bar->value = 40;
+            bar->mode_stat = c.running_mode;
+        }
         GScenario* s = bare_scenario(c.room);
-        EXPECT_EQ(bar->started_with, c.started) << c.name;
-        EXPECT_EQ(bar->mode_stat, c.mode) << c.name;
         EXPECT_EQ(bar->type, c.type) << c.name;
+        EXPECT_EQ(bar->mode_stat, c.mode) << c.name;
+        EXPECT_EQ(bar->value, c.value) << c.name;
+        EXPECT_EQ(bar->is_active(), c.active) << c.name;
         s->free();
-        bar->free();
     }
 }
 

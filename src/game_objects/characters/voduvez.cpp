@@ -1,0 +1,804 @@
+#include "src/game_objects/characters/voduvez.hpp"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "engine/core/log.hpp"
+#include "engine/core/math_funcs.hpp"
+#include "engine/io/resource_loader.hpp"
+#include "engine/input/input.hpp"
+#include "engine/scene/animation_player.hpp"
+#include "engine/scene/animation_tree.hpp"
+#include "engine/scene/node2d.hpp"
+#include "engine/scene/packed_scene.hpp"
+#include "engine/scene/particles.hpp"
+#include "engine/scene/script_registry.hpp"
+#include "engine/scene/sprite.hpp"
+#include "engine/scene/timer.hpp"
+#include "engine/physics/ray_cast2d.hpp"
+#include "src/autoload/audio.hpp"
+#include "src/autoload/config.hpp"
+#include "src/autoload/debug_menu.hpp"
+#include "src/autoload/elemental_circuits.hpp"
+#include "src/autoload/features.hpp"
+#include "src/autoload/gamepad.hpp"
+#include "src/autoload/vars_global.hpp"
+#include "src/classes/gvar.hpp"
+#include "src/ui/game_interface.hpp"
+
+namespace qv {
+
+namespace {
+constexpr double RUN_SPEED = 125.0;          // px/s
+constexpr double RUN_SPEED_WATER = 75.0;     // px/s
+constexpr double HERMES_SPEED = 160.0;       // px/s
+constexpr double HERMES_SPEED_WATER = 90.0;  // px/s
+constexpr double WEIGHT_SPEED = 90.0;        // px/s
+constexpr double WEIGHT_SPEED_WATER = 65.0;  // px/s
+constexpr double SWIMSUIT_FACTOR = 1.7;
+constexpr double AIR_STEER = 0.1;            // share of the way to the target speed per call
+
+constexpr double JUMP_VELOCITY = 287.5;      // px/s
+constexpr double GRAVITY = 525.0;            // px/s^2
+constexpr double FALL_MULTIPLIER = 20.0;     // half of it, in px/s, is added every falling frame
+constexpr double JUMP_VELOCITY_WATER = 225.0;
+constexpr double GRAVITY_WATER = 200.0;
+constexpr double FALL_MULTIPLIER_WATER = 2.5;
+constexpr double JUMP_CUT = 0.4;             // rise kept when the button is let go
+
+constexpr double SLOPE_LIMIT_DEG = 46.0;
+constexpr double SNAP_LENGTH = 8.0;          // px
+constexpr int MAX_SLIDES = 4;
+constexpr double FALL_SPEED_CAP = 600.0;     // px/s
+constexpr double HARD_LANDING = 550.0;       // px/s: crouches on landing
+constexpr double DUSTY_LANDING = 250.0;      // px/s: leaves landing dust
+constexpr double HARD_LANDING_CROUCH = 0.6;  // s
+constexpr double CORNER_NUDGE = 7.5;         // px
+constexpr double CORNER_STEP = 0.5;          // px
+constexpr double DROP_THROUGH = 11.0;        // px
+constexpr double FAST_FALL_PARTICLES = 100.0; // px/s: whip sparks stop beyond it
+constexpr double WALLSLIDE_DRAG = 0.7;
+constexpr double JUMP_DIAG_SPEED = 20.0;     // px/s
+constexpr double AIR_DUST_ABOVE = 50.0;      // px
+
+const std::initializer_list<const char*> SCRIPTED_STATES = {"dead", "sit", "mark", "suffocation", "death-floor",
+                                                            "depress", "awake", "sleep", "changedir", "hurt",
+                                                            "swing", "circuit", "circuit-charge", "rendition"};
+const std::initializer_list<const char*> GHOST_TRAILS = {"BodyNode/GhostTrail", "BodyNode/GhostTrailWhip",
+                                                         "BodyNode/GhostTrailWhipSpecial", "BodyNode/GhostTrailWhipCrush"};
+
+bool one_of(const std::string& s, std::initializer_list<const char*> list) {
+    for (const char* item : list)
+        if (s == item) return true;
+    return false;
+}
+
+eng::Input& input() { return eng::Input::get(); }
+
+int64_t sign_of(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+} // namespace
+
+void Voduvez::bind_members(eng::ClassBinder<Voduvez>& b) {
+    b.property("state", &Voduvez::state);
+    b.property("prev_state", &Voduvez::prev_state);
+    b.property("velocity", &Voduvez::velocity);
+    b.property("direction", &Voduvez::direction);
+    b.property("facing", &Voduvez::facing);
+    b.property("speed_max", &Voduvez::speed_max);
+    b.property("run_vel_multiplier", &Voduvez::run_vel_multiplier);
+    b.property("stop_on_slope", &Voduvez::stop_on_slope);
+    b.property("fall_multiplier", &Voduvez::fall_multiplier);
+    b.property("jump_velocity", &Voduvez::jump_velocity);
+    b.property("gravity", &Voduvez::gravity);
+    b.property("gravity_enabled", &Voduvez::gravity_enabled);
+    b.property("anim_current", &Voduvez::anim_current);
+    b.property("enabled_input", &Voduvez::enabled_input);
+    b.property("physics_param", &Voduvez::physics_param);
+    b.property("is_freezed", &Voduvez::is_freezed);
+    b.property("is_chain_swing", &Voduvez::is_chain_swing);
+    b.property("near_circuit", &Voduvez::near_circuit);
+    b.method("change_state", &Voduvez::change_state, {eng::Value(false), eng::Value(true)});
+    b.method("move", &Voduvez::move);
+    b.method("stop_move", &Voduvez::stop_move);
+    b.method("jump", &Voduvez::jump, {eng::Value(1.0), eng::Value(true), eng::Value(true)});
+    b.method("crouch", &Voduvez::crouch);
+    b.method("drop_from_floor", &Voduvez::drop_from_floor);
+    b.method("auto_crouch", &Voduvez::auto_crouch, {eng::Value(0.5)});
+    b.method("set_enabled_input", &Voduvez::set_enabled_input, {eng::Value(true)});
+    b.method("change_physics_params", &Voduvez::change_physics_params, {eng::Value("normal")});
+    b.method("invert_gravity", &Voduvez::invert_gravity);
+    b.method("reset_num_jumps", &Voduvez::reset_num_jumps);
+    b.method("_change_sprite_facing", &Voduvez::_change_sprite_facing);
+    b.method("_on_changedir_anim_finished", &Voduvez::_on_changedir_anim_finished);
+    b.method("_on_Sprite_frame_changed", &Voduvez::_on_Sprite_frame_changed);
+    b.method("_on_DashTime_timeout", &Voduvez::_on_DashTime_timeout);
+    b.method("_on_TimerIdle_timeout", &Voduvez::_on_TimerIdle_timeout);
+    b.method("_on_AutoCrouch_timeout", &Voduvez::_on_AutoCrouch_timeout);
+    b.method("_on_AreaDetectMagnes_object_entered", &Voduvez::_on_AreaDetectMagnes_object_entered);
+    b.method("_on_AreaDetectMagnes_object_exited", &Voduvez::_on_AreaDetectMagnes_object_exited);
+    b.method("_on_Area2DFloorExit_body_exited", &Voduvez::_on_Area2DFloorExit_body_exited);
+    b.property_readonly("BodyNode", &Voduvez::_get_body_node);
+    b.property_readonly("HurtBox", &Voduvez::_get_hurt_box);
+    b.property_readonly("anim_state_machine", &Voduvez::_get_playback);
+    b.signal("damaged");
+    b.signal("stats_changed");
+    b.signal("floor_exited");
+    b.signal("circuit_charge_started");
+    b.signal("circuit_charge_ended");
+    b.signal("dead");
+}
+
+// --- helpers --------------------------------------------------------------------------------
+
+eng::Timer* Voduvez::_timer(const char* name) const {
+    return get_node_as<eng::Timer>(eng::NodePath(std::string("Timers/") + name));
+}
+
+bool Voduvez::_timer_running(const char* name) const {
+    eng::Timer* t = _timer(name);
+    return t && !t->is_stopped();
+}
+
+bool Voduvez::_on_moving_floor() const { return is_on_floor() && get_floor_velocity() != eng::Vector2(); }
+
+bool Voduvez::can_stand() const {
+    const bool roof = RayCastCrouchRoof && RayCastCrouchRoof->is_colliding();
+    const bool roof2 = RayCastCrouchRoof2 && RayCastCrouchRoof2->is_colliding();
+    return !roof && !roof2;
+}
+
+bool Voduvez::is_pushing_wall() const {
+    if (is_on_floor() || direction.x == 0) return false;
+    for (eng::RayCast2D* ray : {RayCastFrontWall, RayCastFrontWall2}) {
+        if (!ray || !ray->is_colliding()) continue;
+        // The rays turn with the body, so the side they stand on is where they point.
+        const eng::Vector2 reach = ray->get_global_transform().basis_xform(ray->get_cast_to());
+        if (sign_of(reach.x) == sign_of(direction.x)) return true;
+    }
+    return false;
+}
+
+bool Voduvez::_can_wall_slide() const {
+    return ElementalCircuits::has(int64_t(GVar::EC_MODE::ABILITY), int64_t(GVar::EC_ABILITY::WALL_SLIDE));
+}
+
+double Voduvez::_run_speed() const {
+    const bool water = physics_param == "water";
+    double speed = water ? RUN_SPEED_WATER : RUN_SPEED;
+    VarsGlobal* vars = VarsGlobal::singleton();
+    if (!vars || !enabled_input) return speed;
+    if (vars->is_equipped(3, GVar::EQUIPMENT::HERMES_BOOTS)) speed = water ? HERMES_SPEED_WATER : HERMES_SPEED;
+    else if (vars->is_equipped(3, GVar::EQUIPMENT::WEIGHT_BOOTS)) speed = water ? WEIGHT_SPEED_WATER : WEIGHT_SPEED;
+    if (water && vars->is_equipped(2, GVar::EQUIPMENT::SWIMSUIT)) speed *= SWIMSUIT_FACTOR;
+    return speed;
+}
+
+void Voduvez::_set_body_scale_x(double x) {
+    if (!BodyNode) return;
+    eng::Vector2 s = BodyNode->get_scale();
+    BodyNode->set_scale({x, s.y});
+}
+
+void Voduvez::_set_particles(const char* path, bool emitting) {
+    if (auto* p = get_node_as<eng::CPUParticles2D>(eng::NodePath(path))) p->set_emitting(emitting);
+}
+
+void Voduvez::_play_sfx(const char* name) const {
+    if (Audio* audio = Audio::singleton()) audio->play_sfx(name);
+}
+
+void Voduvez::_rumble(double weak, double strong, double secs) const {
+    if (Gamepad* pad = Gamepad::singleton()) pad->start_vibration(0, weak, strong, secs);
+}
+
+void Voduvez::_ghost_trail(double duration, double in_between) const {
+    if (eng::Node* trail = get_node_or_null("BodyNode/GhostTrail"))
+        trail->call("start_trail", eng::Value(duration), eng::Value(in_between));
+}
+
+void Voduvez::_stop_ghost_trails() const {
+    for (const char* path : GHOST_TRAILS)
+        if (eng::Node* trail = get_node_or_null(eng::NodePath(path)); trail && trail->has_method("stop_trail"))
+            trail->call("stop_trail");
+}
+
+void Voduvez::_spawn_effect(const char* path, const char* anim) const {
+    if (!eng::ResourceLoader::exists(path)) return;
+    eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(path);
+    if (!scene) return;
+    eng::Node* fx = scene->instance();
+    if (!fx) return;
+    if (auto* fx2d = dynamic_cast<eng::Node2D*>(fx)) {
+        const bool air = std::string(path).find("dust_jump_air") != std::string::npos;
+        eng::Vector2 at = air ? get_global_position() : (BottomSpriteBodyPosition ? BottomSpriteBodyPosition->get_global_position()
+                                                                                 : get_global_position());
+        if (air && !is_gravity_inverted()) at.y -= AIR_DUST_ABOVE;
+        fx2d->set_global_position(at);
+        fx2d->set_scale({1.0, BodyNode ? BodyNode->get_scale().y : 1.0});
+    }
+    if (anim) fx->set("anim_name", eng::Value(anim));
+    if (std::string(path).find("dust_slide_floor") != std::string::npos) {
+        fx->set("node_emitter", eng::Value(static_cast<eng::Object*>(const_cast<Voduvez*>(this))));
+        fx->set("node_target", eng::Value(static_cast<eng::Object*>(BottomSpriteBodyPosition)));
+    }
+    VarsGlobal* vars = VarsGlobal::singleton();
+    eng::Node* parent = vars && vars->GameScenario.get() ? vars->GameScenario.get() : get_parent();
+    if (parent) parent->add_child_deferred(fx);
+    else fx->free();
+}
+
+eng::Node* Voduvez::_get_body_node() const { return BodyNode; }
+eng::Object* Voduvez::_get_playback() const { return anim_state_machine; }
+
+// --- ready ----------------------------------------------------------------------------------
+
+void Voduvez::_ready() {
+    BodyNode = get_node_as<eng::Node2D>("BodyNode");
+    Sprite = get_node_as<eng::Sprite>("BodyNode/Sprite");
+    SpriteOutline = get_node_as<eng::Sprite>("BodyNode/Sprite/SpriteOutline");
+    BottomSpriteBodyPosition = get_node_as<eng::Node2D>("BodyNode/BottomSpriteBodyPosition");
+    RayCastCrouchRoof = get_node_as<eng::RayCast2D>("BodyNode/RayCastCrouchRoof");
+    RayCastCrouchRoof2 = get_node_as<eng::RayCast2D>("BodyNode/RayCastCrouchRoof2");
+    RayCastOnewayFloor = get_node_as<eng::RayCast2D>("BodyNode/RayCastOnewayFloor");
+    RayCastOnewayFloor2 = get_node_as<eng::RayCast2D>("BodyNode/RayCastOnewayFloor2");
+    RayCastFrontWall = get_node_as<eng::RayCast2D>("BodyNode/RayCastFrontWall");
+    RayCastFrontWall2 = get_node_as<eng::RayCast2D>("BodyNode/RayCastFrontWall2");
+    HurtBox = get_node_or_null("HurtBoxPlayer");
+    AnimPlayer = get_node_as<eng::AnimationPlayer>("AnimationPlayer");
+    AnimTree = get_node_as<eng::AnimationTree>("AnimationTree");
+    AnimCollisions = get_node_as<eng::AnimationPlayer>("AnimCollisions");
+    AnimDeactivateHBCols = get_node_as<eng::AnimationPlayer>("AnimDeactivateHBCols");
+    if (!BodyNode || !Sprite || !AnimTree) eng::log_error("Voduvez: the scene lacks BodyNode, its Sprite or the AnimationTree");
+
+    VarsGlobal* vars = VarsGlobal::singleton();
+    if (vars) vars->Player = this;
+    if (AnimDeactivateHBCols && AnimDeactivateHBCols->has_animation("reset")) AnimDeactivateHBCols->play("reset");
+
+    const bool afterimage = Config::read("gameplay", "player_afterimage", true).to_bool();
+    for (const char* path : GHOST_TRAILS)
+        if (eng::Node* trail = get_node_or_null(eng::NodePath(path))) trail->set("enabled", eng::Value(afterimage));
+
+    if (AnimTree) anim_state_machine = AnimTree->get_playback();
+    if (vars && vars->GameScenario.get())
+        if (eng::Node* detect = vars->GameScenario->get_node_or_null("CommandInputDetect"); detect && detect->has_signal("command_executed"))
+            detect->connect("command_executed", this, "execute_command");
+
+    facing = vars ? vars->game_data.get("player_facing", eng::Value(1)).to_int() : 1;
+    if (facing != -1) facing = 1;
+    _set_body_scale_x(double(facing));
+    if (AnimTree) AnimTree->set_active(true);
+    if (eng::Node* glyph = get_node_or_null("BodyNode/ElementalCircuitAction"))
+        if (auto* item = dynamic_cast<eng::CanvasItem*>(glyph)) item->show();
+    if (Sprite && SpriteOutline) {
+        SpriteOutline->set_hframes(Sprite->get_hframes());
+        SpriteOutline->set_vframes(Sprite->get_vframes());
+    }
+
+    _floaty_jump = Features::check("mobile") && Config::read("touch_screen_btn", "visible", false).to_bool() &&
+                   Config::read("gameplay", "player_jump_floaty", false).to_bool();
+    change_state("idle", true);
+    _wait_until_ready();
+}
+
+eng::Task Voduvez::_wait_until_ready() {
+    eng::Timer* ready = _timer("TimerReady");
+    if (ready) {
+        ready->start();
+        if (eng::Timer* settle = _timer("TimerReady2")) settle->start();
+        co_await eng::wait_signal(ready, "timeout");
+    }
+    _character_ready = true;
+}
+
+// --- states ---------------------------------------------------------------------------------
+
+std::string Voduvez::_anim_for(const std::string& requested) const {
+    if (requested == "idle") return "idle-guard";
+    if (requested == "throw") {
+        if (!is_on_floor()) return "throw-air";
+        return prev_state == "crouch" ? "throw-crouch" : "throw";
+    }
+    if (requested == "jump") {
+        if ((_num_jumps > 1 && _jump_pressed_on_floor) || prev_state == "wallslide") return "jump-up-2";
+        if (direction.x != 0 && std::abs(velocity.x) > JUMP_DIAG_SPEED) return "jump-diag";
+        return "jump-up";
+    }
+    if (requested == "air-kick") return direction.x != 0 ? "air-kick-diag" : "air-kick-down";
+    if (requested == "circuit-charge") return "circuit";
+    if (requested == "hurt") return can_stand() ? "hurt" : "pos-crouch";
+    return requested;
+}
+
+static std::string stored_state_for(const std::string& requested) {
+    if (requested == "pos-crouch") return "crouch";
+    if (one_of(requested, {"atk-a", "atk-b", "atk-c", "atk-d", "atk-spin", "atk-h", "atk-charge", "atk-m", "throw"}))
+        return "attack";
+    if (requested == "atk-crouch" || requested == "throw-crouch") return "attack-crouch";
+    if (requested == "backdash" || requested == "dodge") return "dash";
+    return requested;
+}
+
+void Voduvez::_apply_shape(const std::string& requested) {
+    if (!AnimCollisions) return;
+    const std::string stored = stored_state_for(requested);
+    std::string shape;
+    if (one_of(stored, {"crouch", "attack-crouch", "slide"})) shape = is_gravity_inverted() ? "crouch-inv" : "crouch";
+    else if (one_of(stored, {"idle", "fall", "sit", "mark", "hurt"}) || requested == "atk-a") shape = "stand";
+    if (!shape.empty() && AnimCollisions->has_animation(eng::StringName(shape))) AnimCollisions->play(eng::StringName(shape));
+}
+
+void Voduvez::_apply_afterimages(const std::string& requested) {
+    const std::string stored = stored_state_for(requested);
+    if ((stored == "slide" || stored == "crouch") && is_on_floor() && !_on_moving_floor()) _ghost_trail(0.5, 0.08);
+    else if (stored == "dash") {
+        if (requested == "dodge") _ghost_trail(0.5, 0.1);
+        else if (requested == "backdash") _ghost_trail(0.3, 0.1);
+        else _ghost_trail(0.0, 0.2);
+    } else if (stored == "air-kick") _ghost_trail(0.5, 0.01);
+    else _stop_ghost_trails();
+}
+
+void Voduvez::change_state(const std::string& new_state, bool force_change, bool travel_anim) {
+    if (state == "dead" && new_state != "dead") return;
+    const std::string stored = stored_state_for(new_state);
+    if (stored == state && !force_change) return;
+
+    if (eng::Timer* idle = _timer("TimerIdle")) idle->start();
+    if (AnimDeactivateHBCols && AnimDeactivateHBCols->has_animation("reset")) AnimDeactivateHBCols->play("reset");
+    if (near_circuit) emit_signal("circuit_charge_ended");
+    if (_blood_tint && Sprite) {
+        // The blood charge tints her pink; any change of state ends it.
+        Sprite->set_modulate(eng::Color(1, 1, 1, Sprite->get_modulate().a));
+        _blood_tint = false;
+    }
+    for (const char* whip : {"BodyNode/Whip", "BodyNode/WhipEspecial"})
+        if (auto* w = get_node_as<eng::Sprite>(eng::NodePath(whip))) {
+            w->show();
+            w->set_frame(0);
+        }
+    if (auto* dust = get_node_as<eng::CanvasItem>("BodyNode/DustSlideFloorSmall")) dust->show();
+    if (auto* crush = get_node_as<eng::CanvasItem>("BodyNode/Crush")) {
+        eng::Color c = crush->get_modulate();
+        crush->set_modulate({c.r, c.g, c.b, 0.0});
+    }
+    for (const char* p : {"BodyNode/ParticlesWhip", "BodyNode/Particles2DWhipBlood", "BodyNode/Particles2DWallSlide",
+                          "BodyNode/ParticlesCharge"})
+        _set_particles(p, false);
+    if (auto* charge = get_node_as<eng::CPUParticles2D>("BodyNode/ParticlesCharge")) {
+        charge->set_param_color(eng::Color::html("ff7b00"));
+        charge->set_speed_scale(1.0);
+    }
+    for (const char* glow : {"BodyNode/CircleWhipH", "BodyNode/LineGlowWhipH"})
+        if (auto* g = get_node_as<eng::CanvasItem>(eng::NodePath(glow))) g->hide();
+    if (auto* charge_anim = get_node_as<eng::AnimationPlayer>("BodyNode/VFXAtkCharge/AnimAtkCharge");
+        charge_anim && charge_anim->has_animation("RESET"))
+        charge_anim->play("RESET");
+
+    // A forced re-entry of the same state is no change: the state before it still counts (the
+    // double jump re-enters "jump" and must still know it left a wall).
+    if (stored != state) prev_state = state;
+    state = stored;
+    const std::string anim = _anim_for(new_state);
+    // Strokes pay their alloy; the whip's alloys come with the attacks.
+    if (anim_state_machine) {
+        if (travel_anim) anim_state_machine->travel(eng::StringName(anim));
+        else anim_state_machine->start(eng::StringName(anim));
+    }
+    if (Audio* audio = Audio::singleton()) audio->stop_sfx("ec_charging");
+    if (new_state == "jump" && anim == "jump-up-2") _spawn_effect("src/game_objects/vfx/dust_jump_air");
+    if (stored == "dash" && is_on_floor()) _spawn_effect("src/game_objects/vfx/dust_slide_floor");
+    _apply_shape(new_state);
+    _apply_afterimages(new_state);
+    _apply_pending_physics();
+}
+
+void Voduvez::_apply_pending_physics() {
+    if (state == "slide" || _pending_physics_param.empty()) return;
+    const std::string param = _pending_physics_param;
+    _pending_physics_param.clear();
+    _apply_physics_params(param);
+}
+
+void Voduvez::_return_to_fall() {
+    if (state == "dash" && _timer_running("DashTime")) return;
+    if (AnimDeactivateHBCols && AnimDeactivateHBCols->has_animation("reset")) AnimDeactivateHBCols->play("reset");
+    if (anim_state_machine) anim_state_machine->start("pre-fall");
+    state = "fall";
+    if (AnimCollisions && AnimCollisions->has_animation("stand")) AnimCollisions->play("stand");
+    if (eng::Timer* dash = _timer("DashTime")) dash->stop();
+    _apply_pending_physics();
+}
+
+// --- the physics frame ----------------------------------------------------------------------
+
+void Voduvez::_physics_process(double delta) {
+    if (is_freezed) return;
+    if (Sprite && SpriteOutline) SpriteOutline->set_modulate(Sprite->get_modulate());
+    if (!is_on_floor() && _along_gravity() > FAST_FALL_PARTICLES) _set_particles("BodyNode/ParticlesWhip", false);
+
+    if (velocity.y > 0) _last_velocity_y = velocity.y;
+    anim_current = anim_state_machine ? anim_state_machine->get_current_node().str() : std::string();
+    _was_on_floor = is_on_floor();
+    stop_on_slope = !_on_moving_floor();
+
+    if (_character_ready) _read_input();
+
+    // Falls get heavier every frame; a let-go jump button cuts the rise.
+    if (_along_gravity() > 0) velocity += _gravity_dir() * (0.5 * fall_multiplier);
+    else if (_along_gravity() < 0 && enabled_input && state != "air-kick" && input().is_action_just_released("jump"))
+        velocity.y *= JUMP_CUT;
+
+    _attempt_correction(CORNER_NUDGE, delta);
+
+    if (_character_ready && gravity_enabled && !_timer_running("CoyoteTime") && state != "swing")
+        velocity += _gravity_dir() * (gravity * delta);
+
+    if (state == "attack" && _timer_running("TimerGravityFallCooldown")) velocity.y = 0;
+    else if (state == "wallslide") {
+        _rumble(0.1, 0.1, 0.1);
+        velocity.y *= WALLSLIDE_DRAG;
+        _set_particles("BodyNode/Particles2DWallSlide", true);
+    }
+    if (anim_current == "dodge_air") velocity.y = 0;
+    if (state == "circuit-charge") velocity = {};
+
+    velocity = move_and_slide_with_snap(velocity, _snap_vector, _floor_normal, stop_on_slope, MAX_SLIDES,
+                                        eng::deg2rad(SLOPE_LIMIT_DEG));
+
+    if (_was_on_floor && !is_on_floor() && (state == "run" || state == "changedir")) {
+        if (eng::Timer* coyote = _timer("CoyoteTime")) coyote->start();
+        velocity.y = 0;
+    }
+
+    _fix_state();
+    if (_character_ready && !_was_on_floor && is_on_floor()) _on_landed();
+
+    if (!is_on_floor() && velocity.y > FALL_SPEED_CAP) velocity.y = FALL_SPEED_CAP;
+}
+
+bool Voduvez::_attempt_correction(double amount, double delta) {
+    if (state == "hurt" || state == "dead" || !enabled_input) return false;
+    if (velocity.y >= 0) return false;
+    const eng::Vector2 rise(0, velocity.y * delta);
+    eng::Transform2D from = get_global_transform();
+    if (!test_move(from, rise)) return false;
+    for (double shift = CORNER_STEP; shift <= amount + 1e-9; shift += CORNER_STEP) {
+        for (double dir : {-1.0, 1.0}) {
+            eng::Transform2D moved = from;
+            moved.origin.x += dir * shift;
+            if (test_move(from, {dir * shift, 0}) || test_move(moved, rise)) continue;
+            set_global_position(get_global_position() + eng::Vector2(dir * shift, 0));
+            if (sign_of(velocity.x) == -int64_t(dir)) velocity.x = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Voduvez::_read_input() {
+    if (!enabled_input || state == "air-kick" || state == "slide" || anim_current == "dodge") return;
+    if (_timer_running("TimerAfterDamage") || _timer_running("TimerRecoverFromHurtOnWater") || _timer_running("AutoCrouch"))
+        return;
+    if (DebugMenu* debug = DebugMenu::singleton(); debug && debug->using_console) return;
+    eng::Input& in = input();
+
+    // Circuit glyphs: standing still on one with up held starts the charge pose.
+    if (in.is_action_pressed("ui_up") && is_on_floor() && velocity.x == 0 && near_circuit && state != "circuit" &&
+        state != "circuit-charge") {
+        stop_move();
+        change_state("circuit", true);
+    } else if (state == "circuit" && in.is_action_just_released("ui_up")) {
+        change_state("idle");
+    }
+    if (state == "circuit" || state == "circuit-charge") return;
+
+    if (_can_wall_slide() && physics_param == "normal" && state == "fall" && is_pushing_wall() &&
+        int64_t(direction.x) != _last_dirx_on_wallslide) {
+        _last_dirx_on_wallslide = int64_t(direction.x);
+        _num_jumps = 0;
+        velocity.y = 0;
+        change_state("wallslide");
+    }
+
+    if (state != "dash") {
+        const bool left = in.is_action_pressed("ui_left");
+        const bool right = in.is_action_pressed("ui_right");
+        if (left && !right) move({-1, 0});
+        else if (right && !left) move({1, 0});
+        else if (!(is_on_floor() && one_of(anim_current, {"atk-a", "atk-b", "atk-c", "atk-d", "atk-m"})))
+            stop_move();
+    }
+
+    if (state == "attack" || state == "attack-crouch") return;
+
+    const bool jump_press = in.is_action_just_pressed("jump") && state != "slide" && state != "crouch" &&
+                            state != "air-kick" && _num_jumps < _max_jumps && can_stand();
+    if (jump_press) {
+        if (is_on_floor() && in.is_action_pressed("ui_down")) {
+            // Down and jump on a floor belong to the drop and the slide below.
+        } else if (physics_param == "water") {
+            _num_jumps = 0;
+            change_state("fall", true);
+            jump(1.0, true, false);
+        } else if (_num_jumps == 0 ||
+                   ElementalCircuits::has(int64_t(GVar::EC_MODE::ABILITY), int64_t(GVar::EC_ABILITY::DOUBLE_JUMP))) {
+            jump();
+        }
+    } else {
+        _snap_vector = _snap_direction * SNAP_LENGTH;
+    }
+
+    GameInterface* ui = nullptr;
+    if (VarsGlobal* vars = VarsGlobal::singleton()) ui = dynamic_cast<GameInterface*>(vars->GameInterface.get());
+    if (in.is_action_pressed("ui_down") && is_on_floor() && state != "crouch" && state != "attack" &&
+        state != "attack-crouch" && !(ui && ui->changing_subweapon)) {
+        crouch();
+        velocity.x = 0;
+    } else if (state == "crouch" && in.is_action_just_released("ui_down") && can_stand()) {
+        change_state("idle");
+    }
+
+    if (anim_current == "backdash") return;
+
+    if (state == "crouch" && in.is_action_pressed("ui_down") && in.is_action_just_pressed("jump")) {
+        const bool oneway = (RayCastOnewayFloor && RayCastOnewayFloor->is_colliding()) ||
+                            (RayCastOnewayFloor2 && RayCastOnewayFloor2->is_colliding());
+        if (oneway) drop_from_floor();
+    }
+}
+
+void Voduvez::_fix_state() {
+    if (one_of(state, SCRIPTED_STATES)) return;
+    if (anim_current.rfind("atk", 0) == 0 && state == "run") state = "attack";
+    if (state == "attack" || state == "attack-crouch") {
+        if (is_on_floor()) velocity.x = 0;
+        return;
+    }
+    if (anim_current != "changedir") _set_body_scale_x(double(facing));
+    if (!can_stand()) return;
+
+    if (state == "wallslide" && !is_pushing_wall()) change_state("idle", true);
+    else if (state == "idle" && is_on_floor() && anim_current == "backdash" && velocity.x == 0) change_state("idle", true);
+    else if (state == "idle" && anim_current == "run") change_state("idle", true, false);
+
+    if ((state == "crouch" || state == "slide" || state == "dash") && !is_on_floor()) {
+        _return_to_fall();
+        return;
+    }
+    if (is_on_floor()) {
+        // A crouch holds still on purpose; it ends by letting go of down.
+        if (state != "idle" && state != "crouch" && velocity.x == 0) change_state("idle");
+        else if (direction.x != 0 && velocity.x != 0 && state != "run" && state != "crouch") change_state("run");
+    } else if (_along_gravity() > 0 && state != "fall" && state != "air-kick" && state != "wallslide") {
+        velocity.y = 0;
+        change_state("fall");
+    }
+}
+
+void Voduvez::_on_landed() {
+    if (!_timer_running("TimerReady2")) {
+        _dash_count = 0;
+        _play_sfx("floor_foot");
+    }
+    if (_knockback_intensity >= 0) {
+        if (_knockback_intensity == 0) auto_crouch(1.1);
+        else if (_knockback_intensity == 3) auto_crouch(0.6);
+        else if (_knockback_intensity == 2) auto_crouch(0.4);
+        else if (eng::Timer* t = _timer("TimerAfterDamage")) t->stop();
+        velocity = {};
+        _knockback_intensity = -1;
+    }
+    _last_dirx_on_wallslide = 0;
+    VarsGlobal* vars = VarsGlobal::singleton();
+    if (anim_current == "atk-spin-air" ||
+        (anim_current == "atk-a" && vars && vars->is_equipped(2, GVar::EQUIPMENT::DEXTRGLOVES))) {
+        change_state("idle", true, false);
+    } else if (anim_state_machine) {
+        if (anim_current == "atk-air") anim_state_machine->travel("atk-a");
+        else if (anim_current == "throw-air") anim_state_machine->travel("throw");
+    }
+    _num_jumps = 0;
+    _jump_pressed_on_floor = false;
+    if (_last_velocity_y > HARD_LANDING) {
+        stop_move();
+        auto_crouch(HARD_LANDING_CROUCH);
+    }
+    if (_last_velocity_y > DUSTY_LANDING)
+        _spawn_effect("src/game_objects/vfx/dust_landing_floor", _last_velocity_y > HARD_LANDING ? "show_1" : "show_0");
+    if (state == "hurt") change_state("idle");
+}
+
+// --- moves ----------------------------------------------------------------------------------
+
+void Voduvez::move(eng::Vector2 dir) {
+    speed_max = _run_speed();
+    if (dir.x == 0) return;
+    if (anim_current == "atk-charge") {
+        _change_sprite_facing(sign_of(dir.x));
+        return;
+    }
+    if (is_on_floor() && (state == "attack" || state == "attack-crouch")) {
+        velocity.x = 0;
+        return;
+    }
+    if (state != "crouch") {
+        const double target = dir.x * speed_max * run_vel_multiplier;
+        if (is_on_floor()) velocity.x = target;
+        else velocity.x += (target - velocity.x) * AIR_STEER;
+    }
+    if (sign_of(dir.x) != facing && anim_current != "changedir") _change_sprite_facing(sign_of(dir.x));
+    direction = dir;
+}
+
+void Voduvez::stop_move() {
+    velocity.x = 0;
+    direction.x = 0;
+    if (eng::Timer* dash = _timer("DashTime")) dash->stop();
+}
+
+void Voduvez::_change_sprite_facing(int64_t dir_x) {
+    if (dir_x == 0) return;
+    if (state == "attack" || state == "attack-crouch" || state == "dash") return;
+    if (anim_current == "slide" || anim_current == "throw" || anim_current == "throw-air") return;
+    if ((anim_current == "jump-diag" || anim_current == "jump-up") && anim_state_machine) anim_state_machine->travel("fall");
+    facing = dir_x;
+    if (VarsGlobal* vars = VarsGlobal::singleton()) vars->game_data["player_facing"] = eng::Value(dir_x);
+    if (is_on_floor() && state != "crouch") {
+        // The body turns once the turn animation is over (the state fix faces it).
+        change_state("changedir", true, false);
+        anim_current = "changedir";
+    } else {
+        _set_body_scale_x(double(dir_x));
+    }
+}
+
+void Voduvez::_on_changedir_anim_finished() {
+    if (state != "changedir") return;
+    if (direction.x == 0) change_state("idle");
+    else state = "idle";
+}
+
+void Voduvez::jump(double weakness, bool change_st, bool add_jump_count) {
+    const bool coyote = _timer_running("CoyoteTime");
+    if (is_on_floor() || coyote) _jump_pressed_on_floor = true;
+    velocity.y = 0;
+    _snap_vector = {};
+    if (change_st) change_state("jump");
+    if (weakness == 0) weakness = 1.0;
+    velocity += _floor_normal * (jump_velocity / weakness);
+    if (is_on_floor() && !_on_moving_floor()) _spawn_effect("src/game_objects/vfx/dust_jump_floor");
+    if (add_jump_count) {
+        if (is_on_floor() || coyote) _num_jumps += 1;
+        else _num_jumps = _max_jumps;
+    }
+    if (_num_jumps > 1 && change_st) change_state("jump", true);
+    _play_sfx(_num_jumps <= 1 ? "woosh_jump" : "woosh_jump2");
+    if (eng::Timer* t = _timer("CoyoteTime")) t->stop();
+}
+
+void Voduvez::crouch() {
+    if (input().is_action_pressed("quickmenu")) return;
+    change_state("crouch", false, false);
+    stop_move();
+}
+
+void Voduvez::drop_from_floor() { set_global_position(get_global_position() + _gravity_dir() * DROP_THROUGH); }
+
+void Voduvez::auto_crouch(double secs) {
+    velocity.x = 0;
+    _rumble(0.2, 0.5, 0.3);
+    if (eng::Timer* t = _timer("AutoCrouch")) t->start(secs);
+    change_state("crouch", false, false);
+}
+
+void Voduvez::_on_AutoCrouch_timeout() {
+    if (eng::Timer* t = _timer("TimerAfterDamage")) t->stop();
+    if (!input().is_action_pressed("ui_down") && is_on_floor() && can_stand()) change_state("idle");
+}
+
+void Voduvez::set_enabled_input(bool enable) {
+    if (!enable) {
+        if (is_on_floor()) {
+            input().action_release("ui_down");
+            change_state("idle", true);
+        } else {
+            state = "idle";
+            input().action_release("ui_down");
+            change_state("fall", true);
+            for (const char* whip : {"BodyNode/Whip", "BodyNode/WhipEspecial"})
+                if (auto* w = get_node_as<eng::Sprite>(eng::NodePath(whip))) w->set_frame(0);
+            if (Sprite) {
+                eng::Color c = Sprite->get_modulate();
+                Sprite->set_modulate({c.r, c.g, c.b, 1.0});
+            }
+        }
+    }
+    enabled_input = enable;
+    if (!is_chain_swing)
+        if (VarsGlobal* vars = VarsGlobal::singleton())
+            if (auto* ui = dynamic_cast<GameInterface*>(vars->GameInterface.get())) ui->set_visible_vgamepad(enable);
+}
+
+void Voduvez::change_physics_params(const std::string& param) {
+    if (state == "slide") {
+        // Applied when the slide ends, so sliding into water still swims.
+        _pending_physics_param = param;
+        return;
+    }
+    _pending_physics_param.clear();
+    _apply_physics_params(param);
+}
+
+void Voduvez::_apply_physics_params(const std::string& param) {
+    physics_param = param;
+    if (param == "water") {
+        velocity = {};
+        fall_multiplier = FALL_MULTIPLIER_WATER;
+        jump_velocity = JUMP_VELOCITY_WATER;
+        gravity = GRAVITY_WATER;
+        _set_particles("BodyNode/Particles2DBubbles", true);
+        if (state == "air-kick" || state == "wallslide") change_state("fall", true, false);
+    } else {
+        fall_multiplier = FALL_MULTIPLIER;
+        jump_velocity = JUMP_VELOCITY;
+        gravity = GRAVITY;
+        _set_particles("BodyNode/Particles2DBubbles", false);
+    }
+}
+
+void Voduvez::invert_gravity() {
+    if (!can_stand()) {
+        _play_sfx("ui_not_enough_mana");
+        return;
+    }
+    velocity.y = 0;
+    if (!is_gravity_inverted() && _can_magnes) {
+        _floor_normal = {0, 1};
+        _snap_direction = {0, -1};
+        if (BodyNode) {
+            BodyNode->set_scale({BodyNode->get_scale().x, -1});
+            BodyNode->set_position({BodyNode->get_position().x, -20});
+        }
+    } else {
+        _floor_normal = {0, -1};
+        _snap_direction = {0, 1};
+        if (BodyNode) {
+            BodyNode->set_scale({BodyNode->get_scale().x, 1});
+            BodyNode->set_position({BodyNode->get_position().x, -24});
+        }
+    }
+    _snap_vector = _snap_direction * SNAP_LENGTH;
+}
+
+// --- scene handlers -------------------------------------------------------------------------
+
+void Voduvez::_on_Sprite_frame_changed() {
+    if (!Sprite || !SpriteOutline) return;
+    SpriteOutline->set_frame(Sprite->get_frame());
+}
+
+void Voduvez::_on_DashTime_timeout() {
+    // Dashes come with their own moves; a dash whose time ran out in the air falls.
+    if (state == "dash" && !is_on_floor()) _return_to_fall();
+}
+
+void Voduvez::_on_TimerIdle_timeout() {
+    if (state == "idle" && anim_state_machine) anim_state_machine->travel("idle");
+}
+
+void Voduvez::_on_AreaDetectMagnes_object_entered(eng::Object* obj) {
+    if (auto* node = dynamic_cast<eng::Node*>(obj); node && node->is_in_group("magnes")) _can_magnes = true;
+}
+
+void Voduvez::_on_AreaDetectMagnes_object_exited(eng::Object* obj) {
+    auto* node = dynamic_cast<eng::Node*>(obj);
+    if (!node || !node->is_in_group("magnes")) return;
+    _can_magnes = false;
+    if (is_gravity_inverted()) invert_gravity();
+}
+
+void Voduvez::_on_Area2DFloorExit_body_exited(eng::Object*) { emit_signal("floor_exited"); }
+
+ENG_REGISTER_SCRIPT(Voduvez, "src/game_objects/characters/voduvez");
+
+} // namespace qv

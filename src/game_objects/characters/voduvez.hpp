@@ -1,0 +1,159 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/value.hpp"
+#include "engine/physics/kinematic_body2d.hpp"
+#include "engine/scene/await.hpp"
+
+namespace eng {
+class AnimationNodeStateMachinePlayback;
+class AnimationPlayer;
+class AnimationTree;
+class CPUParticles2D;
+class Node2D;
+class RayCast2D;
+class Sprite;
+class Timer;
+} // namespace eng
+
+namespace qv {
+
+// The heroine: one kinematic body and its controller. Vitals live in VarsGlobal.game_data, not
+// here; this node only moves, turns, jumps and picks animations.
+class Voduvez : public eng::KinematicBody2D {
+    ENG_CLASS(Voduvez, eng::KinematicBody2D)
+public:
+    // --- state others read and write
+    std::string state = "idle";
+    std::string prev_state = "idle";
+    eng::Vector2 velocity;
+    eng::Vector2 direction;
+    int64_t facing = 1;
+    double speed_max = 125.0;
+    double run_vel_multiplier = 1.0;
+    bool stop_on_slope = true;
+    double fall_multiplier = 20.0;
+    double jump_velocity = 287.5;
+    double gravity = 525.0;
+    bool gravity_enabled = true;
+    std::string anim_current;
+    bool enabled_input = true;
+    std::string physics_param = "normal";
+    bool is_freezed = false;
+    bool is_chain_swing = false;
+    bool near_circuit = false;
+
+    // --- nodes of the scene
+    eng::Node2D* BodyNode = nullptr;
+    eng::Sprite* Sprite = nullptr;
+    eng::Sprite* SpriteOutline = nullptr;
+    eng::Node2D* BottomSpriteBodyPosition = nullptr;
+    eng::RayCast2D* RayCastCrouchRoof = nullptr;
+    eng::RayCast2D* RayCastCrouchRoof2 = nullptr;
+    eng::RayCast2D* RayCastOnewayFloor = nullptr;
+    eng::RayCast2D* RayCastOnewayFloor2 = nullptr;
+    eng::RayCast2D* RayCastFrontWall = nullptr;
+    eng::RayCast2D* RayCastFrontWall2 = nullptr;
+    eng::Node* HurtBox = nullptr;
+    eng::AnimationPlayer* AnimPlayer = nullptr;
+    eng::AnimationTree* AnimTree = nullptr;
+    eng::AnimationPlayer* AnimCollisions = nullptr;
+    eng::AnimationPlayer* AnimDeactivateHBCols = nullptr;
+    eng::AnimationNodeStateMachinePlayback* anim_state_machine = nullptr;
+
+    static void bind_members(eng::ClassBinder<Voduvez>& b);
+
+    void _ready() override;
+    void _physics_process(double delta) override;
+
+    // The only way states change, besides the direct writes the controller makes itself.
+    void change_state(const std::string& new_state, bool force_change = false, bool travel_anim = true);
+
+    void move(eng::Vector2 dir);
+    void stop_move();
+    void jump(double weakness = 1.0, bool change_st = true, bool add_jump_count = true);
+    void crouch();
+    void drop_from_floor();
+    void auto_crouch(double secs = 0.5);
+    void set_enabled_input(bool enable = true);
+    void change_physics_params(const std::string& param = "normal");
+    void invert_gravity();
+    void reset_num_jumps() { _num_jumps = 0; }
+
+    // Standing room: neither roof ray sees a ceiling.
+    bool can_stand() const;
+    // In the air, a front ray touching a wall and the walk pointing at it.
+    bool is_pushing_wall() const;
+    bool is_gravity_inverted() const { return _floor_normal.y > 0; }
+    int64_t get_num_jumps() const { return _num_jumps; }
+    int64_t get_last_dirx_on_wallslide() const { return _last_dirx_on_wallslide; }
+    bool is_character_ready() const { return _character_ready; }
+    eng::Vector2 get_snap_vector() const { return _snap_vector; }
+    double get_last_velocity_y() const { return _last_velocity_y; }
+
+    void _change_sprite_facing(int64_t dir_x);
+    bool _attempt_correction(double amount, double delta);
+
+    // Scene handlers.
+    void _on_changedir_anim_finished();
+    void _on_Sprite_frame_changed();
+    void _on_DashTime_timeout();
+    void _on_TimerIdle_timeout();
+    void _on_AutoCrouch_timeout();
+    void _on_AreaDetectMagnes_object_entered(eng::Object* obj);
+    void _on_AreaDetectMagnes_object_exited(eng::Object* obj);
+    void _on_Area2DFloorExit_body_exited(eng::Object* body);
+
+private:
+    eng::Timer* _timer(const char* name) const;
+    bool _timer_running(const char* name) const;
+    bool _anim_is(const char* name) const { return anim_current == name; }
+    eng::Vector2 _gravity_dir() const { return -_floor_normal; }
+    // Speed along gravity: positive while falling, whichever way gravity points.
+    double _along_gravity() const { return velocity.dot(_gravity_dir()); }
+    bool _on_moving_floor() const;
+    bool _can_wall_slide() const;
+    double _run_speed() const;
+    void _set_body_scale_x(double x);
+    void _set_particles(const char* path, bool emitting);
+    void _play_sfx(const char* name) const;
+    void _rumble(double weak, double strong, double secs) const;
+    void _ghost_trail(double duration, double in_between) const;
+    void _stop_ghost_trails() const;
+    void _spawn_effect(const char* path, const char* anim = nullptr) const;
+    std::string _anim_for(const std::string& requested) const;
+    void _apply_shape(const std::string& new_state);
+    void _apply_afterimages(const std::string& new_state);
+    void _apply_physics_params(const std::string& param);
+    void _apply_pending_physics();
+    eng::Node* _get_body_node() const;
+    eng::Node* _get_hurt_box() const { return HurtBox; }
+    eng::Object* _get_playback() const;
+
+    eng::Task _wait_until_ready();
+    void _read_input();
+    void _fix_state();
+    void _on_landed();
+    void _return_to_fall();
+
+    eng::Vector2 _floor_normal{0, -1};
+    eng::Vector2 _snap_direction{0, 1};
+    eng::Vector2 _snap_vector{0, 8};
+    int64_t _num_jumps = 0;
+    int64_t _max_jumps = 2;
+    bool _jump_pressed_on_floor = false;
+    bool _was_on_floor = false;
+    double _last_velocity_y = 0.0;
+    bool _character_ready = false;
+    int64_t _last_dirx_on_wallslide = 0;
+    int64_t _knockback_intensity = -1;
+    bool _floaty_jump = false;
+    bool _can_magnes = false;
+    int64_t _dash_count = 0;
+    // A physics mode asked for during a slide, applied when the slide ends.
+    std::string _pending_physics_param;
+    bool _blood_tint = false;
+};
+
+} // namespace qv

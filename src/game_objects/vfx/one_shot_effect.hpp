@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/string_name.hpp"
+#include "engine/scene/node2d.hpp"
+
+namespace qv {
+
+// An effect that plays one animation of its `AnimationPlayer` and frees itself when it ends.
+class OneShotEffect : public eng::Node2D {
+    ENG_CLASS(OneShotEffect, eng::Node2D)
+public:
+    static void bind_members(eng::ClassBinder<OneShotEffect>& b);
+    // The animation it runs, or "" before it played one.
+    const std::string& get_playing() const { return _playing; }
+
+protected:
+    // An unknown name is a content fault: logged, and the effect goes at once rather than linger.
+    void _play_and_free(const std::string& anim_name);
+
+private:
+    void _on_AnimationPlayer_animation_finished(const eng::StringName& anim_name);
+    std::string _playing;
+};
+
+} // namespace qv

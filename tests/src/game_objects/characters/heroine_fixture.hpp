@@ -1,0 +1,114 @@
+#pragma once
+
+// The heroine from her real scene, on small maps of static boxes, with the game's singletons and
+// injected input.
+
+#include <string>
+
+#include "engine/input/input.hpp"
+#include "engine/io/resource_loader.hpp"
+#include "engine/physics/collision_shape2d.hpp"
+#include "engine/physics/physics_body2d.hpp"
+#include "engine/physics/shape2d.hpp"
+#include "engine/scene/node2d.hpp"
+#include "engine/scene/packed_scene.hpp"
+#include "src/autoload/elemental_circuits.hpp"
+#include "src/classes/gvar.hpp"
+#include "src/game_objects/characters/voduvez.hpp"
+#include "tests/src/game_objects/room/room_fixture.hpp"
+
+namespace qv::test {
+
+class HeroineTest : public RoomTest {
+protected:
+    static constexpr uint32_t TERRAIN = 1;
+    static constexpr uint32_t ONEWAY = 4;
+    static constexpr double FRAME = 1.0 / 60.0;
+
+    void SetUp() override {
+        eng::Input::get().reset();
+        // Mounted first, so the singletons find the tables and the sound bank.
+        mount_repository();
+        RoomTest::SetUp();
+    }
+    void TearDown() override {
+        RoomTest::TearDown();
+        eng::Input::get().reset();
+    }
+
+    // A solid box covering `rect`; one-way boxes sit on their own layer, as in the rooms.
+    eng::StaticBody2D* box(const eng::Rect2& rect, bool one_way = false) {
+        auto* body = new eng::StaticBody2D();
+        body->set_name(one_way ? "Oneway" : "Block");
+        body->set_position(rect.get_center());
+        body->set_collision_layer(one_way ? ONEWAY : TERRAIN);
+        auto* cs = new eng::CollisionShape2D();
+        auto shape = eng::Ref<eng::RectangleShape2D>::make();
+        shape->set_extents(rect.size * 0.5);
+        cs->set_shape(shape);
+        cs->set_one_way_collision(one_way);
+        body->add_child(cs);
+        room->add_child(body);
+        return body;
+    }
+    // A long floor whose top is at y = `top`.
+    eng::StaticBody2D* floor_at(double top, double from_x = -400, double to_x = 400) {
+        return box(eng::Rect2(from_x, top, to_x - from_x, 32));
+    }
+
+    // Spawns her with her feet at `at` and waits until she reads input.
+    Voduvez* spawn(eng::Vector2 at) {
+        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene("src/game_objects/characters/voduvez");
+        EXPECT_TRUE(scene);
+        if (!scene) return nullptr;
+        auto* v = dynamic_cast<Voduvez*>(scene->instance());
+        EXPECT_NE(v, nullptr);
+        if (!v) return nullptr;
+        v->set_position(at);
+        room->add_child(v);
+        for (int i = 0; i < 30 && !v->is_character_ready(); ++i) tree.step_frame();
+        EXPECT_TRUE(v->is_character_ready());
+        return v;
+    }
+    // Spawned just above a floor and settled on it.
+    Voduvez* spawn_on_floor(double floor_top = 0, double x = 0) {
+        floor_at(floor_top);
+        Voduvez* v = spawn({x, floor_top - 1});
+        frames(10);
+        return v;
+    }
+
+public:
+    void frames(int n) { tree.step_frames(n); }
+    static void hold_action(const char* action) { eng::Input::get().action_press(action); }
+    static void hold(const char* action) { eng::Input::get().action_press(action); }
+    static void release(const char* action) { eng::Input::get().action_release(action); }
+    // A press that lasts one frame.
+    void tap(const char* action) {
+        hold(action);
+        frames(1);
+        release(action);
+    }
+    void obtain(GVar::EC_ABILITY ability) {
+        ElementalCircuits::singleton()->obtain(int64_t(GVar::EC_MODE::ABILITY), int64_t(ability));
+    }
+    // A node of the magnet group, the kind of object she can stand upside down under.
+    eng::Node* magnet() {
+        auto* m = new eng::Node2D();
+        m->set_name("Magnet");
+        m->add_to_group("magnes");
+        room->add_child(m);
+        return m;
+    }
+    // Steps until `done` holds (at most `limit` frames); whether it did.
+    template <class F>
+    bool step_until(F done, int limit = 300) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+};
+
+} // namespace qv::test
