@@ -120,6 +120,11 @@ Value invoke_bound_const(const T* obj, R (T::*fn)(A...) const, std::span<const V
     }
 }
 
+template <class>
+struct is_ref : std::false_type {};
+template <class T>
+struct is_ref<Ref<T>> : std::true_type {};
+
 template <class T>
 constexpr ValueType value_type_of() {
     using U = bare_t<T>;
@@ -133,7 +138,7 @@ constexpr ValueType value_type_of() {
     else if constexpr (std::is_same_v<U, NodePath>) return ValueType::NODE_PATH;
     else if constexpr (std::is_same_v<U, Array>) return ValueType::ARRAY;
     else if constexpr (std::is_same_v<U, Dictionary>) return ValueType::DICTIONARY;
-    else if constexpr (std::is_pointer_v<U> || std::is_same_v<U, ObjectID>) return ValueType::OBJECT;
+    else if constexpr (std::is_pointer_v<U> || std::is_same_v<U, ObjectID> || is_ref<U>::value) return ValueType::OBJECT;
     else return ValueType::NIL;
 }
 

@@ -113,18 +113,29 @@ int64_t ElementalCircuits::get_circuit_action_time(int64_t circuit) {
     return CSVDBLoader::row("elemental_circuits", GVar::name_of(GVar::Enum::EC_ACTION, circuit)).get("time").to_int();
 }
 
-eng::Array ElementalCircuits::get_attrbs_elemental(int64_t circuit) {
-    std::string cell =
-        CSVDBLoader::row("elemental_circuits", GVar::name_of(GVar::Enum::EC_ACTION, circuit)).get("attrb_elemental").to_string();
+eng::Array ElementalCircuits::split_elements(const std::string& cell) {
     eng::Array out;
     size_t start = 0;
     while (start <= cell.size()) {
-        size_t comma = cell.find(',', start);
+        const size_t comma = cell.find(',', start);
         std::string part = cell.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        for (char& c : part) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        out.push_back(eng::Value(part));
+        const size_t first = part.find_first_not_of(' ');
+        const size_t last = part.find_last_not_of(' ');
+        part = first == std::string::npos ? std::string() : part.substr(first, last - first + 1);
+        if (!part.empty() && part != "*") out.push_back(eng::Value(part));
         if (comma == std::string::npos) break;
         start = comma + 1;
+    }
+    return out;
+}
+
+eng::Array ElementalCircuits::get_attrbs_elemental(int64_t circuit) {
+    eng::Array out = split_elements(
+        CSVDBLoader::row("elemental_circuits", GVar::name_of(GVar::Enum::EC_ACTION, circuit)).get("attrb_elemental").to_string());
+    for (eng::Value& v : out) {
+        std::string name = v.to_string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        v = eng::Value(name);
     }
     return out;
 }

@@ -31,6 +31,9 @@ public:
     static int64_t get_attrbs_physical(int64_t) { return 0; }
     static bool action_circuit_requeriment_is_ok(int64_t action);
 
+    // The names of an element cell ("pyro,aqua"); "*" and empty parts name nothing.
+    static eng::Array split_elements(const std::string& cell);
+
     // was_obtained on the live singleton; false without one.
     static bool has(int64_t circuit_mode, int64_t circuit);
 

@@ -783,7 +783,7 @@ void Voduvez::_on_DashTime_timeout() {
 }
 
 void Voduvez::_on_TimerIdle_timeout() {
-    if (state == "idle" && anim_state_machine) anim_state_machine->travel("idle");
+    if (state == "idle" && anim_state_machine) anim_state_machine->start("idle");
 }
 
 void Voduvez::_on_AreaDetectMagnes_object_entered(eng::Object* obj) {

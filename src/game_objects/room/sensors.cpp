@@ -9,6 +9,7 @@
 #include "engine/scene/script_registry.hpp"
 #include "engine/scene/timer.hpp"
 #include "src/autoload/csvdb_loader.hpp"
+#include "src/autoload/elemental_circuits.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/classes/gvar.hpp"
 
@@ -137,20 +138,8 @@ void InteractableArea2DIndicator::set_disabled() {
 
 namespace {
 
-eng::Array split_commas(const std::string& text) {
-    eng::Array out;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = text.find(',', start);
-        out.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return out;
-}
-
 eng::Array table_elements(const std::string& table, const std::string& key) {
-    return split_commas(CSVDBLoader::row(table, key).get("attrb_elemental", "").to_string());
+    return ElementalCircuits::split_elements(CSVDBLoader::row(table, key).get("attrb_elemental", "").to_string());
 }
 
 } // namespace
@@ -185,7 +174,7 @@ eng::Array AreaDetectPlayerWeaponAttrbs::elements_of(eng::Node* hitbox) {
     const std::string circuit = hitbox->get("from_circuit_action").to_string();
     if (!circuit.empty()) return table_elements("elemental_circuits", circuit);
     const std::string custom = hitbox->get("custom_attrb_elemental").to_string();
-    if (!custom.empty()) return split_commas(custom);
+    if (!custom.empty()) return ElementalCircuits::split_elements(custom);
     return {};
 }
 

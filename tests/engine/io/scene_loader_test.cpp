@@ -281,6 +281,10 @@ const BadScene BAD_SCENES[] = {
     {"extra child clashing with the instance's", R"({"format": 1, "root": {"name": "R", "type": "Node", "children": [
        {"name": "B", "instance": "tests/engine/io/scenes/button", "children": [{"name": "Timer", "type": "Node"}]}]}})",
      "node \"R/B/Timer\": another child of \"R/B\" is already named \"Timer\""},
+    {"resource written as a plain object where a reference goes",
+     R"({"format": 1, "root": {"name": "R", "type": "CollisionShape2D",
+       "props": {"shape": {"type": "RectangleShape2D", "props": {"extents": [8, 8]}}}}})",
+     "expected {\"$res\": id}, {\"$load\": path} or null"},
     {"connections not a list", PROBE_CONN(R"({"a": 1})"), "connections: expected a list"},
     {"connection missing method", PROBE_CONN(R"([{"from": ".", "signal": "ping", "to": "."}])"),
      "connections[0]: missing \"method\""},

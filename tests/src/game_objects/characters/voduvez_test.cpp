@@ -531,3 +531,22 @@ TEST_F(Heroine, NoAfterimagesWhenTheSettingIsOff) {
 
 } // namespace
 } // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(Heroine, StandingStillLongEnoughGoesFromTheGuardToTheIdlePose) {
+    Voduvez* v = spawn_on_floor(0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(anim_of(v), "idle-guard");
+    frames(60 * 4 + 5);
+    EXPECT_EQ(v->state, "idle");
+    EXPECT_EQ(anim_of(v), "idle");
+    // Any change of state restarts the wait.
+    tap("ui_down");
+    frames(3);
+    EXPECT_EQ(anim_of(v), "idle-guard");
+}
+
+} // namespace
+} // namespace qv::test

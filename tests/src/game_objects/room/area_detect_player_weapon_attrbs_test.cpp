@@ -75,6 +75,7 @@ TEST_F(WeaponAttrbsTest, EachKindOfHitReportsItsElementsByTheFirstRuleThatApplie
         {"the circuit row wins over the custom list", 0, -1, -1, "lux", "LUX_TENEBRIS", "aqua", true,
          {"lux", "tenebris"}},
         {"a custom list alone", 0, -1, -1, "axe", "", "pyro,aqua", true, {"pyro", "aqua"}},
+        {"a spell whose row lists no element", 0, -1, -1, "ascia", "FERRUM_ASCIA", "", false, {}},
         {"nothing to tell", 0, int64_t(GVar::ALLOYS::P), -1, "kick", "", "", false, {}},
     };
     for (const Case& c : cases) {
