@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "engine/core/log.hpp"
@@ -19,6 +20,8 @@
 #include "engine/scene/node2d.hpp"
 #include "engine/scene/viewport.hpp"
 #include "src/autoload/autoloads.hpp"
+#include "src/autoload/config.hpp"
+#include "src/autoload/display_target.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/scripts/start_up.hpp"
 
@@ -117,6 +120,10 @@ int run(const LaunchOptions& options, bool headless) {
         loop.open_window(window);
     }
     add_autoloads(tree);
+    // The video settings reach the real window; headless they are only recorded.
+    if (loop.get_window())
+        if (Config* config = Config::singleton())
+            config->set_display(std::make_unique<MainLoopDisplay>(loop, options.window_mode_given));
     auto* start = new StartUp();
     start->set_name("StartUp");
     start->first_scene = options.scene;
@@ -220,6 +227,7 @@ bool parse_launch_options(int argc, char** argv, LaunchOptions& out, std::string
             const char* v = value("--window-mode");
             if (!v) return false;
             std::string m = v;
+            out.window_mode_given = true;
             if (m == "windowed") out.window_mode = eng::WindowMode::WINDOWED;
             else if (m == "borderless") out.window_mode = eng::WindowMode::BORDERLESS;
             else if (m == "fullscreen") out.window_mode = eng::WindowMode::FULLSCREEN;

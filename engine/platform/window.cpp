@@ -185,6 +185,31 @@ void Window::set_size(Vector2 size) {
     SDL_SetWindowSize(_impl->window, w, h);
 }
 
+bool Window::set_current_screen(int screen) {
+    if (screen < 0 || screen >= SDL_GetNumVideoDisplays()) return false;
+    if (SDL_GetWindowFlags(_impl->window) & SDL_WINDOW_FULLSCREEN) {
+        // A fullscreen window changes display by leaving fullscreen, moving, and going back.
+        WindowMode mode = get_mode();
+        set_mode(WindowMode::WINDOWED);
+        SDL_SetWindowPosition(_impl->window, SDL_WINDOWPOS_CENTERED_DISPLAY(screen), SDL_WINDOWPOS_CENTERED_DISPLAY(screen));
+        set_mode(mode);
+        return true;
+    }
+    SDL_SetWindowPosition(_impl->window, SDL_WINDOWPOS_CENTERED_DISPLAY(screen), SDL_WINDOWPOS_CENTERED_DISPLAY(screen));
+    return true;
+}
+
+int Window::get_current_screen() const { return std::max(0, SDL_GetWindowDisplayIndex(_impl->window)); }
+
+int Window::get_screen_count() const { return std::max(1, SDL_GetNumVideoDisplays()); }
+
+void Window::set_maximized(bool maximized) {
+    if (maximized) SDL_MaximizeWindow(_impl->window);
+    else SDL_RestoreWindow(_impl->window);
+}
+
+bool Window::is_maximized() const { return (SDL_GetWindowFlags(_impl->window) & SDL_WINDOW_MAXIMIZED) != 0; }
+
 bool Window::has_focus() const { return (SDL_GetWindowFlags(_impl->window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
 bool Window::is_shown() const {

@@ -75,6 +75,13 @@ public:
     // The windowed size on the desktop; in fullscreen it applies once the window is windowed
     // again.
     void set_size(Vector2 size);
+    // Moves the window to the centre of display `screen` (0 the first); false when there is no
+    // such display, and the window stays where it is.
+    bool set_current_screen(int screen);
+    int get_current_screen() const;
+    int get_screen_count() const;
+    void set_maximized(bool maximized);
+    bool is_maximized() const;
     bool has_focus() const;
     // False while minimised or hidden: nothing needs presenting.
     bool is_shown() const;

@@ -44,12 +44,23 @@ void DisplayTarget::set_maximized(bool maximized) {
 
 void MainLoopDisplay::set_mode(eng::WindowMode mode) {
     DisplayTarget::set_mode(mode);
+    if (_keep_mode) return;
     if (eng::Window* w = _loop.get_window()) w->set_mode(mode);
 }
 
 void MainLoopDisplay::set_size(eng::Vector2 size) {
     DisplayTarget::set_size(size);
     if (eng::Window* w = _loop.get_window()) w->set_size(size);
+}
+
+void MainLoopDisplay::set_current_screen(int screen) {
+    DisplayTarget::set_current_screen(screen);
+    if (eng::Window* w = _loop.get_window()) w->set_current_screen(screen);
+}
+
+void MainLoopDisplay::set_maximized(bool maximized) {
+    DisplayTarget::set_maximized(maximized);
+    if (eng::Window* w = _loop.get_window()) w->set_maximized(maximized);
 }
 
 void MainLoopDisplay::set_expand_aspect(bool expand) {

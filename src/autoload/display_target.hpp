@@ -38,17 +38,21 @@ public:
     Recorded recorded;
 };
 
-// The same requests, passed on to the window of a running main loop as well.
+// The same requests, passed on to the window of a running main loop as well. With `keep_mode`
+// the window stays in the mode it was opened in (chosen on the command line for this run).
 class MainLoopDisplay : public DisplayTarget {
 public:
-    explicit MainLoopDisplay(eng::MainLoop& loop) : _loop(loop) {}
+    explicit MainLoopDisplay(eng::MainLoop& loop, bool keep_mode = false) : _loop(loop), _keep_mode(keep_mode) {}
     void set_mode(eng::WindowMode mode) override;
     void set_size(eng::Vector2 size) override;
     void set_expand_aspect(bool expand) override;
     void set_max_fps(int fps) override;
+    void set_current_screen(int screen) override;
+    void set_maximized(bool maximized) override;
 
 private:
     eng::MainLoop& _loop;
+    bool _keep_mode;
 };
 
 } // namespace qv

@@ -86,6 +86,17 @@ TEST(WindowTest, OpensAtTheFramesSizeTimesTheScale) {
     EXPECT_EQ(window->get_title(), "Quenvar");
 }
 
+TEST(WindowTest, GoesOnlyToADisplayThatExists) {
+    QV_OPEN_DUMMY_WINDOW(window, dummy_window_settings(1));
+    const int screens = window->get_screen_count();
+    ASSERT_GE(screens, 1);
+    EXPECT_TRUE(window->set_current_screen(0));
+    EXPECT_EQ(window->get_current_screen(), 0);
+    EXPECT_FALSE(window->set_current_screen(screens)) << "one past the last display";
+    EXPECT_FALSE(window->set_current_screen(-1));
+    EXPECT_EQ(window->get_current_screen(), 0);
+}
+
 TEST(WindowTest, ShowsTheFrameScaledWithBlackBars) {
     WindowSettings s = dummy_window_settings();
     s.frame_size = Vector2(4, 2);

@@ -3,14 +3,19 @@
 #include <string>
 
 #include "engine/core/log.hpp"
+#include "engine/io/file_access.hpp"
+#include "engine/io/resource_fs.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/viewport.hpp"
+#include "src/autoload/achievments.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/autoload/thermal_bar.hpp"
 #include "src/game_objects/room/g_scenario.hpp"
 #include "src/game_objects/room/room_camera.hpp"
 #include "src/ui/game_interface.hpp"
 #include "tests/src/game_objects/room/room_fixture.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tests/support/zip_writer.hpp"
 
 namespace qv::test {
 
@@ -161,6 +166,60 @@ TEST_F(GScenarioTest, UnknownMusicIsReportedAndPlaysNothing) {
     room->add_child(s);
     EXPECT_TRUE(log.contains("unknown music \"no_such_track\""));
     EXPECT_EQ(s->music, "silence");
+}
+
+} // namespace
+} // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// A stage map of four cells, mounted over the content as a pack would be.
+class GScenarioFullMapTest : public GScenarioTest {
+protected:
+    void SetUp() override {
+        GScenarioTest::SetUp();
+        ASSERT_TRUE(pack_dir.ok());
+        mount_repository();
+        const std::string map = R"({"format": 1,
+          "resources": {"cells": {"type": "TileSet", "props": {"tiles": [{"id": 0, "name": "cell", "region": [0, 0, 8, 8]}]}}},
+          "root": {"name": "Map", "type": "Node2D", "children": [
+            {"name": "BgColorTileMap", "type": "TileMap", "props": {"tile_set": {"$res": "cells"}, "cell_size": [8, 8],
+             "cells": {"origin": [0, 0], "legend": {"#": 0}, "rows": ["##", "##"]}}}]}})";
+        const std::vector<uint8_t> zip = eng::make_zip({{"stages/vask/map.scene.json", map}});
+        pack = (pack_dir.path() / "map.pck").string();
+        ASSERT_EQ(eng::write_file_atomic(pack, std::span<const uint8_t>(zip)), eng::Error::OK);
+        ASSERT_EQ(eng::ResourceFS::mount_pack(pack), eng::Error::OK);
+    }
+    void TearDown() override {
+        eng::ResourceFS::unmount_pack(pack);
+        GScenarioTest::TearDown();
+    }
+    void visit(int tiles) {
+        eng::Array visited;
+        for (int i = 0; i < tiles; ++i) visited.push_back(eng::Array{i, 0});
+        data().set("visited_tiles", visited);
+    }
+    eng::TempDir pack_dir{"qv_full_map_test"};
+    std::string pack;
+};
+
+TEST_F(GScenarioFullMapTest, TheWholeMapVisitedUnlocksItsAchievementAFrameAfterTheRoomStarts) {
+    Achievments* ach = Achievments::singleton();
+    ASSERT_NE(ach, nullptr);
+    visit(3);
+    bare_scenario("none");
+    tree.step_frames(2);
+    EXPECT_FALSE(ach->is_ach_unlocked("ach24")) << "three of four cells";
+
+    visit(3);
+    GScenario* s = bare_scenario("none");
+    // The map records the room it stands in during this frame; only then is it counted.
+    visit(4);
+    EXPECT_FALSE(ach->is_ach_unlocked("ach24"));
+    tree.step_frames(2);
+    EXPECT_TRUE(ach->is_ach_unlocked("ach24"));
+    s->free();
 }
 
 } // namespace
