@@ -178,8 +178,10 @@ namespace {
 class GScenarioFullMapTest : public GScenarioTest {
 protected:
     void SetUp() override {
-        GScenarioTest::SetUp();
         ASSERT_TRUE(pack_dir.ok());
+        // Unlocked achievements are kept in the user folder: start from an empty one.
+        eng::set_user_data_dir(pack_dir.file("user"));
+        GScenarioTest::SetUp();
         mount_repository();
         const std::string map = R"({"format": 1,
           "resources": {"cells": {"type": "TileSet", "props": {"tiles": [{"id": 0, "name": "cell", "region": [0, 0, 8, 8]}]}}},
@@ -194,6 +196,7 @@ protected:
     void TearDown() override {
         eng::ResourceFS::unmount_pack(pack);
         GScenarioTest::TearDown();
+        eng::set_user_data_dir("");
     }
     void visit(int tiles) {
         eng::Array visited;
