@@ -550,3 +550,38 @@ TEST_F(Heroine, StandingStillLongEnoughGoesFromTheGuardToTheIdlePose) {
 
 } // namespace
 } // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(Heroine, WalkingIntoAPromptShowsItsIconAndUpAsks) {
+    floor_at(0);
+    eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene("src/game_objects/room/interactable_area_2d_indicator");
+    ASSERT_TRUE(scene);
+    eng::Node* prompt = scene->instance();
+    auto* prompt2d = dynamic_cast<eng::Node2D*>(prompt);
+    ASSERT_NE(prompt2d, nullptr);
+    prompt2d->set_position({80, -20});
+    room->add_child(prompt);
+    int asked = 0;
+    prompt->connect("interact_requested", eng::Callable::from_function(prompt, [&](std::span<const eng::Value>) {
+                        ++asked;
+                        return eng::Value();
+                    }));
+    auto* icon = prompt->get_node_as<eng::CanvasItem>("HelperIconBtn");
+    ASSERT_NE(icon, nullptr);
+    Voduvez* v = spawn({0, -1});
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(icon->is_visible());
+    hold("ui_right");
+    ASSERT_TRUE(step_until([&] { return icon->is_visible(); }, 120)) << "she reached the prompt";
+    release("ui_right");
+    frames(2);
+    tap("ui_up");
+    frames(1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(icon->is_visible()) << "hidden until it may be asked again";
+}
+
+} // namespace
+} // namespace qv::test
