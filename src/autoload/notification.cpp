@@ -27,12 +27,15 @@ Notification::Notification() {
     _shadow->set_name("Shadow");
     _shadow->set_size(eng::Vector2(VIEW_WIDTH, 40));
     _shadow->set_modulate(CLEAR);
+    // A toast only tells: clicks go through it to whatever lies under the top of the screen.
+    _shadow->set_mouse_filter(eng::Control::MOUSE_FILTER_IGNORE);
     add_child(_shadow);
 
     _panel = new eng::Panel();
     _panel->set_name("Panel");
     _panel->set_size(eng::Vector2(PANEL_WIDTH, PANEL_HEIGHT));
     _panel->set_position(eng::Vector2((VIEW_WIDTH - PANEL_WIDTH) / 2.0, HIDDEN_Y));
+    _panel->set_mouse_filter(eng::Control::MOUSE_FILTER_IGNORE);
     add_child(_panel);
 
     _label = new eng::Label();
@@ -40,6 +43,7 @@ Notification::Notification() {
     _label->set_size(eng::Vector2(PANEL_WIDTH, PANEL_HEIGHT));
     _label->set_align(eng::Label::ALIGN_CENTER);
     _label->set_valign(eng::Label::VALIGN_CENTER);
+    _label->set_mouse_filter(eng::Control::MOUSE_FILTER_IGNORE);
     _panel->add_child(_label);
 
     _timer = new eng::Timer();
