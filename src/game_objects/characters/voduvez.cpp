@@ -15,6 +15,7 @@
 #include "engine/scene/script_registry.hpp"
 #include "engine/scene/sprite.hpp"
 #include "engine/scene/timer.hpp"
+#include "engine/scene/tween.hpp"
 #include "engine/physics/ray_cast2d.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
@@ -24,6 +25,8 @@
 #include "src/autoload/gamepad.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/classes/gvar.hpp"
+#include "src/game_objects/room/g_scenario.hpp"
+#include "src/game_objects/room/room_camera.hpp"
 #include "src/ui/game_interface.hpp"
 
 namespace qv {
@@ -60,6 +63,22 @@ constexpr double FAST_FALL_PARTICLES = 100.0; // px/s: whip sparks stop beyond i
 constexpr double WALLSLIDE_DRAG = 0.7;
 constexpr double JUMP_DIAG_SPEED = 20.0;     // px/s
 constexpr double AIR_DUST_ABOVE = 50.0;      // px
+constexpr double HIT_ALPHA = 0.5;            // the sprite while invulnerable
+constexpr double DEATH_RISE = 100.0;         // px
+constexpr double DEATH_RISE_TIME = 10.0;     // s
+constexpr double DEATH_BLOOD_LIFETIME = 10.0; // s
+
+// What each knock-back intensity does: camera trauma, rumble (weak, strong, seconds), the
+// after-image trail (seconds, 0 for none, -1 until stopped) and the push, against gravity and away.
+struct Knock {
+    double shake, weak, strong, rumble_secs, trail, trail_every, rise, push;
+};
+constexpr Knock KNOCKS[] = {
+    {0.5, 1.0, 1.0, 0.8, -1.0, 0.2, 250.0, 500.0},
+    {0.4, 0.3, 0.0, 0.3, 0.0, 0.0, 75.0, 25.0},
+    {0.6, 0.4, 0.1, 0.3, 0.0, 0.0, 150.0, 75.0},
+    {0.6, 0.8, 0.8, 0.6, 5.0, 0.1, 200.0, 100.0},
+};
 
 const std::initializer_list<const char*> SCRIPTED_STATES = {"dead", "sit", "mark", "suffocation", "death-floor",
                                                             "depress", "awake", "sleep", "changedir", "hurt",
@@ -117,6 +136,14 @@ void Voduvez::bind_members(eng::ClassBinder<Voduvez>& b) {
     b.method("_on_AreaDetectMagnes_object_entered", &Voduvez::_on_AreaDetectMagnes_object_entered);
     b.method("_on_AreaDetectMagnes_object_exited", &Voduvez::_on_AreaDetectMagnes_object_exited);
     b.method("_on_Area2DFloorExit_body_exited", &Voduvez::_on_Area2DFloorExit_body_exited);
+    b.method("hurt", &Voduvez::hurt, {eng::Value(1.7)});
+    b.method("invencibility", &Voduvez::invencibility, {eng::Value(1.7), eng::Value(true)});
+    b.method("knockback", &Voduvez::knockback, {eng::Value(1), eng::Value(1)});
+    b.method("death", &Voduvez::death);
+    b.method("_on_TimeInvencibility_timeout", &Voduvez::_on_TimeInvencibility_timeout);
+    b.method("_on_TimerAfterHurtCrouch_timeout", &Voduvez::_on_TimerAfterHurtCrouch_timeout);
+    b.method("_on_TimerRecoverFromHurtOnWater_timeout", &Voduvez::_on_TimerRecoverFromHurtOnWater_timeout);
+    b.method("_on_Area2DBackWall_body_entered", &Voduvez::_on_Area2DBackWall_body_entered);
     b.property_readonly("BodyNode", &Voduvez::_get_body_node);
     b.property_readonly("HurtBox", &Voduvez::_get_hurt_box);
     b.property_readonly("anim_state_machine", &Voduvez::_get_playback);
@@ -181,6 +208,23 @@ void Voduvez::_set_body_scale_x(double x) {
 
 void Voduvez::_set_particles(const char* path, bool emitting) {
     if (auto* p = get_node_as<eng::CPUParticles2D>(eng::NodePath(path))) p->set_emitting(emitting);
+}
+
+void Voduvez::_set_sprite_alpha(double alpha) {
+    if (!Sprite) return;
+    eng::Color c = Sprite->get_modulate();
+    Sprite->set_modulate({c.r, c.g, c.b, alpha});
+}
+
+void Voduvez::_shake_camera(double amount) const {
+    VarsGlobal* vars = VarsGlobal::singleton();
+    auto* scenario = vars ? dynamic_cast<GScenario*>(vars->GameScenario.get()) : nullptr;
+    // Added to whatever shake runs; the player's setting decides whether it shows.
+    if (RoomCamera* cam = scenario ? scenario->get_camera_node() : nullptr) cam->start_shake(amount, true, false, false);
+}
+
+void Voduvez::_play_voice(const char* name) const {
+    if (Audio* audio = Audio::singleton()) audio->play_voice(name);
 }
 
 void Voduvez::_play_sfx(const char* name) const {
@@ -717,6 +761,126 @@ void Voduvez::set_enabled_input(bool enable) {
     if (!is_chain_swing)
         if (VarsGlobal* vars = VarsGlobal::singleton())
             if (auto* ui = dynamic_cast<GameInterface*>(vars->GameInterface.get())) ui->set_visible_vgamepad(enable);
+}
+
+// --- hits and death -------------------------------------------------------------------------
+
+void Voduvez::hurt(int64_t knockback_intensity, eng::Node* damage_area, double invenc_time) {
+    // During a cutscene a hit costs hit points but shows nothing here (the swing chain aside).
+    if (!enabled_input && !is_chain_swing) return;
+    if (Sprite) Sprite->set_modulate(eng::Color(1, 1, 1, Sprite->get_modulate().a));
+    emit_signal("damaged");
+    emit_signal("stats_changed");
+    input().action_release("ui_up");
+    velocity.x = 0;
+    if (eng::Timer* t = _timer("TimerMoveMelee")) t->stop();
+    if (VarsGlobal* vars = VarsGlobal::singleton())
+        if (auto* scenario = dynamic_cast<GScenario*>(vars->GameScenario.get())) scenario->cancel_quick_menu_use();
+    if (state != "dead") {
+        invencibility(knockback_intensity == 0 ? invenc_time * 2.0 : invenc_time, true);
+        auto* area = dynamic_cast<eng::Node2D*>(damage_area);
+        const int64_t dir = area && area->get_global_position().x > get_global_position().x ? -1 : 1;
+        knockback(knockback_intensity, dir);
+    } else {
+        _rumble(1.0, 1.0, 3.0);
+    }
+    if (physics_param == "water") {
+        if (eng::Timer* t = _timer("TimerRecoverFromHurtOnWater")) t->start();
+    } else if (can_stand()) {
+        if (eng::Timer* t = _timer("TimerAfterDamage")) t->start();
+    }
+}
+
+void Voduvez::invencibility(double time_inv, bool modulate_sprite) {
+    if (modulate_sprite) _set_sprite_alpha(HIT_ALPHA);
+    if (HurtBox) HurtBox->set_deferred("monitoring", eng::Value(false));
+    if (eng::Timer* t = _timer("TimeInvencibility")) t->start(time_inv);
+}
+
+void Voduvez::_on_TimeInvencibility_timeout() {
+    _set_sprite_alpha(1.0);
+    if (HurtBox) HurtBox->set_deferred("monitoring", eng::Value(true));
+}
+
+void Voduvez::knockback(int64_t intensity, int64_t dir) {
+    VarsGlobal* vars = VarsGlobal::singleton();
+    if (vars && vars->is_equipped(3, GVar::EQUIPMENT::WEIGHT_BOOTS) && intensity != 1) intensity = 2;
+    if (intensity < 0 || intensity > 3) intensity = 1;
+    if (intensity == 0) {
+        _play_sfx("impact_player_hurt2");
+        _play_voice("voduvez_death_medium");
+    } else {
+        _play_sfx("impact_player_hurt");
+        _play_voice("voduvez_damage");
+    }
+    if (eng::Timer* dash = _timer("DashTime")) dash->stop();
+    velocity = {};
+    if (!can_stand()) {
+        if (eng::Timer* t = _timer("TimerAfterHurtCrouch")) t->start();
+        change_state("pos-crouch", true, false);
+        return;
+    }
+    if (!is_freezed) {
+        facing = dir < 0 ? 1 : -1;
+        if (vars) vars->game_data["player_facing"] = eng::Value(facing);
+        _set_body_scale_x(double(facing));
+    }
+    _knockback_intensity = intensity;
+    if (input().is_action_pressed("ui_down")) input().action_release("ui_down");
+    change_state("hurt", true, false);
+    _snap_vector = {};
+    const Knock& k = KNOCKS[intensity];
+    _shake_camera(k.shake);
+    _rumble(k.weak, k.strong, k.rumble_secs);
+    if (k.trail < 0) _ghost_trail(0.0, k.trail_every);
+    else if (k.trail > 0) _ghost_trail(k.trail, k.trail_every);
+    velocity = _floor_normal * k.rise + eng::Vector2(k.push * double(dir), 0);
+}
+
+void Voduvez::_on_TimerAfterHurtCrouch_timeout() {
+    // Ends the crouched hit even when a cutscene took the controls meanwhile.
+    change_state("crouch");
+    enabled_input = true;
+    _knockback_intensity = -1;
+}
+
+void Voduvez::_on_TimerRecoverFromHurtOnWater_timeout() {
+    if (state == "hurt") change_state("idle");
+}
+
+void Voduvez::_on_Area2DBackWall_body_entered(eng::Object*) {
+    if (state != "hurt" || _knockback_intensity != 0) return;
+    _play_sfx("impact_body_wall");
+    VarsGlobal* vars = VarsGlobal::singleton();
+    if (auto* scenario = vars ? dynamic_cast<GScenario*>(vars->GameScenario.get()) : nullptr)
+        scenario->show_hit("hit2", facing, BodyNode ? BodyNode->get_global_position() : get_global_position());
+    _shake_camera(0.8);
+    _rumble(1.0, 1.0, 0.5);
+}
+
+void Voduvez::death() {
+    if (state == "dead") return;
+    emit_signal("dead");
+    change_state("dead", true, false);
+    _play_sfx("impact_player_hurt");
+    _play_voice("voduvez_death_large");
+    _set_sprite_alpha(1.0);
+    if (SpriteOutline) SpriteOutline->hide();
+    set_process(false);
+    set_physics_process(false);
+    if (AnimDeactivateHBCols && AnimDeactivateHBCols->has_animation("reset")) AnimDeactivateHBCols->play("reset");
+    if (auto* blood = get_node_as<eng::CPUParticles2D>("BodyNode/Particles2DBloodHurt")) {
+        blood->set_lifetime(DEATH_BLOOD_LIFETIME);
+        blood->set_lifetime_randomness(1.0);
+        blood->set_emitting(true);
+    }
+    auto* rise = new eng::Tween();
+    rise->set_name("TweenDeath");
+    add_child(rise);
+    rise->interpolate_property(this, "position", get_position(), get_position() - eng::Vector2(0, DEATH_RISE),
+                               DEATH_RISE_TIME);
+    rise->start();
+    set_modulate(eng::Color::html("ff0000"));
 }
 
 void Voduvez::change_physics_params(const std::string& param) {

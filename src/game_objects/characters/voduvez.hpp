@@ -77,6 +77,14 @@ public:
     void drop_from_floor();
     void auto_crouch(double secs = 0.5);
     void set_enabled_input(bool enable = true);
+
+    // A hit the hurt box let through: the reaction, the push and the invulnerable time. The
+    // hit points themselves are the hurt box's business.
+    void hurt(int64_t knockback_intensity, eng::Node* damage_area, double invenc_time = 1.7);
+    void invencibility(double time_inv = 1.7, bool modulate_sprite = true);
+    void knockback(int64_t intensity = 1, int64_t dir = 1);
+    void death();
+    int64_t get_knockback_intensity() const { return _knockback_intensity; }
     void change_physics_params(const std::string& param = "normal");
     void invert_gravity();
     void reset_num_jumps() { _num_jumps = 0; }
@@ -104,6 +112,10 @@ public:
     void _on_AreaDetectMagnes_object_entered(eng::Object* obj);
     void _on_AreaDetectMagnes_object_exited(eng::Object* obj);
     void _on_Area2DFloorExit_body_exited(eng::Object* body);
+    void _on_TimeInvencibility_timeout();
+    void _on_TimerAfterHurtCrouch_timeout();
+    void _on_TimerRecoverFromHurtOnWater_timeout();
+    void _on_Area2DBackWall_body_entered(eng::Object* body);
 
 private:
     eng::Timer* _timer(const char* name) const;
@@ -117,6 +129,9 @@ private:
     double _run_speed() const;
     void _set_body_scale_x(double x);
     void _set_particles(const char* path, bool emitting);
+    void _set_sprite_alpha(double alpha);
+    void _shake_camera(double amount) const;
+    void _play_voice(const char* name) const;
     void _play_sfx(const char* name) const;
     void _rumble(double weak, double strong, double secs) const;
     void _ghost_trail(double duration, double in_between) const;

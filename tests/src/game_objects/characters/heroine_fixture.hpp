@@ -10,6 +10,7 @@
 #include "engine/physics/collision_shape2d.hpp"
 #include "engine/physics/physics_body2d.hpp"
 #include "engine/physics/shape2d.hpp"
+#include "engine/scene/animation_tree.hpp"
 #include "engine/scene/node2d.hpp"
 #include "engine/scene/packed_scene.hpp"
 #include "src/autoload/elemental_circuits.hpp"
@@ -92,6 +93,21 @@ public:
     void obtain(GVar::EC_ABILITY ability) {
         ElementalCircuits::singleton()->obtain(int64_t(GVar::EC_MODE::ABILITY), int64_t(ability));
     }
+    // Crouches her and puts a roof 32 px over the floor: room for a crouch, not for standing.
+    void crouch_under_low_roof() {
+        hold("ui_down");
+        frames(2);
+        box(eng::Rect2(-100, -64, 200, 32));
+        frames(2);
+    }
+    // Counts the emissions of a signal without arguments.
+    static void count(eng::Object* emitter, const char* signal, int& counter) {
+        emitter->connect(signal, eng::Callable::from_function(emitter, [&counter](std::span<const eng::Value>) {
+                             ++counter;
+                             return eng::Value();
+                         }));
+    }
+    static std::string anim_name(const Voduvez* v) { return v->anim_state_machine->get_current_node().str(); }
     // A node of the magnet group, the kind of object she can stand upside down under.
     eng::Node* magnet() {
         auto* m = new eng::Node2D();

@@ -163,13 +163,9 @@ INSTANTIATE_TEST_SUITE_P(Heights, HeroineLanding,
 TEST_F(Heroine, CrouchesWithDownAndStaysDownUnderALowCeiling) {
     Voduvez* v = spawn_on_floor(0);
     ASSERT_NE(v, nullptr);
-    hold("ui_down");
-    frames(2);
-    EXPECT_EQ(v->state, "crouch");
     EXPECT_TRUE(v->can_stand());
-    // A ceiling 32 px up: room for a crouch, not for standing.
-    box(eng::Rect2(-100, -64, 200, 32));
-    frames(2);
+    crouch_under_low_roof();
+    EXPECT_EQ(v->state, "crouch");
     EXPECT_FALSE(v->can_stand());
     release("ui_down");
     frames(5);
@@ -419,10 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Heroine, InvertingGravityIsRefusedUnderALowCeiling) {
     Voduvez* v = spawn_on_floor(0);
     ASSERT_NE(v, nullptr);
-    hold("ui_down");
-    frames(2);
-    box(eng::Rect2(-100, -64, 200, 32));
-    frames(2);
+    crouch_under_low_roof();
     ASSERT_FALSE(v->can_stand());
     v->call("_on_AreaDetectMagnes_object_entered", eng::Value(static_cast<eng::Object*>(magnet())));
     v->invert_gravity();
@@ -564,10 +557,7 @@ TEST_F(Heroine, WalkingIntoAPromptShowsItsIconAndUpAsks) {
     prompt2d->set_position({80, -20});
     room->add_child(prompt);
     int asked = 0;
-    prompt->connect("interact_requested", eng::Callable::from_function(prompt, [&](std::span<const eng::Value>) {
-                        ++asked;
-                        return eng::Value();
-                    }));
+    count(prompt, "interact_requested", asked);
     auto* icon = prompt->get_node_as<eng::CanvasItem>("HelperIconBtn");
     ASSERT_NE(icon, nullptr);
     Voduvez* v = spawn({0, -1});
