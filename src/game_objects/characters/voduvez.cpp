@@ -304,7 +304,8 @@ void Voduvez::_ready() {
 
     if (AnimTree) anim_state_machine = AnimTree->get_playback();
     if (vars && vars->GameScenario.get())
-        if (eng::Node* detect = vars->GameScenario->get_node_or_null("CommandInputDetect"); detect && detect->has_signal("command_executed"))
+        if (eng::Node* detect = vars->GameScenario->get_node_or_null("CommandInputDetect");
+            detect && detect->has_signal("command_executed") && has_method("execute_command"))
             detect->connect("command_executed", this, "execute_command");
 
     facing = vars ? vars->game_data.get("player_facing", eng::Value(1)).to_int() : 1;
