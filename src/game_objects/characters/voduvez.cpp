@@ -21,12 +21,13 @@
 #include "src/autoload/config.hpp"
 #include "src/autoload/debug_menu.hpp"
 #include "src/autoload/elemental_circuits.hpp"
-#include "src/autoload/features.hpp"
 #include "src/autoload/gamepad.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/room/g_scenario.hpp"
 #include "src/game_objects/room/room_camera.hpp"
+#include "src/game_objects/vfx/dust_effect.hpp"
+#include "src/game_objects/vfx/ghost_trail.hpp"
 #include "src/ui/game_interface.hpp"
 
 namespace qv {
@@ -83,8 +84,11 @@ constexpr Knock KNOCKS[] = {
 const std::initializer_list<const char*> SCRIPTED_STATES = {"dead", "sit", "mark", "suffocation", "death-floor",
                                                             "depress", "awake", "sleep", "changedir", "hurt",
                                                             "swing", "circuit", "circuit-charge", "rendition"};
-const std::initializer_list<const char*> GHOST_TRAILS = {"BodyNode/GhostTrail", "BodyNode/GhostTrailWhip",
-                                                         "BodyNode/GhostTrailWhipSpecial", "BodyNode/GhostTrailWhipCrush"};
+const char* const GHOST_TRAILS[] = {"BodyNode/GhostTrail", "BodyNode/GhostTrailWhip", "BodyNode/GhostTrailWhipSpecial",
+                                    "BodyNode/GhostTrailWhipCrush"};
+const char* const TIMER_NAMES[] = {"TimerReady", "TimerReady2", "AutoCrouch", "DashTime", "CoyoteTime",
+                                   "TimerAfterHurtCrouch", "TimerAfterDamage", "TimeInvencibility", "TimerMoveMelee",
+                                   "TimerIdle", "TimerRecoverFromHurtOnWater", "TimerGravityFallCooldown"};
 
 bool one_of(const std::string& s, std::initializer_list<const char*> list) {
     for (const char* item : list)
@@ -157,13 +161,17 @@ void Voduvez::bind_members(eng::ClassBinder<Voduvez>& b) {
 
 // --- helpers --------------------------------------------------------------------------------
 
-eng::Timer* Voduvez::_timer(const char* name) const {
-    return get_node_as<eng::Timer>(eng::NodePath(std::string("Timers/") + name));
+bool Voduvez::_timer_running(T which) const {
+    eng::Timer* t = _timer(which);
+    return t && !t->is_stopped();
 }
 
-bool Voduvez::_timer_running(const char* name) const {
-    eng::Timer* t = _timer(name);
-    return t && !t->is_stopped();
+void Voduvez::_start_timer(T which, double secs) const {
+    if (eng::Timer* t = _timer(which)) t->start(secs);
+}
+
+void Voduvez::_stop_timer(T which) const {
+    if (eng::Timer* t = _timer(which)) t->stop();
 }
 
 bool Voduvez::_on_moving_floor() const { return is_on_floor() && get_floor_velocity() != eng::Vector2(); }
@@ -236,39 +244,31 @@ void Voduvez::_rumble(double weak, double strong, double secs) const {
 }
 
 void Voduvez::_ghost_trail(double duration, double in_between) const {
-    if (eng::Node* trail = get_node_or_null("BodyNode/GhostTrail"))
-        trail->call("start_trail", eng::Value(duration), eng::Value(in_between));
+    if (_trails[0]) _trails[0]->start_trail(duration, in_between);
 }
 
 void Voduvez::_stop_ghost_trails() const {
-    for (const char* path : GHOST_TRAILS)
-        if (eng::Node* trail = get_node_or_null(eng::NodePath(path)); trail && trail->has_method("stop_trail"))
-            trail->call("stop_trail");
+    for (GhostTrail* trail : _trails)
+        if (trail) trail->stop_trail();
 }
 
-void Voduvez::_spawn_effect(const char* path, const char* anim) const {
-    if (!eng::ResourceLoader::exists(path)) return;
-    eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(path);
-    if (!scene) return;
-    eng::Node* fx = scene->instance();
-    if (!fx) return;
-    if (auto* fx2d = dynamic_cast<eng::Node2D*>(fx)) {
-        const bool air = std::string(path).find("dust_jump_air") != std::string::npos;
-        eng::Vector2 at = air ? get_global_position() : (BottomSpriteBodyPosition ? BottomSpriteBodyPosition->get_global_position()
-                                                                                 : get_global_position());
-        if (air && !is_gravity_inverted()) at.y -= AIR_DUST_ABOVE;
-        fx2d->set_global_position(at);
-        fx2d->set_scale({1.0, BodyNode ? BodyNode->get_scale().y : 1.0});
-    }
-    if (anim) fx->set("anim_name", eng::Value(anim));
-    if (std::string(path).find("dust_slide_floor") != std::string::npos) {
-        fx->set("node_emitter", eng::Value(static_cast<eng::Object*>(const_cast<Voduvez*>(this))));
-        fx->set("node_target", eng::Value(static_cast<eng::Object*>(BottomSpriteBodyPosition)));
-    }
+eng::Vector2 Voduvez::_feet() const {
+    return BottomSpriteBodyPosition ? BottomSpriteBodyPosition->get_global_position() : get_global_position();
+}
+
+DustEffect* Voduvez::_spawn_dust(const eng::Ref<eng::PackedScene>& scene, eng::Vector2 at) const {
+    auto* fx = scene ? dynamic_cast<DustEffect*>(scene->instance()) : nullptr;
+    if (!fx) return nullptr;
+    fx->set_global_position(at);
+    fx->set_scale({1.0, BodyNode ? BodyNode->get_scale().y : 1.0});
     VarsGlobal* vars = VarsGlobal::singleton();
     eng::Node* parent = vars && vars->GameScenario.get() ? vars->GameScenario.get() : get_parent();
-    if (parent) parent->add_child_deferred(fx);
-    else fx->free();
+    if (!parent) {
+        fx->free();
+        return nullptr;
+    }
+    parent->add_child_deferred(fx);
+    return fx;
 }
 
 eng::Node* Voduvez::_get_body_node() const { return BodyNode; }
@@ -288,19 +288,26 @@ void Voduvez::_ready() {
     RayCastFrontWall = get_node_as<eng::RayCast2D>("BodyNode/RayCastFrontWall");
     RayCastFrontWall2 = get_node_as<eng::RayCast2D>("BodyNode/RayCastFrontWall2");
     HurtBox = get_node_or_null("HurtBoxPlayer");
-    AnimPlayer = get_node_as<eng::AnimationPlayer>("AnimationPlayer");
     AnimTree = get_node_as<eng::AnimationTree>("AnimationTree");
     AnimCollisions = get_node_as<eng::AnimationPlayer>("AnimCollisions");
     AnimDeactivateHBCols = get_node_as<eng::AnimationPlayer>("AnimDeactivateHBCols");
     if (!BodyNode || !Sprite || !AnimTree) eng::log_error("Voduvez: the scene lacks BodyNode, its Sprite or the AnimationTree");
+    for (size_t i = 0; i < size_t(T::COUNT); ++i)
+        _timers[i] = get_node_as<eng::Timer>(eng::NodePath(std::string("Timers/") + TIMER_NAMES[i]));
+    for (size_t i = 0; i < std::size(GHOST_TRAILS); ++i) _trails[i] = get_node_as<GhostTrail>(GHOST_TRAILS[i]);
+    for (auto [slot, path] : {std::pair{&_dust_air, "src/game_objects/vfx/dust_jump_air"},
+                              std::pair{&_dust_floor, "src/game_objects/vfx/dust_jump_floor"},
+                              std::pair{&_dust_landing, "src/game_objects/vfx/dust_landing_floor"},
+                              std::pair{&_dust_slide, "src/game_objects/vfx/dust_slide_floor"}})
+        *slot = eng::ResourceLoader::load_scene(path);
 
     VarsGlobal* vars = VarsGlobal::singleton();
     if (vars) vars->Player = this;
     if (AnimDeactivateHBCols && AnimDeactivateHBCols->has_animation("reset")) AnimDeactivateHBCols->play("reset");
 
     const bool afterimage = Config::read("gameplay", "player_afterimage", true).to_bool();
-    for (const char* path : GHOST_TRAILS)
-        if (eng::Node* trail = get_node_or_null(eng::NodePath(path))) trail->set("enabled", eng::Value(afterimage));
+    for (GhostTrail* trail : _trails)
+        if (trail) trail->enabled = afterimage;
 
     if (AnimTree) anim_state_machine = AnimTree->get_playback();
     if (vars && vars->GameScenario.get())
@@ -319,17 +326,14 @@ void Voduvez::_ready() {
         SpriteOutline->set_vframes(Sprite->get_vframes());
     }
 
-    _floaty_jump = Features::check("mobile") && Config::read("touch_screen_btn", "visible", false).to_bool() &&
-                   Config::read("gameplay", "player_jump_floaty", false).to_bool();
     change_state("idle", true);
     _wait_until_ready();
 }
 
 eng::Task Voduvez::_wait_until_ready() {
-    eng::Timer* ready = _timer("TimerReady");
-    if (ready) {
+    if (eng::Timer* ready = _timer(T::READY)) {
         ready->start();
-        if (eng::Timer* settle = _timer("TimerReady2")) settle->start();
+        _start_timer(T::READY2);
         co_await eng::wait_signal(ready, "timeout");
     }
     _character_ready = true;
@@ -388,14 +392,9 @@ void Voduvez::change_state(const std::string& new_state, bool force_change, bool
     const std::string stored = stored_state_for(new_state);
     if (stored == state && !force_change) return;
 
-    if (eng::Timer* idle = _timer("TimerIdle")) idle->start();
+    _start_timer(T::IDLE);
     if (AnimDeactivateHBCols && AnimDeactivateHBCols->has_animation("reset")) AnimDeactivateHBCols->play("reset");
     if (near_circuit) emit_signal("circuit_charge_ended");
-    if (_blood_tint && Sprite) {
-        // The blood charge tints her pink; any change of state ends it.
-        Sprite->set_modulate(eng::Color(1, 1, 1, Sprite->get_modulate().a));
-        _blood_tint = false;
-    }
     for (const char* whip : {"BodyNode/Whip", "BodyNode/WhipEspecial"})
         if (auto* w = get_node_as<eng::Sprite>(eng::NodePath(whip))) {
             w->show();
@@ -430,8 +429,14 @@ void Voduvez::change_state(const std::string& new_state, bool force_change, bool
         else anim_state_machine->start(eng::StringName(anim));
     }
     if (Audio* audio = Audio::singleton()) audio->stop_sfx("ec_charging");
-    if (new_state == "jump" && anim == "jump-up-2") _spawn_effect("src/game_objects/vfx/dust_jump_air");
-    if (stored == "dash" && is_on_floor()) _spawn_effect("src/game_objects/vfx/dust_slide_floor");
+    if (new_state == "jump" && anim == "jump-up-2")
+        _spawn_dust(_dust_air, get_global_position() - eng::Vector2(0, is_gravity_inverted() ? 0.0 : AIR_DUST_ABOVE));
+    if (stored == "dash" && is_on_floor())
+        if (DustEffect* dust = _spawn_dust(_dust_slide, _feet())) {
+            // It follows her feet until she leaves the floor.
+            dust->node_emitter = const_cast<Voduvez*>(this);
+            dust->node_target = BottomSpriteBodyPosition;
+        }
     _apply_shape(new_state);
     _apply_afterimages(new_state);
     _apply_pending_physics();
@@ -445,12 +450,12 @@ void Voduvez::_apply_pending_physics() {
 }
 
 void Voduvez::_return_to_fall() {
-    if (state == "dash" && _timer_running("DashTime")) return;
+    if (state == "dash" && _timer_running(T::DASH)) return;
     if (AnimDeactivateHBCols && AnimDeactivateHBCols->has_animation("reset")) AnimDeactivateHBCols->play("reset");
     if (anim_state_machine) anim_state_machine->start("pre-fall");
     state = "fall";
     if (AnimCollisions && AnimCollisions->has_animation("stand")) AnimCollisions->play("stand");
-    if (eng::Timer* dash = _timer("DashTime")) dash->stop();
+    _stop_timer(T::DASH);
     _apply_pending_physics();
 }
 
@@ -475,10 +480,10 @@ void Voduvez::_physics_process(double delta) {
 
     _attempt_correction(CORNER_NUDGE, delta);
 
-    if (_character_ready && gravity_enabled && !_timer_running("CoyoteTime") && state != "swing")
+    if (_character_ready && gravity_enabled && !_timer_running(T::COYOTE) && state != "swing")
         velocity += _gravity_dir() * (gravity * delta);
 
-    if (state == "attack" && _timer_running("TimerGravityFallCooldown")) velocity.y = 0;
+    if (state == "attack" && _timer_running(T::GRAVITY_FALL_COOLDOWN)) velocity.y = 0;
     else if (state == "wallslide") {
         _rumble(0.1, 0.1, 0.1);
         velocity.y *= WALLSLIDE_DRAG;
@@ -491,7 +496,7 @@ void Voduvez::_physics_process(double delta) {
                                         eng::deg2rad(SLOPE_LIMIT_DEG));
 
     if (_was_on_floor && !is_on_floor() && (state == "run" || state == "changedir")) {
-        if (eng::Timer* coyote = _timer("CoyoteTime")) coyote->start();
+        _start_timer(T::COYOTE);
         velocity.y = 0;
     }
 
@@ -522,7 +527,7 @@ bool Voduvez::_attempt_correction(double amount, double delta) {
 
 void Voduvez::_read_input() {
     if (!enabled_input || state == "air-kick" || state == "slide" || anim_current == "dodge") return;
-    if (_timer_running("TimerAfterDamage") || _timer_running("TimerRecoverFromHurtOnWater") || _timer_running("AutoCrouch"))
+    if (_timer_running(T::AFTER_DAMAGE) || _timer_running(T::RECOVER_IN_WATER) || _timer_running(T::AUTO_CROUCH))
         return;
     if (DebugMenu* debug = DebugMenu::singleton(); debug && debug->using_console) return;
     eng::Input& in = input();
@@ -621,15 +626,12 @@ void Voduvez::_fix_state() {
 }
 
 void Voduvez::_on_landed() {
-    if (!_timer_running("TimerReady2")) {
-        _dash_count = 0;
-        _play_sfx("floor_foot");
-    }
+    if (!_timer_running(T::READY2)) _play_sfx("floor_foot");
     if (_knockback_intensity >= 0) {
         if (_knockback_intensity == 0) auto_crouch(1.1);
         else if (_knockback_intensity == 3) auto_crouch(0.6);
         else if (_knockback_intensity == 2) auto_crouch(0.4);
-        else if (eng::Timer* t = _timer("TimerAfterDamage")) t->stop();
+        else _stop_timer(T::AFTER_DAMAGE);
         velocity = {};
         _knockback_intensity = -1;
     }
@@ -649,7 +651,8 @@ void Voduvez::_on_landed() {
         auto_crouch(HARD_LANDING_CROUCH);
     }
     if (_last_velocity_y > DUSTY_LANDING)
-        _spawn_effect("src/game_objects/vfx/dust_landing_floor", _last_velocity_y > HARD_LANDING ? "show_1" : "show_0");
+        if (DustEffect* dust = _spawn_dust(_dust_landing, _feet()))
+            dust->anim_name = _last_velocity_y > HARD_LANDING ? "show_1" : "show_0";
     if (state == "hurt") change_state("idle");
 }
 
@@ -678,7 +681,7 @@ void Voduvez::move(eng::Vector2 dir) {
 void Voduvez::stop_move() {
     velocity.x = 0;
     direction.x = 0;
-    if (eng::Timer* dash = _timer("DashTime")) dash->stop();
+    _stop_timer(T::DASH);
 }
 
 void Voduvez::_change_sprite_facing(int64_t dir_x) {
@@ -704,21 +707,21 @@ void Voduvez::_on_changedir_anim_finished() {
 }
 
 void Voduvez::jump(double weakness, bool change_st, bool add_jump_count) {
-    const bool coyote = _timer_running("CoyoteTime");
+    const bool coyote = _timer_running(T::COYOTE);
     if (is_on_floor() || coyote) _jump_pressed_on_floor = true;
     velocity.y = 0;
     _snap_vector = {};
     if (change_st) change_state("jump");
     if (weakness == 0) weakness = 1.0;
     velocity += _floor_normal * (jump_velocity / weakness);
-    if (is_on_floor() && !_on_moving_floor()) _spawn_effect("src/game_objects/vfx/dust_jump_floor");
+    if (is_on_floor() && !_on_moving_floor()) _spawn_dust(_dust_floor, _feet());
     if (add_jump_count) {
         if (is_on_floor() || coyote) _num_jumps += 1;
         else _num_jumps = _max_jumps;
     }
     if (_num_jumps > 1 && change_st) change_state("jump", true);
     _play_sfx(_num_jumps <= 1 ? "woosh_jump" : "woosh_jump2");
-    if (eng::Timer* t = _timer("CoyoteTime")) t->stop();
+    _stop_timer(T::COYOTE);
 }
 
 void Voduvez::crouch() {
@@ -732,12 +735,12 @@ void Voduvez::drop_from_floor() { set_global_position(get_global_position() + _g
 void Voduvez::auto_crouch(double secs) {
     velocity.x = 0;
     _rumble(0.2, 0.5, 0.3);
-    if (eng::Timer* t = _timer("AutoCrouch")) t->start(secs);
+    _start_timer(T::AUTO_CROUCH, secs);
     change_state("crouch", false, false);
 }
 
 void Voduvez::_on_AutoCrouch_timeout() {
-    if (eng::Timer* t = _timer("TimerAfterDamage")) t->stop();
+    _stop_timer(T::AFTER_DAMAGE);
     if (!input().is_action_pressed("ui_down") && is_on_floor() && can_stand()) change_state("idle");
 }
 
@@ -774,7 +777,7 @@ void Voduvez::hurt(int64_t knockback_intensity, eng::Node* damage_area, double i
     emit_signal("stats_changed");
     input().action_release("ui_up");
     velocity.x = 0;
-    if (eng::Timer* t = _timer("TimerMoveMelee")) t->stop();
+    _stop_timer(T::MOVE_MELEE);
     if (VarsGlobal* vars = VarsGlobal::singleton())
         if (auto* scenario = dynamic_cast<GScenario*>(vars->GameScenario.get())) scenario->cancel_quick_menu_use();
     if (state != "dead") {
@@ -786,16 +789,16 @@ void Voduvez::hurt(int64_t knockback_intensity, eng::Node* damage_area, double i
         _rumble(1.0, 1.0, 3.0);
     }
     if (physics_param == "water") {
-        if (eng::Timer* t = _timer("TimerRecoverFromHurtOnWater")) t->start();
+        _start_timer(T::RECOVER_IN_WATER);
     } else if (can_stand()) {
-        if (eng::Timer* t = _timer("TimerAfterDamage")) t->start();
+        _start_timer(T::AFTER_DAMAGE);
     }
 }
 
 void Voduvez::invencibility(double time_inv, bool modulate_sprite) {
     if (modulate_sprite) _set_sprite_alpha(HIT_ALPHA);
     if (HurtBox) HurtBox->set_deferred("monitoring", eng::Value(false));
-    if (eng::Timer* t = _timer("TimeInvencibility")) t->start(time_inv);
+    _start_timer(T::INVINCIBLE, time_inv);
 }
 
 void Voduvez::_on_TimeInvencibility_timeout() {
@@ -814,10 +817,10 @@ void Voduvez::knockback(int64_t intensity, int64_t dir) {
         _play_sfx("impact_player_hurt");
         _play_voice("voduvez_damage");
     }
-    if (eng::Timer* dash = _timer("DashTime")) dash->stop();
+    _stop_timer(T::DASH);
     velocity = {};
     if (!can_stand()) {
-        if (eng::Timer* t = _timer("TimerAfterHurtCrouch")) t->start();
+        _start_timer(T::AFTER_HURT_CROUCH);
         change_state("pos-crouch", true, false);
         return;
     }
@@ -943,8 +946,13 @@ void Voduvez::_on_Sprite_frame_changed() {
 }
 
 void Voduvez::_on_DashTime_timeout() {
-    // Dashes come with their own moves; a dash whose time ran out in the air falls.
-    if (state == "dash" && !is_on_floor()) _return_to_fall();
+    if (state == "attack" || state == "attack-crouch" || state == "jump") return;
+    const bool stay_down = input().is_action_pressed("ui_down") || !can_stand();
+    if (is_on_floor() && stay_down) velocity.x = 0;
+    if (state == "slide" && stay_down) state = "crouch";
+    else if (state == "dash" && !is_on_floor()) _return_to_fall();
+    else if (can_stand()) change_state("idle");
+    _apply_pending_physics();
 }
 
 void Voduvez::_on_TimerIdle_timeout() {

@@ -5,6 +5,7 @@
 #include "engine/core/value.hpp"
 #include "engine/physics/kinematic_body2d.hpp"
 #include "engine/scene/await.hpp"
+#include "engine/scene/packed_scene.hpp"
 
 namespace eng {
 class AnimationNodeStateMachinePlayback;
@@ -18,6 +19,9 @@ class Timer;
 } // namespace eng
 
 namespace qv {
+
+class DustEffect;
+class GhostTrail;
 
 // The heroine: one kinematic body and its controller. Vitals live in VarsGlobal.game_data, not
 // here; this node only moves, turns, jumps and picks animations.
@@ -56,7 +60,6 @@ public:
     eng::RayCast2D* RayCastFrontWall = nullptr;
     eng::RayCast2D* RayCastFrontWall2 = nullptr;
     eng::Node* HurtBox = nullptr;
-    eng::AnimationPlayer* AnimPlayer = nullptr;
     eng::AnimationTree* AnimTree = nullptr;
     eng::AnimationPlayer* AnimCollisions = nullptr;
     eng::AnimationPlayer* AnimDeactivateHBCols = nullptr;
@@ -118,8 +121,15 @@ public:
     void _on_Area2DBackWall_body_entered(eng::Object* body);
 
 private:
-    eng::Timer* _timer(const char* name) const;
-    bool _timer_running(const char* name) const;
+    // Her timers under `Timers`, looked up once: several are read every physics frame.
+    enum class T {
+        READY, READY2, AUTO_CROUCH, DASH, COYOTE, AFTER_HURT_CROUCH, AFTER_DAMAGE, INVINCIBLE, MOVE_MELEE, IDLE,
+        RECOVER_IN_WATER, GRAVITY_FALL_COOLDOWN, COUNT
+    };
+    eng::Timer* _timer(T which) const { return _timers[size_t(which)]; }
+    bool _timer_running(T which) const;
+    void _start_timer(T which, double secs = -1) const;
+    void _stop_timer(T which) const;
     bool _anim_is(const char* name) const { return anim_current == name; }
     eng::Vector2 _gravity_dir() const { return -_floor_normal; }
     // Speed along gravity: positive while falling, whichever way gravity points.
@@ -136,7 +146,9 @@ private:
     void _rumble(double weak, double strong, double secs) const;
     void _ghost_trail(double duration, double in_between) const;
     void _stop_ghost_trails() const;
-    void _spawn_effect(const char* path, const char* anim = nullptr) const;
+    // A dust effect at `at`, added to the room; null when its scene is missing.
+    DustEffect* _spawn_dust(const eng::Ref<eng::PackedScene>& scene, eng::Vector2 at) const;
+    eng::Vector2 _feet() const;
     std::string _anim_for(const std::string& requested) const;
     void _apply_shape(const std::string& new_state);
     void _apply_afterimages(const std::string& new_state);
@@ -163,12 +175,14 @@ private:
     bool _character_ready = false;
     int64_t _last_dirx_on_wallslide = 0;
     int64_t _knockback_intensity = -1;
-    bool _floaty_jump = false;
     bool _can_magnes = false;
-    int64_t _dash_count = 0;
     // A physics mode asked for during a slide, applied when the slide ends.
     std::string _pending_physics_param;
-    bool _blood_tint = false;
+
+    eng::Timer* _timers[size_t(T::COUNT)] = {};
+    GhostTrail* _trails[4] = {}; // body, whip, special whip, crush
+    // Held so that a jump does not read the scene file again.
+    eng::Ref<eng::PackedScene> _dust_air, _dust_floor, _dust_landing, _dust_slide;
 };
 
 } // namespace qv

@@ -264,6 +264,22 @@ protected:
         hold("jump");
         frames(1);
     }
+    // With the ability, down the right wall and off it again; null when the slide never came.
+    Voduvez* jumped_off_the_right_wall() {
+        obtain(GVar::EC_ABILITY::WALL_SLIDE);
+        Voduvez* v = spawn_between_walls();
+        if (!v || !slide_on(v, "ui_right")) return nullptr;
+        jump_off();
+        return v;
+    }
+    // Steers into the right wall and holds there in the air a moment; whether she got to it.
+    bool push_right_wall(Voduvez* v) {
+        hold("ui_right");
+        if (!step_until([&] { return v->is_pushing_wall() || v->is_on_floor(); }, 120) || !v->is_pushing_wall())
+            return false;
+        frames(5);
+        return true;
+    }
 };
 
 TEST_F(HeroineWalls, SlidesDownAWallWhilePushingItAndGetsAJumpBack) {
@@ -285,11 +301,8 @@ TEST_F(HeroineWalls, SlidesDownAWallWhilePushingItAndGetsAJumpBack) {
 }
 
 TEST_F(HeroineWalls, RegrabsOnlyTheOtherWallBeforeLanding) {
-    obtain(GVar::EC_ABILITY::WALL_SLIDE);
-    Voduvez* v = spawn_between_walls();
+    Voduvez* v = jumped_off_the_right_wall();
     ASSERT_NE(v, nullptr);
-    ASSERT_TRUE(slide_on(v, "ui_right"));
-    jump_off();
     release("ui_right");
     hold("ui_left");
     EXPECT_TRUE(step_until([&] { return v->state == "wallslide"; }, 120)) << "the opposite wall takes her";
@@ -302,11 +315,8 @@ TEST_F(HeroineWalls, RegrabsOnlyTheOtherWallBeforeLanding) {
 }
 
 TEST_F(HeroineWalls, PushingTheSameWallAfterJumpingOffItDoesNotGrabItAgain) {
-    obtain(GVar::EC_ABILITY::WALL_SLIDE);
-    Voduvez* v = spawn_between_walls();
+    Voduvez* v = jumped_off_the_right_wall();
     ASSERT_NE(v, nullptr);
-    ASSERT_TRUE(slide_on(v, "ui_right"));
-    jump_off();
     bool grabbed = false;
     for (int i = 0; i < 240 && !v->is_on_floor(); ++i) {
         frames(1);
@@ -319,7 +329,8 @@ TEST_F(HeroineWalls, PushingTheSameWallAfterJumpingOffItDoesNotGrabItAgain) {
 TEST_F(HeroineWalls, NoWallSlideWithoutTheAbility) {
     Voduvez* v = spawn_between_walls();
     ASSERT_NE(v, nullptr);
-    EXPECT_FALSE(slide_on(v, "ui_right"));
+    ASSERT_TRUE(push_right_wall(v));
+    EXPECT_EQ(v->state, "fall");
 }
 
 TEST_F(HeroineWalls, NoWallSlideInWater) {
@@ -327,7 +338,8 @@ TEST_F(HeroineWalls, NoWallSlideInWater) {
     Voduvez* v = spawn_between_walls();
     ASSERT_NE(v, nullptr);
     v->change_physics_params("water");
-    EXPECT_FALSE(slide_on(v, "ui_right"));
+    ASSERT_TRUE(push_right_wall(v));
+    EXPECT_EQ(v->state, "fall");
 }
 
 TEST_F(Heroine, WaterChangesHerConstantsAndEveryJumpIsAStroke) {
@@ -366,15 +378,34 @@ TEST_F(Heroine, WaterTurnsAWallSlideIntoAFall) {
     EXPECT_EQ(v->state, "fall");
 }
 
+// A slide as the dash moves start one: the state and its timer.
+void start_slide(Voduvez* v, double secs = 0.4) {
+    v->change_state("slide", true);
+    v->get_node_as<eng::Timer>("Timers/DashTime")->start(secs);
+}
+
 TEST_F(Heroine, WaterAskedDuringASlideAppliesWhenTheSlideEnds) {
     Voduvez* v = spawn_on_floor(0);
     ASSERT_NE(v, nullptr);
-    v->change_state("slide", true);
+    start_slide(v);
     v->change_physics_params("water");
     EXPECT_EQ(v->physics_param, "normal") << "a slide keeps its physics";
-    v->change_state("idle", true);
+    frames(30);
+    EXPECT_EQ(v->state, "idle");
     EXPECT_EQ(v->physics_param, "water");
     EXPECT_DOUBLE_EQ(v->gravity, 200.0);
+}
+
+TEST_F(Heroine, ASlideEndingUnderALowRoofLeavesHerCrouching) {
+    Voduvez* v = spawn_on_floor(0);
+    ASSERT_NE(v, nullptr);
+    crouch_under_low_roof();
+    release("ui_down");
+    start_slide(v);
+    v->velocity.x = 180;
+    frames(30);
+    EXPECT_EQ(v->state, "crouch");
+    EXPECT_DOUBLE_EQ(v->velocity.x, 0.0);
 }
 
 struct SpeedCase {
@@ -519,6 +550,7 @@ TEST_F(Heroine, NoAfterimagesWhenTheSettingIsOff) {
     vars->GameScenario = room;
     hold("ui_down");
     frames(30);
+    ASSERT_EQ(v->state, "crouch");
     EXPECT_EQ(ghosts_in(room), 0);
 }
 
