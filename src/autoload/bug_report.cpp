@@ -4,12 +4,12 @@
 
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
+#include "engine/input/input_event.hpp"
 #include "engine/io/config_file.hpp"
 #include "engine/io/json.hpp"
 #include "engine/io/path.hpp"
-#include "engine/platform/http_client.hpp"
-#include "engine/input/input_event.hpp"
 #include "engine/io/resource_loader.hpp"
+#include "engine/platform/http_client.hpp"
 #include "engine/platform/os.hpp"
 #include "engine/platform/shell.hpp"
 #include "engine/scene/await.hpp"
@@ -20,7 +20,6 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/line_edit.hpp"
-#include "engine/ui/option_button.hpp"
 #include "engine/ui/text_edit.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "src/autoload/audio.hpp"
@@ -110,7 +109,6 @@ void BugReport::_ready() {
     LnNickname = find<eng::LineEdit>(this, "LnNickname");
     TxtMsg = find<eng::TextEdit>(this, "TxtMsg");
     LblCharLimit = find<eng::Label>(this, "LblCharLimit");
-    OptType = find<eng::OptionButton>(this, "OptType");
     LnImgPath = find<eng::LineEdit>(this, "LnImgPath");
     ImgPreview = find<eng::TextureRect>(this, "ImgPreview");
     BtnSend = find<eng::Button>(this, "BtnSend");
@@ -118,7 +116,6 @@ void BugReport::_ready() {
     FileDialog = find<eng::NativeFileDialog>(this, "FileDialog");
 
     if (FileDialog) FileDialog->add_filter("*.png *.jpg *.jpeg", "Images");
-    set_visible(false);
     _http = new eng::HTTPRequest();
     add_child(_http);
     _http->connect("request_completed", this, "_on_request_completed");
@@ -342,16 +339,9 @@ bool BugReport::send() {
         return false;
     }
     if (_img_path != SCREENSHOT_PATH) {
-        _image.reset();
-        if (!_img_path.empty()) {
-            auto img = eng::Ref<eng::Image>::make();
-            if (img->load(_img_path) == eng::Error::OK) _image = img;
-        }
-        if (_image) {
-            auto texture = eng::Ref<eng::Texture>::make();
-            texture->set_image(_image);
-            _show_preview(texture);
-        }
+        const eng::Ref<eng::Texture> picture = FuncsFiles::create_texture_from_filepath(_img_path);
+        _image = picture ? picture->get_image() : eng::Ref<eng::Image>();
+        if (picture) _show_preview(picture);
     }
     std::vector<uint8_t> png;
     if (_image) png = png_that_fits(*_image);

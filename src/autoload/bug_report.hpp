@@ -17,7 +17,6 @@ class InputEvent;
 class Label;
 class LineEdit;
 class NativeFileDialog;
-class OptionButton;
 class TextEdit;
 class Texture;
 class TextureRect;
@@ -46,7 +45,6 @@ public:
     eng::LineEdit* LnNickname = nullptr;
     eng::TextEdit* TxtMsg = nullptr;
     eng::Label* LblCharLimit = nullptr;
-    eng::OptionButton* OptType = nullptr;
     eng::LineEdit* LnImgPath = nullptr;
     eng::TextureRect* ImgPreview = nullptr;
     eng::Button* BtnSend = nullptr;
@@ -85,7 +83,6 @@ public:
     // The image path line; SCREENSHOT_PATH keeps the image already set.
     void set_image_path(const std::string& path);
     const std::string& get_image_path() const { return _img_path; }
-    const std::string& get_contact() const { return _contact; }
     const std::string& get_message() const { return _message; }
     eng::Ref<eng::Image> get_image() const { return _image; }
     bool is_send_enabled() const { return _send_enabled; }

@@ -15,6 +15,7 @@
 #include "engine/io/path.hpp"
 #include "engine/io/resource_fs.hpp"
 #include "engine/io/resource_loader.hpp"
+#include "engine/io/scene_format.hpp"
 #include "engine/platform/os.hpp"
 #include "engine/platform/shell.hpp"
 #include "engine/scene/canvas_item.hpp"
@@ -50,12 +51,6 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-bool starts_with(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
-
-bool ends_with(const std::string& s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 template <class T>
 T* find(eng::Node* self, const char* name) {
     return dynamic_cast<T*>(self->get_node_or_null(eng::cat("%", name)));
@@ -70,6 +65,8 @@ DebugMenu::DebugMenu() {
     set_layer(1);
     // The menu unpauses the tree it paused, so it has to keep running.
     set_pause_mode(eng::PauseMode::PROCESS);
+    // Only free movement needs a per-frame step.
+    set_process(false);
 }
 
 void DebugMenu::bind_members(eng::ClassBinder<DebugMenu>& b) {
@@ -126,16 +123,12 @@ void DebugMenu::_ready() {
     LnCommandConsole = find<eng::LineEdit>(this, "LnCommandConsole");
     ChkBxShowFPS = find<eng::CheckBox>(this, "ChkBxShowFPS");
     ChkBxShowInput = find<eng::CheckBox>(this, "ChkBxShowInput");
-    ChkBxMovePlayer = find<eng::CheckBox>(this, "ChkBxMovePlayer");
-    ChkBxPause = find<eng::CheckBox>(this, "ChkBxPause");
-    ChkBxDebugLabel = find<eng::CheckBox>(this, "ChkBxDebugLabel");
     FPSMonitorNode = find<FPSMonitor>(this, "FPSMonitor");
     GamepadInput = find<eng::Control>(this, "GamepadInput");
     FileDialog = find<eng::NativeFileDialog>(this, "FileDialog");
 
     if (!debug_build()) {
         set_visible(false);
-        set_process(false);
         set_process_input(false);
         return;
     }
@@ -192,7 +185,6 @@ void DebugMenu::_input(const eng::Ref<eng::InputEvent>& event) {
 }
 
 void DebugMenu::_process(double delta) {
-    if (!_free_move) return;
     VarsGlobal* vars = VarsGlobal::singleton();
     eng::Node* player = vars ? vars->Player.get() : nullptr;
     if (!player) return;
@@ -215,7 +207,7 @@ void DebugMenu::_process(double delta) {
 
 void DebugMenu::set_free_movement(bool on) {
     if (!debug_build()) return;
-    _free_move = on;
+    set_process(on);
     VarsGlobal* vars = VarsGlobal::singleton();
     eng::Node* player = vars ? vars->Player.get() : nullptr;
     if (on) {
@@ -299,15 +291,15 @@ bool DebugMenu::_run(const std::string& text) {
         {"setexp", "exp"},
     }};
     for (const auto& [command, key] : stats) {
-        if (!starts_with(text, command)) continue;
+        if (!text.starts_with(command)) continue;
         vars->game_data.set(key, read_number(text.substr(std::string_view(command).size())));
         return true;
     }
-    if (starts_with(text, "char")) {
+    if (text.starts_with("char")) {
         vars->current_player_char = trimmed(text.substr(4));
         return true;
     }
-    if (starts_with(text, "set ach")) {
+    if (text.starts_with("set ach")) {
         Achievments* ach = Achievments::singleton();
         if (!ach) return false;
         ach->obtain_ach(trimmed(text.substr(7)));
@@ -374,8 +366,8 @@ std::string DebugMenu::content_path_of(const std::string& os_path) {
     if (rel.empty() || *rel.begin() == "..") return {};
     std::string out = rel.generic_string();
     // Scenes are named without their file extension everywhere else.
-    for (std::string_view ext : {".scene.json", ".res.json"})
-        if (ends_with(out, ext)) {
+    for (std::string_view ext : {eng::SCENE_FILE_SUFFIX, eng::RESOURCE_FILE_SUFFIX})
+        if (out.ends_with(ext)) {
             out.resize(out.size() - ext.size());
             break;
         }

@@ -44,9 +44,6 @@ public:
     eng::LineEdit* LnCommandConsole = nullptr;
     eng::CheckBox* ChkBxShowFPS = nullptr;
     eng::CheckBox* ChkBxShowInput = nullptr;
-    eng::CheckBox* ChkBxMovePlayer = nullptr;
-    eng::CheckBox* ChkBxPause = nullptr;
-    eng::CheckBox* ChkBxDebugLabel = nullptr;
     FPSMonitor* FPSMonitorNode = nullptr;
     eng::Control* GamepadInput = nullptr;
     eng::NativeFileDialog* FileDialog = nullptr;
@@ -80,7 +77,6 @@ public:
     // content folder.
     static std::string content_path_of(const std::string& os_path);
 
-    bool is_free_movement() const { return _free_move; }
     void set_free_movement(bool on);
 
     // --- handlers the scene connects
@@ -116,7 +112,6 @@ private:
     void _sound(const char* name);
     void _toast(const std::string& text);
 
-    bool _free_move = false;
     bool _debug_labels_shown = false;
     eng::ObjectID _held_player; // the heroine whose physics free movement switched off
 };

@@ -19,8 +19,6 @@ void FPSMonitor::bind_members(eng::ClassBinder<FPSMonitor>& b) {
     b.property("enabled", &FPSMonitor::is_enabled, &FPSMonitor::set_enabled);
 }
 
-void FPSMonitor::_ready() { set_enabled(_enabled); }
-
 void FPSMonitor::set_enabled(bool enabled) {
     _enabled = enabled;
     set_visible(enabled);

@@ -17,7 +17,6 @@ public:
     FPSMonitor();
     static void bind_members(eng::ClassBinder<FPSMonitor>& b);
 
-    void _ready() override;
     void _process(double delta) override;
 
     // Shows the counter and starts counting, or hides it and stops.

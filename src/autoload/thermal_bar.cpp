@@ -21,6 +21,8 @@ constexpr int64_t DRAIN = 3;                // per tick in "minus"
 constexpr double UNDERWATER_HURT = 0.05;    // share of player_hp_max per tick once full
 constexpr double CLIMATE_HURT = 0.02;
 
+bool is_gauge_type(const std::string& t) { return t == "heat" || t == "cold" || t == "underwater"; }
+
 bool breathes_underwater() {
     return ElementalCircuits::has(int64_t(GVar::EC_MODE::ABILITY), int64_t(GVar::EC_ABILITY::AMPHIBIOUS_BREATHING));
 }
@@ -60,8 +62,6 @@ void ThermalBar::bind_members(eng::ClassBinder<ThermalBar>& b) {
     b.signal("max_reached", {"type"});
     b.signal("stopped");
 }
-
-bool ThermalBar::is_gauge_type(const std::string& t) { return t == "heat" || t == "cold" || t == "underwater"; }
 
 void ThermalBar::start(const std::string& t, int64_t initial_value) {
     if (!is_gauge_type(t)) {
@@ -130,11 +130,8 @@ void ThermalBar::_on_TimerAddStat_timeout() {
 void ThermalBar::_hurt_player(int64_t amount) const {
     VarsGlobal* vars = VarsGlobal::singleton();
     eng::Node* player = vars->Player.get();
-    eng::Node* hurt_box = nullptr;
-    if (player) {
-        if (player->has_property("HurtBox")) hurt_box = player->get("HurtBox").to_object_as<eng::Node>();
-        if (!hurt_box) hurt_box = player->get_node_or_null("HurtBox");
-    }
+    eng::Node* hurt_box =
+        player && player->has_property("HurtBox") ? player->get("HurtBox").to_object_as<eng::Node>() : nullptr;
     if (hurt_box && hurt_box->has_method("reduce_hp")) {
         hurt_box->call("reduce_hp", amount);
     } else {

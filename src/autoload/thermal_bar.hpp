@@ -31,8 +31,6 @@ public:
     static void bind_members(eng::ClassBinder<ThermalBar>& b);
     static ThermalBar* singleton();
 
-    static bool is_gauge_type(const std::string& t);
-
     // An unknown type is refused with a log line and changes nothing.
     void start(const std::string& t = "heat", int64_t initial_value = 0);
     void stop();

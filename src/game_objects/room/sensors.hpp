@@ -65,10 +65,9 @@ public:
     static void bind_members(eng::ClassBinder<AreaDetectPlayerWeaponAttrbs>& b);
     void _ready() override;
 
+private:
     // The element names a player hit box carries; empty for anything else.
     static eng::Array elements_of(eng::Node* hitbox);
-
-private:
     void _on_area_entered(eng::Node* area);
 };
 

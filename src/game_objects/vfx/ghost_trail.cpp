@@ -25,8 +25,6 @@ void GhostTrail::bind_members(eng::ClassBinder<GhostTrail>& b) {
 eng::Timer* GhostTrail::_timer(const char* name) const { return get_node_as<eng::Timer>(name); }
 
 void GhostTrail::_ready() {
-    _parent = get_parent();
-    if (!parent_sprite_path.is_empty()) _parent_sprite = get_node_or_null(parent_sprite_path);
     if (!sprite_path.is_empty()) {
         _sprite = get_node_as<eng::Sprite>(sprite_path);
         if (!_sprite.get()) eng::log_error(eng::cat("GhostTrail: no sprite at ", sprite_path.str()));
@@ -84,7 +82,7 @@ void GhostTrail::_make_ghost() {
     ghost->set_centered(sprite->is_centered());
     ghost->set_z_index(use_custom_z_index ? int(z_index) : sprite->get_z_index() - 1);
     if (scale_from_parent) {
-        if (auto* owner = dynamic_cast<eng::Node2D*>(_parent.get())) {
+        if (auto* owner = dynamic_cast<eng::Node2D*>(get_parent())) {
             const eng::Vector2 s = ghost->get_scale() * owner->get_scale();
             ghost->set_scale(s);
             // A mirrored owner tilts the other way.

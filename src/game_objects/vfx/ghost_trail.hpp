@@ -7,7 +7,6 @@
 #include "engine/scene/packed_scene.hpp"
 
 namespace eng {
-class Node2D;
 class Sprite;
 class Timer;
 } // namespace eng
@@ -21,7 +20,7 @@ class GhostTrail : public eng::Node {
 public:
     static constexpr const char* GHOST_SCENE = "src/game_objects/ghost_trail_sprite";
 
-    eng::NodePath parent_sprite_path;
+    eng::NodePath parent_sprite_path; // scenes name the owner's sprite; the ghosts copy sprite_path
     eng::NodePath sprite_path;
     eng::Color modulate_ghost = eng::Color::html("4f9cf6");
     bool scale_from_parent = true;
@@ -43,8 +42,6 @@ private:
     void _on_TimeTrail_timeout() { stop_trail(); }
     void _on_TimeBetweenGhosts_timeout() { _make_ghost(); }
 
-    eng::ObjectRef<eng::Node> _parent;
-    eng::ObjectRef<eng::Node> _parent_sprite;
     eng::ObjectRef<eng::Sprite> _sprite;
     eng::Ref<eng::PackedScene> _ghost_scene;
 };

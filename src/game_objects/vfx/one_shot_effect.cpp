@@ -15,7 +15,6 @@ void OneShotEffect::_play_and_free(const std::string& anim_name) {
         queue_free();
         return;
     }
-    _playing = anim_name;
     auto on_end = eng::callable_mp(this, &OneShotEffect::_on_AnimationPlayer_animation_finished);
     if (!anim->is_connected("animation_finished", on_end)) anim->connect("animation_finished", on_end);
     anim->play(anim_name);

@@ -12,8 +12,6 @@ class OneShotEffect : public eng::Node2D {
     ENG_CLASS(OneShotEffect, eng::Node2D)
 public:
     static void bind_members(eng::ClassBinder<OneShotEffect>& b);
-    // The animation it runs, or "" before it played one.
-    const std::string& get_playing() const { return _playing; }
 
 protected:
     // An unknown name is a content fault: logged, and the effect goes at once rather than linger.
@@ -21,7 +19,6 @@ protected:
 
 private:
     void _on_AnimationPlayer_animation_finished(const eng::StringName& anim_name);
-    std::string _playing;
 };
 
 } // namespace qv

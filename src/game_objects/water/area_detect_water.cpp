@@ -1,7 +1,5 @@
 #include "src/game_objects/water/area_detect_water.hpp"
 
-#include <cmath>
-
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/io/resource_loader.hpp"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,13 @@ protected:
     }
     void TearDown() override {
         tree.reset();
-        eng::OS::get().clear_feature_overrides();
+        tags.reset();
         eng::set_user_data_dir("");
     }
     void start(bool debug) {
-        eng::OS::get().set_feature_override("debug", debug);
-        eng::OS::get().set_feature_override("release", !debug);
+        using Tags = std::initializer_list<std::string>;
+        const std::string on = debug ? "debug" : "release", off = debug ? "release" : "debug";
+        tags.emplace(Tags{on}, Tags{off});
         tree = std::make_unique<eng::SceneTree>();
         add_autoloads(*tree);
         vars = VarsGlobal::singleton();
@@ -45,6 +47,7 @@ protected:
     }
     eng::Dictionary& data() { return vars->game_data; }
 
+    std::optional<test::FeatureTags> tags;
     eng::TempDir dir{"qv_debug_data_test"};
     std::unique_ptr<eng::SceneTree> tree;
     VarsGlobal* vars = nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/input/keys.hpp"
@@ -65,7 +66,7 @@ TEST_F(DebugMenuSceneTest, StartsClosedWithTheButtonsOfItsBuild) {
         EXPECT_FALSE(menu->FPSMonitorNode->is_visible());
         EXPECT_FALSE(menu->GamepadInput->is_visible());
         EXPECT_EQ(menu->LnScenePath->get_text(), "res://stages/vask/ruins/ruins_entrance");
-        eng::OS::get().clear_feature_overrides();
+        tags.reset();
     }
 }
 
@@ -282,6 +283,33 @@ TEST_F(DebugMenuSceneTest, FreeMovementFliesTheHeroineWithoutHerPhysics) {
     EXPECT_EQ(body->get_position(), at);
 }
 
+TEST_F(DebugMenuSceneTest, FreeMovementTakesOverTheHeroineOfTheNextRoom) {
+    add_scene();
+    auto* first = make<FreeMoveBody>("Voduvez", tree->get_current_scene());
+    settle();
+    start();
+    vars->Player = first;
+    escape();
+    press(control("ChkBxMovePlayer"));
+    escape();
+
+    // A room change brings a new heroine with her physics running and her own speed.
+    auto* next = make<FreeMoveBody>("Voduvez2", tree->get_current_scene());
+    next->set_position({50, 50});
+    vars->Player = next;
+    settle();
+    EXPECT_FALSE(next->is_physics_processing());
+    EXPECT_EQ(next->velocity, eng::Vector2());
+    input().action_press("ui_left");
+    tree->step_seconds(0.5);
+    input().action_release("ui_left");
+    EXPECT_NEAR(next->get_position().x, 50 - 0.5 * DebugMenu::FREE_MOVE_SPEED, 1e-6);
+
+    escape();
+    press(control("ChkBxMovePlayer"));
+    EXPECT_TRUE(next->is_physics_processing()) << "switching off gives back the heroine it holds now";
+}
+
 TEST_F(DebugMenuSceneTest, ResetSettingsRemovesTheFileOrSaysWhyNot) {
     start();
     Config* config = Config::singleton();
@@ -348,6 +376,32 @@ TEST_F(DebugMenuSceneTest, FrameCounterCountsTheFramesOfTheLastSecond) {
     EXPECT_FALSE(fps->is_visible());
     tree->step_frames(5);
     EXPECT_EQ(fps->get_count(), 0u);
+}
+
+TEST_F(DebugMenuSceneTest, InputDisplayListsTheHeldActionsInItsOwnOrder) {
+    start();
+    escape();
+    press(control("ChkBxShowInput"));
+    escape();
+    auto* display = dynamic_cast<eng::Label*>(menu->GamepadInput);
+    ASSERT_NE(display, nullptr);
+    struct Case {
+        std::vector<const char*> held;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{"jump"}, "JMP"},
+        {{"attack", "ui_left"}, "< ATK"},
+        {{"quickmenu", "ui_right", "ui_up"}, "^ > QM"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        for (const char* a : c.held) input().action_press(a);
+        settle();
+        EXPECT_EQ(display->get_text(), c.shown);
+        for (const char* a : c.held) input().action_release(a);
+    }
 }
 
 TEST_F(DebugMenuSceneTest, ReleaseBuildHasNoMenuAndIgnoresItsKeys) {

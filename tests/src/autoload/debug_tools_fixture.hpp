@@ -72,7 +72,7 @@ protected:
         eng::ResourceLoader::clear_cache();
         eng::ResourceFS::shutdown();
         eng::set_user_data_dir("");
-        eng::OS::get().clear_feature_overrides();
+        tags.reset();
         eng::AudioServer::get().reset();
         eng::UiFixture::TearDown();
     }
@@ -80,8 +80,7 @@ protected:
     // The build tags hold from here on; the singletons are added under them.
     void start(std::initializer_list<std::string> present = {"debug", "pc"},
                std::initializer_list<std::string> absent = {"release"}) {
-        for (const std::string& t : present) eng::OS::get().set_feature_override(t, true);
-        for (const std::string& t : absent) eng::OS::get().set_feature_override(t, false);
+        tags.emplace(present, absent);
         add_autoloads(*tree);
         vars = VarsGlobal::singleton();
         menu = DebugMenu::singleton();
@@ -115,6 +114,7 @@ protected:
         settle();
     }
 
+    std::optional<test::FeatureTags> tags;
     eng::TempDir dir{"qv_debug_tools"};
     VarsGlobal* vars = nullptr;
     DebugMenu* menu = nullptr;

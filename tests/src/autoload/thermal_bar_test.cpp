@@ -33,12 +33,18 @@ public:
 };
 ENG_REGISTER_CLASS(GaugeHurtBox);
 
+// The heroine as the gauge reaches her: she names her hurt box and can die.
 class GaugeVictim : public eng::Node2D {
     ENG_CLASS(GaugeVictim, eng::Node2D)
 public:
     int deaths = 0;
-    static void bind_members(eng::ClassBinder<GaugeVictim>& b) { b.method("death", &GaugeVictim::death); }
+    eng::ObjectRef<GaugeHurtBox> hurt_box;
+    static void bind_members(eng::ClassBinder<GaugeVictim>& b) {
+        b.method("death", &GaugeVictim::death);
+        b.property_readonly("HurtBox", &GaugeVictim::get_hurt_box);
+    }
     void death() { ++deaths; }
+    eng::Node* get_hurt_box() const { return hurt_box.get(); }
 };
 ENG_REGISTER_CLASS(GaugeVictim);
 
@@ -86,8 +92,9 @@ protected:
         tree.get_root()->add_child(p);
         if (with_hurt_box) {
             hurt_box = new GaugeHurtBox();
-            hurt_box->set_name("HurtBox");
+            hurt_box->set_name("HurtBoxPlayer");
             p->add_child(hurt_box);
+            p->hurt_box = hurt_box;
         }
         vars->Player = p;
         return p;

@@ -168,12 +168,6 @@ TEST_F(GScenarioTest, UnknownMusicIsReportedAndPlaysNothing) {
     EXPECT_EQ(s->music, "silence");
 }
 
-} // namespace
-} // namespace qv::test
-
-namespace qv::test {
-namespace {
-
 // A stage map of four cells, mounted over the content as a pack would be.
 class GScenarioFullMapTest : public GScenarioTest {
 protected:

@@ -42,6 +42,11 @@ protected:
             if (auto* t = dynamic_cast<T*>(*it)) return t;
         return nullptr;
     }
+    // The animation an effect is playing, as its own player holds it.
+    static std::string playing(eng::Node* effect) {
+        auto* anim = effect->get_node_as<eng::AnimationPlayer>("AnimationPlayer");
+        return anim && anim->is_playing() ? anim->get_current_animation().str() : std::string();
+    }
     template <class T>
     size_t count() const {
         size_t n = 0;
@@ -139,18 +144,18 @@ TEST_F(SpawnedEffectsTest, HitSparksPickADrawingFaceTheHitAndGo) {
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->get_scale().x, -1.0);
         EXPECT_EQ(s->get_global_position(), eng::Vector2(10, 20));
-        hit1.insert(s->get_playing());
+        hit1.insert(playing(s));
         scenario->show_hit("hit2", 1, {10, 20});
         s = last_spawned<HitsSparksImpact>();
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->get_scale().x, 1.0);
-        hit2.insert(s->get_playing());
+        hit2.insert(playing(s));
     }
     EXPECT_EQ(hit1, (std::set<std::string>{"hit1_a", "hit1_b", "hit1_c"}));
     EXPECT_EQ(hit2, (std::set<std::string>{"hit2_a", "hit2_b"}));
     for (const char* plain : {"hit3", "weak"}) {
         scenario->show_hit(plain);
-        EXPECT_EQ(last_spawned<HitsSparksImpact>()->get_playing(), plain);
+        EXPECT_EQ(playing(last_spawned<HitsSparksImpact>()), plain);
     }
     tree.step_seconds(0.5);
     EXPECT_EQ(count<HitsSparksImpact>(), 0u);
@@ -162,7 +167,7 @@ TEST_F(SpawnedEffectsTest, HitLinesPlayTheirStrengthAtARandomAngleAndGo) {
         scenario->show_hit_lines(strength, -1, {5, 6});
         auto* lines = last_spawned<HitLinesImpact>();
         ASSERT_NE(lines, nullptr);
-        EXPECT_EQ(lines->get_playing(), strength);
+        EXPECT_EQ(playing(lines), strength);
         EXPECT_EQ(lines->get_global_position(), eng::Vector2(5, 6));
         EXPECT_LT(lines->get_scale().x, 0.0);
         const double deg = lines->get_rotation_degrees();
