@@ -141,40 +141,35 @@ void GScenario::_exit_tree() {
     if (reparented && vars && vars->GameScenario.get() == this) vars->GameScenario = nullptr;
 }
 
-eng::Node* GScenario::_spawn(const char* path) {
-    eng::Ref<eng::PackedScene>* slot = nullptr;
-    const std::string p = path;
-    if (p.find("damage_number") != std::string::npos) slot = &_damage_number;
-    else if (p.find("hits_sparks") != std::string::npos) slot = &_hit_sparks;
-    else if (p.find("hit_lines") != std::string::npos) slot = &_hit_lines;
-    else slot = &_blood_drop;
-    if (!*slot) {
+eng::Node* GScenario::_spawn(eng::Ref<eng::PackedScene>& slot, const char* path) {
+    // Loaded on first use and held, so repeated hits do not read the file again.
+    if (!slot) {
         if (!eng::ResourceLoader::exists(path)) {
             eng::log_error(eng::cat("GScenario: no scene ", path));
             return nullptr;
         }
-        *slot = eng::ResourceLoader::load_scene(path);
-        if (!*slot) return nullptr;
+        slot = eng::ResourceLoader::load_scene(path);
+        if (!slot) return nullptr;
     }
-    return (*slot)->instance();
+    return slot->instance();
 }
 
 void GScenario::show_damage_number(int64_t damage, eng::Vector2 glob_pos, const std::string& color, bool critic) {
-    eng::Node* n = _spawn("src/game_objects/damage_number_indicator");
+    eng::Node* n = _spawn(_damage_number, "src/game_objects/damage_number_indicator");
     if (!n) return;
     add_child(n);
     n->call("show_number", damage, glob_pos, color, critic);
 }
 
 void GScenario::show_hit(const std::string& name_hit, int64_t dir_x, eng::Vector2 glob_pos) {
-    eng::Node* n = _spawn("src/game_objects/vfx/hits_sparks_impact");
+    eng::Node* n = _spawn(_hit_sparks, "src/game_objects/vfx/hits_sparks_impact");
     if (!n) return;
     add_child(n);
     n->call("show_hit", name_hit, dir_x, glob_pos);
 }
 
 void GScenario::show_hit_lines(const std::string& name_hit, int64_t dir_x, eng::Vector2 glob_pos) {
-    eng::Node* n = _spawn("src/game_objects/vfx/hit_lines_impact");
+    eng::Node* n = _spawn(_hit_lines, "src/game_objects/vfx/hit_lines_impact");
     if (!n) return;
     if (auto* n2 = dynamic_cast<eng::Node2D*>(n)) {
         n2->set_global_position(glob_pos);
@@ -186,7 +181,7 @@ void GScenario::show_hit_lines(const std::string& name_hit, int64_t dir_x, eng::
 }
 
 void GScenario::spawn_blood_drop(eng::Vector2 pos) {
-    eng::Node* n = _spawn("src/game_objects/vfx/blood_drop");
+    eng::Node* n = _spawn(_blood_drop, "src/game_objects/vfx/blood_drop");
     if (!n) return;
     if (auto* n2 = dynamic_cast<eng::Node2D*>(n)) n2->set_global_position(pos);
     add_child(n);

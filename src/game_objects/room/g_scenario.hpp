@@ -55,7 +55,7 @@ private:
     eng::Task _teleport(int64_t where);
     void _on_camera_positioned_on_player();
     void _on_TimerEnableSmooth_timeout();
-    eng::Node* _spawn(const char* path);
+    eng::Node* _spawn(eng::Ref<eng::PackedScene>& slot, const char* path);
 
     eng::Ref<eng::PackedScene> _damage_number, _hit_sparks, _hit_lines, _blood_drop;
 };
