@@ -79,9 +79,7 @@ protected:
         return v;
     }
 
-public:
     void frames(int n) { tree.step_frames(n); }
-    static void hold_action(const char* action) { eng::Input::get().action_press(action); }
     static void hold(const char* action) { eng::Input::get().action_press(action); }
     static void release(const char* action) { eng::Input::get().action_release(action); }
     // A press that lasts one frame.
@@ -92,6 +90,16 @@ public:
     }
     void obtain(GVar::EC_ABILITY ability) {
         ElementalCircuits::singleton()->obtain(int64_t(GVar::EC_MODE::ABILITY), int64_t(ability));
+    }
+    // With the double jump, runs her right off the end of a floor; null unless her feet left it.
+    Voduvez* run_off_a_ledge() {
+        obtain(GVar::EC_ABILITY::DOUBLE_JUMP);
+        floor_at(0, -400, 0);
+        Voduvez* v = spawn({-30, -1});
+        if (!v) return nullptr;
+        frames(5);
+        hold("ui_right");
+        return step_until([&] { return !v->is_on_floor(); }, 120) ? v : nullptr;
     }
     // Crouches her and puts a roof 32 px over the floor: room for a crouch, not for standing.
     void crouch_under_low_roof() {

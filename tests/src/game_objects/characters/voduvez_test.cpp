@@ -55,20 +55,9 @@ TEST_F(Heroine, RunsAtHerRunSpeedAndTurnsWithATurnAnimation) {
     EXPECT_DOUBLE_EQ(v->velocity.x, 0.0);
 }
 
-// Walks her off the right end of a floor; returns once her feet have left it.
-Voduvez* walk_off_ledge(HeroineTest& t, Voduvez* v) {
-    t.hold_action("ui_right");
-    t.step_until([&] { return !v->is_on_floor(); }, 120);
-    return v;
-}
-
 TEST_F(Heroine, AJumpInCoyoteTimeCountsAsAFloorJumpAndLeavesTheDoubleJump) {
-    obtain(GVar::EC_ABILITY::DOUBLE_JUMP);
-    floor_at(0, -400, 0);
-    Voduvez* v = spawn({-30, -1});
+    Voduvez* v = run_off_a_ledge();
     ASSERT_NE(v, nullptr);
-    frames(5);
-    walk_off_ledge(*this, v);
     ASSERT_TRUE(timer_running(v, "CoyoteTime"));
     EXPECT_EQ(v->state, "run");
     tap("jump");
@@ -81,12 +70,8 @@ TEST_F(Heroine, AJumpInCoyoteTimeCountsAsAFloorJumpAndLeavesTheDoubleJump) {
 }
 
 TEST_F(Heroine, AJumpAfterCoyoteTimeUsesBothJumps) {
-    obtain(GVar::EC_ABILITY::DOUBLE_JUMP);
-    floor_at(0, -400, 0);
-    Voduvez* v = spawn({-30, -1});
+    Voduvez* v = run_off_a_ledge();
     ASSERT_NE(v, nullptr);
-    frames(5);
-    walk_off_ledge(*this, v);
     frames(12);
     ASSERT_FALSE(timer_running(v, "CoyoteTime"));
     tap("jump");
