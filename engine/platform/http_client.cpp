@@ -39,6 +39,26 @@ bool valid_url(std::string_view url) {
     });
 }
 
+// What the log may say of an address: its scheme and host. The rest can be a secret (a webhook's
+// token is its path; user names, passwords and queries are no better).
+std::string origin_for_log(std::string_view url) {
+    const size_t scheme_end = url.find("://");
+    if (scheme_end == std::string_view::npos) return "(not an address)";
+    std::string_view host = url.substr(scheme_end + 3);
+    host = host.substr(0, host.find_first_of("/?#\\"));
+    if (size_t at = host.rfind('@'); at != std::string_view::npos) host = host.substr(at + 1);
+    if (!host.empty() && host.front() == '[') host = host.substr(0, std::min(host.size(), host.find(']') + 1));
+    else host = host.substr(0, host.find(':'));
+    std::string out;
+    for (char c : url.substr(0, scheme_end)) out += char(std::tolower(static_cast<unsigned char>(c)));
+    out += "://";
+    out += host;
+    // Nothing from outside may start a log line of its own.
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) c = '?';
+    return out;
+}
+
 bool names_header(std::string_view line, std::string_view name) {
     return line.size() > name.size() && line[name.size()] == ':' && starts_with_nocase(line, name);
 }
@@ -139,16 +159,16 @@ HttpTransfer::~HttpTransfer() = default;
 Error HttpTransfer::start(std::string_view url, const std::vector<std::string>& headers, HttpMethod method,
                           std::string_view body, const HttpOptions& options) {
     if (_state == State::REQUESTING) {
-        log_debug(cat("HTTP request to ", url, " refused: another one is running"));
+        log_debug(cat("HTTP request to ", origin_for_log(url), " refused: another one is running"));
         return Error::ERR_BUSY;
     }
     if (!valid_url(url)) {
-        log_debug(cat("HTTP request refused: '", url, "' is not an http or https address"));
+        log_debug(cat("HTTP request refused: ", origin_for_log(url), " is not an http or https address"));
         return Error::ERR_INVALID_PARAMETER;
     }
     for (const std::string& h : headers) {
         if (has_line_break_or_nul(h) || h.find(':') == std::string::npos || h.front() == ':') {
-            log_debug(cat("HTTP request to ", url, " refused: malformed header line"));
+            log_debug(cat("HTTP request to ", origin_for_log(url), " refused: malformed header line"));
             return Error::ERR_INVALID_PARAMETER;
         }
     }
@@ -214,7 +234,7 @@ Error HttpTransfer::start(std::string_view url, const std::vector<std::string>& 
         set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(_request_body.size()));
     }
     if (!ok || curl_multi_add_handle(c->multi, e) != CURLM_OK) {
-        log_error(cat("HTTP request to ", url, ": libcurl refused its options"));
+        log_error(cat("HTTP request to ", origin_for_log(url), ": libcurl refused its options"));
         return Error::ERR_CANT_CREATE;
     }
 

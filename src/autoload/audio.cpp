@@ -1,5 +1,6 @@
 #include "src/autoload/audio.hpp"
 
+#include <memory>
 #include <set>
 
 #include "engine/audio/audio_server.hpp"
@@ -17,7 +18,14 @@ namespace qv {
 
 namespace {
 
+constexpr double HIT_SLOW_SECONDS = 0.05;  // game seconds of slow motion per hit
+constexpr double HIT_FILTER_SECONDS = 1.0; // s the filters stay on after the slow motion
+
 Audio* g_audio = nullptr;
+
+struct ObjectDeleter {
+    void operator()(eng::Object* o) const { eng::delete_object(o); }
+};
 
 eng::AudioStreamPlayer* make_player(const std::string& name, const std::string& path, const char* bus, double db,
                                     bool loop = false) {
@@ -118,7 +126,6 @@ Audio::Audio() {
 
 Audio::~Audio() {
     if (g_audio == this) g_audio = nullptr;
-    if (_slow) eng::delete_object(_slow);
 }
 
 void Audio::bind_members(eng::ClassBinder<Audio>& b) {
@@ -231,7 +238,12 @@ eng::Node* Audio::get_sound_node(const std::string& name) const {
     return it->second;
 }
 
-MusicTrack* Audio::get_music(const std::string& name) const { return dynamic_cast<MusicTrack*>(get_sound_node(name)); }
+MusicTrack* Audio::get_music(const std::string& name) const {
+    eng::Node* node = get_sound_node(name);
+    auto* track = dynamic_cast<MusicTrack*>(node);
+    if (node && !track) eng::log_error(eng::cat("Audio: \"", name, "\" is not a music track"));
+    return track;
+}
 
 void Audio::_fade(eng::AudioStreamPlayer* p, double from, double to, double duration, bool fade_out) {
     _tween->remove(p, "volume_db");
@@ -286,15 +298,17 @@ void Audio::play_voice(const std::string& name) {
 }
 
 void Audio::play_music(const std::string& name, const std::string& opt, double duration_fade, bool restart) {
-    _current_music = name;
     if (name == "silence") {
+        _current_music = name;
         stop_music();
         return;
     }
+    // A misspelt track is a fault in the caller; the music playing now must not pay for it.
     MusicTrack* requested = get_music(name);
+    if (!requested) return;
+    _current_music = name;
     for (MusicTrack* m : _musics)
         if (m != requested || restart) m->stop_all(duration_fade);
-    if (!requested) return;
     is_playing_music = true;
     requested->play(opt, duration_fade);
 }
@@ -305,6 +319,8 @@ void Audio::stop_music(const std::string& name, double duration_fade) {
         for (MusicTrack* m : _musics) m->stop_all(duration_fade);
     } else if (MusicTrack* m = get_music(name)) {
         m->stop_all(duration_fade);
+    } else {
+        return;
     }
     is_playing_music = false;
 }
@@ -337,15 +353,15 @@ void Audio::_hit_filters(bool on, bool just_music) {
 }
 
 eng::Task Audio::hit_filter_audio_start(bool just_music_filter) {
+    // A filter still fading out from an earlier hit must not switch this one off mid-way.
+    _hit_timer->stop();
     _hit_filters(true, just_music_filter);
-    // Our own claim on the time scale: ending it never cuts short another system's slow motion.
-    if (!_slow) _slow = new eng::TimeScaleOwner(HIT_SLOW_SCALE);
-    co_await eng::wait(0.05);
-    if (_slow) {
-        eng::delete_object(_slow);
-        _slow = nullptr;
-    }
-    _hit_timer->start(1.0);
+    // Each hit holds its own claim on the time scale, so the end of one never cuts short the
+    // slow motion of another (a second hit, a boss's defeat). The claim goes with the frame,
+    // also when the coroutine is dropped with this node.
+    const std::unique_ptr<eng::TimeScaleOwner, ObjectDeleter> slow(new eng::TimeScaleOwner(HIT_SLOW_SCALE));
+    co_await eng::wait(HIT_SLOW_SECONDS);
+    _hit_timer->start(HIT_FILTER_SECONDS);
 }
 
 void Audio::_on_TimerHitFilterAudio_timeout() { _hit_filters(false, false); }

@@ -12,7 +12,6 @@
 namespace eng {
 class AudioStreamPlayer;
 class Timer;
-class TimeScaleOwner;
 class Tween;
 } // namespace eng
 
@@ -78,6 +77,7 @@ public:
     eng::Task hit_filter_audio_start(bool just_music_filter = false);
 
     eng::Node* get_sound_node(const std::string& name) const;
+    // Null, and reported, for a name the bank lacks or one that is no music track.
     MusicTrack* get_music(const std::string& name) const;
 
 private:
@@ -95,7 +95,6 @@ private:
     eng::Node* _voice = nullptr;
     eng::Tween* _tween = nullptr;
     eng::Timer* _hit_timer = nullptr;
-    eng::TimeScaleOwner* _slow = nullptr;
     std::string _current_music = "silence";
 };
 

@@ -1,5 +1,6 @@
 #include "src/autoload/bug_report.hpp"
 
+#include <cctype>
 #include <cmath>
 
 #include "engine/core/clock.hpp"
@@ -48,6 +49,35 @@ const eng::Color LIMIT_OVER(1, 0, 0);
 template <class T>
 T* find(eng::Node* self, const char* name) {
     return dynamic_cast<T*>(self->get_node_or_null(eng::cat("%", name)));
+}
+
+// Invisible to the reader, but it keeps characters on either side from reading as one token.
+constexpr const char* ZERO_WIDTH_SPACE = "\xE2\x80\x8B";
+
+// Typed text for the inside of a code block. Nothing but a run of three backticks ends the block,
+// and a first line right after the opening fence would be taken for a language name: a separator
+// after every backtick and one in front keep both from happening. Inside the block every other
+// character already shows as typed, so nothing else is touched (a backslash would show too).
+std::string code_block_text(const std::string& text) {
+    std::string out = ZERO_WIDTH_SPACE;
+    for (char c : text) {
+        out += c;
+        if (c == '`') out += ZERO_WIDTH_SPACE;
+    }
+    return out;
+}
+
+// Typed text shown outside any block. Emphasis, code, spoilers, quotes, headings, lists, links
+// and mentions all start with ASCII punctuation, and the chat shows an escaped punctuation
+// character as itself: escaping every one leaves nothing to read as markup.
+std::string plain_text(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80 && std::ispunct(u)) out += '\\';
+        out += c;
+    }
+    return out;
 }
 
 eng::Dictionary field(const std::string& name, const std::string& value) {
@@ -280,8 +310,8 @@ std::string BugReport::build_payload(bool with_image) const {
         "\nScreenFreshRate: ", whole(os.get_screen_refresh_rate()), "\n\n**", os.get_unique_id(), "**");
 
     eng::Array fields;
-    fields.push_back(eng::Value(field("", "```" + _message + "```")));
-    fields.push_back(eng::Value(field("Contact Info:", _contact)));
+    fields.push_back(eng::Value(field("", "```" + code_block_text(_message) + "```")));
+    fields.push_back(eng::Value(field("Contact Info:", plain_text(_contact))));
     fields.push_back(eng::Value(field("Device:", device)));
     eng::Dictionary embed;
     embed.set("title", eng::Value(title));

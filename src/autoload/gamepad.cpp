@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/dialogue/dialogue_node.hpp"
@@ -10,6 +11,7 @@
 #include "engine/input/input_event.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/platform/os.hpp"
+#include "engine/scene/await.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/text/translation_server.hpp"
 #include "src/autoload/config.hpp"
@@ -185,29 +187,43 @@ void Gamepad::_process(double) {
 
 void Gamepad::_input(const eng::Ref<eng::InputEvent>& event) {
     auto* motion = dynamic_cast<const eng::InputEventJoypadMotion*>(event.get());
+    if (!motion || (motion->get_axis() != eng::JOY_AXIS_TRIGGER_LEFT && motion->get_axis() != eng::JOY_AXIS_TRIGGER_RIGHT)) return;
+    _on_trigger_moved(motion->get_axis(), motion->get_axis_value());
+}
+
+eng::Task Gamepad::_on_trigger_moved(int64_t axis, double value) {
     Config* config = Config::singleton();
-    if (!motion || !config || (motion->get_axis() != 6 && motion->get_axis() != 7)) return;
-    const std::string axis_code = eng::cat("a", motion->get_axis());
-    const double value = motion->get_axis_value();
-    eng::Input& input = eng::Input::get();
+    if (!config) co_return;
+    const std::string axis_code = eng::cat("a", axis);
+    std::vector<std::string> actions;
     for (const std::string& button : config->get_section_keys("controller")) {
         if (config->get_value("controller", button, "").to_string() != axis_code) continue;
-        for (const std::string& action : config->get_section_keys("gamepad")) {
-            if (config->get_value("gamepad", action, "").to_string() != button) continue;
-            const bool held = _analog_action_pressed.count(action) > 0;
-            if (value > TRIGGER_PRESS && !held) {
-                input.action_press(action);
-                _analog_action_pressed.insert(action);
-            } else if (value <= TRIGGER_RELEASE && held) {
-                input.action_release(action);
-                _analog_action_pressed.erase(action);
-            }
+        for (const std::string& action : config->get_section_keys("gamepad"))
+            if (config->get_value("gamepad", action, "").to_string() == button) actions.push_back(action);
+    }
+    eng::Input& input = eng::Input::get();
+    for (const std::string& action : actions) {
+        const bool held = _analog_action_pressed.count(action) > 0;
+        if (value > TRIGGER_PRESS && !held) {
+            input.action_press(action);
+            _analog_action_pressed.insert(action);
+        } else if (value <= TRIGGER_RELEASE && held) {
+            input.action_release(action);
+            _analog_action_pressed.erase(action);
+        } else {
+            continue;
         }
+        // One action per frame: two actions on one trigger arrive as two presses in a row.
+        co_await eng::next_frame();
     }
 }
 
 void Gamepad::_on_joy_connection_changed(int64_t device, bool connected) {
-    (void)device;
+    eng::Input& input = eng::Input::get();
+    // A device the filter drops (a fingerprint reader, a keyboard's media keys) changes nothing.
+    const bool counted = connected ? is_device_name_allowed(input.get_joy_name(int(device)))
+                                   : connected_devices.has(eng::Value(device));
+    if (!counted) return;
     const bool quiet_time = eng::OS::get().get_ticks_msec() - _start_msec < NOTICE_QUIET_MSEC;
     eng::Node* scene = is_inside_tree() ? get_tree()->get_current_scene() : nullptr;
     const bool on_splash = scene && std::string(scene->get_name()) == "SplashScreen";

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/task.hpp"
 #include "engine/core/value.hpp"
 #include "engine/scene/node.hpp"
 
@@ -45,6 +46,9 @@ public:
     void _on_joy_connection_changed(int64_t device, bool connected);
 
 private:
+    // Presses or releases the actions bound to a trigger, one per frame.
+    eng::Task _on_trigger_moved(int64_t axis, double value);
+
     std::set<std::string> _analog_action_pressed;
     uint64_t _start_msec = 0;
     bool _listening = false;

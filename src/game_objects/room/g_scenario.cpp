@@ -65,6 +65,7 @@ void GScenario::bind_members(eng::ClassBinder<GScenario>& b) {
     b.method("_on_TimerEnableSmooth_timeout", &GScenario::_on_TimerEnableSmooth_timeout);
     b.method("_on_camera_positioned_on_player", &GScenario::_on_camera_positioned_on_player);
     b.signal("character_ready");
+    b.signal("enemy_defeated", {"enemy_id"});
     for (const char* s : {"boss_defeated", "boss_death_animation_ended", "circuit_obtained", "foo_bar",
                           "enemy_damaged_by_whip_abc"})
         b.signal(s);

@@ -111,8 +111,8 @@ void RoomCamera::_shake() {
 void RoomCamera::start_shake(double amount, bool add_trauma, bool ignore_shake_conf, bool reset_trauma) {
     if (trauma != 0.0 && !add_trauma) return;
     if (!shake_enabled && !ignore_shake_conf) return;
-    // A call made to add onto a running shake must not wipe what is already there.
-    if (reset_trauma && !(add_trauma && trauma != 0.0)) {
+    // add_trauma only lets a call in during a shake; it adds up only when reset_trauma is false.
+    if (reset_trauma) {
         trauma = 0.0;
         set_offset(eng::Vector2());
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "tests/support/loopback_http_server.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/tree_fixture.hpp"
@@ -290,6 +291,42 @@ TEST_F(HttpRequestTest, BadRequestsAreRefusedBeforeAnythingIsSent) {
     tree->step_frames(3);
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(completions, 0);
+}
+
+// An address can be a secret (a webhook's token is its path): the log names scheme and host only.
+TEST_F(HttpRequestTest, LogNamesOnlyTheSchemeAndHostOfAnAddress) {
+    LoopbackHttpServer server([](const LoopbackRequest&) { return ok_text(""); });
+    const std::string port = std::to_string(server.port());
+    struct Case {
+        const char* name;
+        std::string url;
+        Strings headers;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"malformed header", "http://tester:SECRET@127.0.0.1:" + port + "/hooks/SECRET?t=SECRET#SECRET", {"SECRET"},
+         "HTTP request to http://127.0.0.1 refused"},
+        {"not http", "ftp://127.0.0.1/SECRET", {}, "ftp://127.0.0.1 is not"},
+        {"space in the path", "https://Hooks.Example/a SECRET", {}, "https://Hooks.Example is not"},
+        {"line break in the host", "https://ho\nst/SECRET", {}, "https://ho?st is not"},
+        {"no scheme", "SECRET/hooks", {}, "(not an address) is not"},
+        {"bracketed host", "gopher://[::1]:70/SECRET", {}, "gopher://[::1] is not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(http->request(c.url, c.headers), Error::ERR_INVALID_PARAMETER);
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_FALSE(log.contains("SECRET"));
+    }
+    ASSERT_EQ(http->request(server.url("/hooks/1/SECRET?wait=SECRET")), Error::OK);
+    LogCapture log;
+    EXPECT_EQ(http->request(server.url("/hooks/2/SECRET")), Error::ERR_BUSY);
+    EXPECT_TRUE(log.contains("HTTP request to http://127.0.0.1 refused: another one is running"));
+    EXPECT_FALSE(log.contains("SECRET"));
+    EXPECT_FALSE(log.contains(port));
+    ASSERT_TRUE(run_to_completion());
+    EXPECT_FALSE(log.contains("SECRET"));
 }
 
 TEST_F(HttpRequestTest, OneRequestAtATimeAndNoneOutsideTheTree) {

@@ -10,11 +10,13 @@
 #include <sstream>
 
 #include "engine/audio/audio_server.hpp"
+#include "engine/audio/null_audio_backend.hpp"
 #include "engine/audio/audio_stream_player.hpp"
 #include "engine/core/log.hpp"
 #include "engine/io/resource_fs.hpp"
 #include "engine/scene/engine_time.hpp"
 #include "engine/scene/scene_tree.hpp"
+#include "engine/scene/timer.hpp"
 #include "src/autoload/audio.hpp"
 
 namespace qv {
@@ -107,12 +109,43 @@ TEST_F(AudioTest, FadesTakeTheirTimeAndOnlyFadeOutsStop) {
     EXPECT_DOUBLE_EQ(sfx("ambient_rain")->get_volume_db(), -30);
 }
 
-TEST_F(AudioTest, UnknownNamesAreReportedAndIgnored) {
+TEST_F(AudioTest, UnknownNamesAreReportedAndLeaveTheMusicPlaying) {
+    audio->play_music("birstall");
+    tree.step_seconds(3.5);
+    MusicTrack* track = audio->get_music("birstall");
+    ASSERT_NE(track, nullptr);
+    eng::NullAudioBackend* null = eng::AudioServer::get().get_null_backend();
+    ASSERT_NE(null, nullptr);
+    const std::string high = "assets/music/birstall_high.ogg";
+    ASSERT_EQ(null->count_starts(high), 1u);
+
     eng::LogCapture log;
     audio->play_sfx("no_such_sound");
-    audio->play_music("no_such_track");
+    audio->play_music("no_such_track", "low", 0.5, true);
+    audio->stop_music("no_such_track", 0.5);
+    audio->play_music("fire_burning_loop", "low"); // a sound, not a track
+    audio->stop_music("fire_burning_loop");
+    tree.step_seconds(4);
     EXPECT_TRUE(log.contains("no sound named \"no_such_sound\""));
     EXPECT_TRUE(log.contains("no sound named \"no_such_track\""));
+    EXPECT_TRUE(log.contains("\"fire_burning_loop\" is not a music track"));
+    EXPECT_FALSE(audio->sfx_is_playing("fire_burning_loop"));
+
+    // The track plays on as it was: current, in its style, at its volume, never restarted.
+    EXPECT_TRUE(audio->is_music_playing("birstall"));
+    EXPECT_TRUE(audio->is_playing_music);
+    EXPECT_FALSE(track->is_stopped());
+    EXPECT_EQ(track->get_style(), "high");
+    EXPECT_DOUBLE_EQ(track->player("high")->get_volume_db(), track->base_volume_db);
+    EXPECT_EQ(null->count_starts(high), 1u);
+    int playing = 0;
+    for (const eng::PlaybackRecord& r : null->records())
+        if (r.path.find("birstall_high") != std::string::npos) {
+            EXPECT_EQ(r.end, eng::PlaybackRecord::End::PLAYING);
+            EXPECT_DOUBLE_EQ(r.last_volume_db, track->base_volume_db);
+            playing++;
+        }
+    EXPECT_EQ(playing, 1);
 }
 
 TEST_F(AudioTest, HitFilterSlowsTimeWithoutCancellingOtherSlowMotion) {
@@ -132,6 +165,40 @@ TEST_F(AudioTest, HitFilterSlowsTimeWithoutCancellingOtherSlowMotion) {
     EXPECT_FALSE(s.is_bus_effect_enabled(audio->effects_idx, 2));
     tree.step_seconds(2.0);
     EXPECT_DOUBLE_EQ(eng::Engine::get().get_time_scale(), 1.0);
+}
+
+// Hits in quick succession: each keeps its own 0.05 game seconds (half a real second) of slow
+// motion, and the filters stay on until a second after the last of them.
+TEST_F(AudioTest, OverlappingHitFiltersEachKeepTheirOwnSlowMotion) {
+    eng::AudioServer& s = eng::AudioServer::get();
+    auto scale = [] { return eng::Engine::get().get_time_scale(); };
+    audio->hit_filter_audio_start();
+    tree.step_seconds(0.25);
+    audio->hit_filter_audio_start(true);
+    tree.step_seconds(0.35); // the first is over, the second is not
+    EXPECT_DOUBLE_EQ(scale(), Audio::HIT_SLOW_SCALE);
+    tree.step_seconds(0.25);
+    EXPECT_DOUBLE_EQ(scale(), 1.0);
+    EXPECT_TRUE(s.is_bus_effect_enabled(audio->effects_idx, 2));
+
+    // A third hit just before the filters would go off: they stay on through its slow motion.
+    auto* timer = audio->get_node_as<eng::Timer>("TimerHitFilterAudio");
+    ASSERT_NE(timer, nullptr);
+    for (int i = 0; i < 120 && timer->get_time_left() > 0.03; ++i) tree.step_frame();
+    ASSERT_FALSE(timer->is_stopped());
+    ASSERT_LE(timer->get_time_left(), 0.03);
+    audio->hit_filter_audio_start();
+    tree.step_seconds(0.4);
+    EXPECT_DOUBLE_EQ(scale(), Audio::HIT_SLOW_SCALE);
+    EXPECT_TRUE(s.is_bus_effect_enabled(audio->music_idx, 0));
+    EXPECT_TRUE(s.is_bus_effect_enabled(audio->effects_idx, 2));
+    tree.step_seconds(0.2);
+    EXPECT_DOUBLE_EQ(scale(), 1.0);
+    tree.step_seconds(0.7);
+    EXPECT_TRUE(s.is_bus_effect_enabled(audio->voice_idx, 3));
+    tree.step_seconds(0.3);
+    EXPECT_FALSE(s.is_bus_effect_enabled(audio->music_idx, 0));
+    EXPECT_FALSE(s.is_bus_effect_enabled(audio->voice_idx, 3));
 }
 
 // Every literal name the game code plays is in the bank.

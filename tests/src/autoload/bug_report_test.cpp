@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/clock.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/io/image.hpp"
 #include "engine/io/json.hpp"
+#include "engine/platform/http_client.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/ui/label.hpp"
 #include "src/autoload/autoloads.hpp"
@@ -37,12 +42,67 @@ eng::Ref<eng::Image> noise(int w, int h) {
     return img;
 }
 
+const std::string ZWSP = "\xE2\x80\x8B";
+
+std::string without_zero_width_spaces(std::string s) {
+    for (size_t at; (at = s.find(ZWSP)) != std::string::npos;) s.erase(at, ZWSP.size());
+    return s;
+}
+
+// How the chat reads a field that opens with a code fence: an optional language line, then the
+// block's text up to the first closing fence, then whatever is left outside the block.
+struct CodeBlock {
+    bool closed = false;
+    std::string language, text, after;
+};
+CodeBlock read_code_block(const std::string& v) {
+    CodeBlock b;
+    if (v.rfind("```", 0) != 0) return b;
+    size_t from = 3;
+    const size_t line_end = v.find('\n', from);
+    auto language_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("+-.#_").find(c) != std::string_view::npos; };
+    if (line_end != std::string::npos && line_end > from &&
+        std::all_of(v.begin() + long(from), v.begin() + long(line_end), language_char)) {
+        b.language = v.substr(from, line_end - from);
+        from = line_end + 1;
+    }
+    const size_t close = v.find("```", from);
+    if (close == std::string::npos) return b;
+    b.closed = true;
+    b.text = v.substr(from, close - from);
+    b.after = v.substr(close + 3);
+    return b;
+}
+
+// How the chat reads plain text: a backslash shows the next character as itself, and a bare
+// markup character starts markup. What shows, or nothing when some markup is left bare.
+std::optional<std::string> read_inert_text(const std::string& v) {
+    static constexpr std::string_view MARKUP = "`*_~|<>[]()#-+:@!";
+    std::string out;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\\') {
+            if (++i == v.size()) return std::nullopt;
+            out += v[i];
+        } else if (MARKUP.find(v[i]) != std::string_view::npos) {
+            return std::nullopt;
+        } else {
+            out += v[i];
+        }
+    }
+    return out;
+}
+
 class BugReportTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.ok()); eng::set_user_data_dir(dir.str()); }
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        eng::set_user_data_dir(dir.str());
+        old_clock = eng::set_clock(std::make_unique<eng::ManualClock>());
+    }
     void TearDown() override {
         tree.reset();
         eng::set_user_data_dir("");
+        eng::set_clock(std::move(old_clock));
     }
     void write_config(const std::string& url, bool tts = false) {
         std::ofstream(dir.file("webhook.cfg")) << "[webhook]\nurl = \"" << url << "\"\ntts = " << (tts ? "true" : "false")
@@ -59,13 +119,29 @@ protected:
         form->set_contact("tester#1");
         form->set_message("The \"door\" @everyone\nfalls\\apart");
     }
-    // The request runs on the tree's frame hook; step until it answers.
+    eng::HTTPRequest* http() const {
+        for (size_t i = 0; i < form->get_child_count(); ++i)
+            if (auto* h = dynamic_cast<eng::HTTPRequest*>(form->get_child(int64_t(i)))) return h;
+        return nullptr;
+    }
+    // The request runs on the tree's frame hook: step frames until it answers, waiting on its
+    // sockets (not on a clock) in between.
     void wait_for_answer() {
+        eng::HTTPRequest* request = http();
+        ASSERT_NE(request, nullptr);
         for (int i = 0; i < 500 && form->is_sending(); ++i) {
             tree->step_frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (form->is_sending()) request->wait_for_activity(20);
         }
         ASSERT_FALSE(form->is_sending());
+    }
+    // The payload part of a posted body.
+    static std::string payload_of(const std::string& body) {
+        const std::string head = "Content-Type: application/json\r\n\r\n";
+        const size_t from = body.find(head);
+        if (from == std::string::npos) return {};
+        const size_t end = body.find("\r\n--boundary", from);
+        return body.substr(from + head.size(), end == std::string::npos ? std::string::npos : end - from - head.size());
     }
     std::string toast() const {
         auto* n = dynamic_cast<Notification*>(tree->get_root()->get_node_or_null("Notification"));
@@ -75,6 +151,7 @@ protected:
     // Parentheses: braces would make one list of both tags.
     test::FeatureTags tags = test::FeatureTags({"debug"}, {"release"});
     eng::TempDir dir{"qv_bug_report_test"};
+    std::unique_ptr<eng::Clock> old_clock;
     std::unique_ptr<eng::SceneTree> tree;
     BugReport* form = nullptr;
 };
@@ -113,8 +190,11 @@ TEST_F(BugReportTest, PayloadEscapesTheMessageAndSilencesMentions) {
     EXPECT_FALSE(embed.has("image"));
     const auto& fields = embed.get("fields").to_array().raw();
     ASSERT_EQ(fields.size(), 3u);
-    EXPECT_EQ(fields[0].to_dictionary().get("value").to_string(), "```The \"door\" @everyone\nfalls\\apart```");
-    EXPECT_EQ(fields[1].to_dictionary().get("value").to_string(), "tester#1");
+    const CodeBlock block = read_code_block(fields[0].to_dictionary().get("value").to_string());
+    EXPECT_TRUE(block.closed);
+    EXPECT_EQ(without_zero_width_spaces(block.text), "The \"door\" @everyone\nfalls\\apart");
+    EXPECT_EQ(block.after, "");
+    EXPECT_EQ(fields[1].to_dictionary().get("value").to_string(), "tester\\#1");
     const std::string device = fields[2].to_dictionary().get("value").to_string();
     EXPECT_NE(device.find("**" + eng::OS::get().get_unique_id() + "**"), std::string::npos);
 
@@ -123,6 +203,47 @@ TEST_F(BugReportTest, PayloadEscapesTheMessageAndSilencesMentions) {
     embed = v.to_dictionary().get("embeds").to_array().raw().at(0).to_dictionary();
     EXPECT_EQ(embed.get("color").to_int(), 2926009);
     EXPECT_EQ(embed.get("image").to_dictionary().get("url").to_string(), "attachment://screenshot0.png");
+}
+
+// Whatever a tester types arrives inert: the message stays inside its code block and shows as
+// typed, and the contact line shows as typed with no markup read into it.
+TEST_F(BugReportTest, TypedMarkupArrivesInertInThePostedPayload) {
+    eng::test::LoopbackHttpServer server([](const eng::test::LoopbackRequest&) { return eng::test::LoopbackResponse(); });
+    write_config(server.url("/hook"));
+    start();
+    struct Case {
+        const char* message;
+        const char* contact;
+    };
+    const Case cases[] = {
+        {"```\n**bold** <@&42> _u_ ~~s~~ ||x||\n```\n# out", "*tester* <@123> <#9>"},
+        {"python\nprint('the first line is no language')", "`x` ~~gone~~ ||spoiler||"},
+        {"ends in a tick`", "# Heading"},
+        {"`one` ``two`` ```three``` ````four````", "[link](https://evil.example) \\*"},
+        {"> quoted\n- listed\n1. numbered", "> quote, - list, :emoji:, ![img](x)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        form->set_contact(c.contact);
+        form->set_message(c.message);
+        ASSERT_TRUE(form->send());
+        wait_for_answer();
+        const auto requests = server.requests();
+        ASSERT_FALSE(requests.empty());
+        eng::Value v;
+        ASSERT_EQ(eng::parse_json(payload_of(requests.back().body), v), eng::Error::OK);
+        const auto& fields = v.to_dictionary().get("embeds").to_array().raw().at(0).to_dictionary().get("fields").to_array().raw();
+        ASSERT_EQ(fields.size(), 3u);
+        const CodeBlock block = read_code_block(fields[0].to_dictionary().get("value").to_string());
+        EXPECT_TRUE(block.closed);
+        EXPECT_EQ(block.language, "");
+        EXPECT_EQ(without_zero_width_spaces(block.text), c.message);
+        EXPECT_EQ(block.after, "") << "typed text left the block";
+        const std::optional<std::string> contact = read_inert_text(fields[1].to_dictionary().get("value").to_string());
+        ASSERT_TRUE(contact.has_value()) << fields[1].to_dictionary().get("value").to_string();
+        EXPECT_EQ(*contact, c.contact);
+    }
+    EXPECT_EQ(server.requests().size(), std::size(cases));
 }
 
 TEST_F(BugReportTest, ImagePartCarriesTheRawPngBytes) {

@@ -6,15 +6,19 @@
 #include <memory>
 
 #include "engine/audio/audio_server.hpp"
+#include "engine/audio/null_audio_backend.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/platform/os.hpp"
 #include "engine/scene/scene_tree.hpp"
+#include "engine/ui/label.hpp"
+#include "src/autoload/audio.hpp"
 #include "src/autoload/autoloads.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/gamepad.hpp"
+#include "src/autoload/notification.hpp"
 #include "tests/support/input_fixture.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -50,6 +54,8 @@ protected:
         config->init_config();
         config->check_file();
         gamepad->init_gamepad_conf();
+        // Only the plug sounds: their starts tell whether a notice came.
+        Audio::singleton()->load_bank(R"({"sfx": ["ui_device_plug", "ui_device_unplug"], "music": [], "voice": []})");
     }
     void TearDown() override {
         eng::Input::get().reset();
@@ -58,6 +64,17 @@ protected:
         eng::set_clock(std::move(old_clock));
     }
     static void axis(int a, double v) { eng::Input::get().push_device_event(eng::InputEventJoypadMotion::make(a, v, 0)); }
+    static size_t sound_starts(const char* name) {
+        eng::NullAudioBackend* null = eng::AudioServer::get().get_null_backend();
+        return null ? null->count_starts(eng::cat("assets/sfx/", name, ".ogg")) : 0;
+    }
+    static size_t plug_sounds() { return sound_starts("ui_device_plug"); }
+    static size_t unplug_sounds() { return sound_starts("ui_device_unplug"); }
+    // The text of the last notice shown.
+    std::string notice() const {
+        auto* n = dynamic_cast<Notification*>(tree.get_root()->get_node_or_null("Notification"));
+        return n ? n->get_label()->get_text() : std::string();
+    }
 
     eng::TempDir dir{"qv_gamepad_test"};
     eng::ManualClock* clock = nullptr;
@@ -83,6 +100,26 @@ TEST_F(GamepadTest, TriggerPressesAboveHalfAndReleasesAtFourTenths) {
         EXPECT_EQ(input.is_action_pressed("attack"), s.held) << s.value;
         EXPECT_EQ(gamepad->is_trigger_holding("attack"), s.held) << s.value;
     }
+}
+
+// Two actions on one trigger: the second follows the first a frame later, in both directions.
+TEST_F(GamepadTest, ActionsOnOneTriggerComeAFrameApart) {
+    config->set_value("gamepad", "attack", "righttrigger");
+    config->set_value("gamepad", "circuit", "righttrigger");
+    gamepad->refresh_mapping_controller();
+    auto held = [&] { return int(gamepad->is_trigger_holding("attack")) + int(gamepad->is_trigger_holding("circuit")); };
+    axis(eng::JOY_AXIS_TRIGGER_RIGHT, 0.9);
+    EXPECT_EQ(held(), 1);
+    tree.step_frame();
+    EXPECT_EQ(held(), 2);
+    EXPECT_TRUE(eng::Input::get().is_action_pressed("attack"));
+    EXPECT_TRUE(eng::Input::get().is_action_pressed("circuit"));
+    axis(eng::JOY_AXIS_TRIGGER_RIGHT, 0.0);
+    EXPECT_EQ(held(), 1);
+    tree.step_frame();
+    EXPECT_EQ(held(), 0);
+    tree.step_frames(3);
+    EXPECT_EQ(held(), 0);
 }
 
 TEST_F(GamepadTest, RemapBindsOnlyTheNewButton) {
@@ -138,7 +175,6 @@ TEST_F(GamepadTest, VibrationFollowsTheSetting) {
 }
 
 TEST_F(GamepadTest, PluggingSwitchesPromptsAndNoticesOnlyAfterStartUp) {
-    eng::LogCapture log;
     int changes = 0;
     gamepad->connect("gamepad_connection_changed",
                      eng::Callable::from_function(gamepad, [&](std::span<const eng::Value>) -> eng::Value { changes++; return {}; }, "c"));
@@ -148,13 +184,53 @@ TEST_F(GamepadTest, PluggingSwitchesPromptsAndNoticesOnlyAfterStartUp) {
         EXPECT_EQ(config->get_value("gameplay", "icons_buttons"), eng::Value("gamepad"));
         EXPECT_EQ(changes, 1);
         EXPECT_TRUE(gamepad->is_controller_connected());
+        EXPECT_EQ(plug_sounds(), 0u) << "no notice in the first seconds";
     }
     EXPECT_EQ(config->get_value("gameplay", "icons_buttons"), eng::Value("keyboard"));
     EXPECT_FALSE(gamepad->is_controller_connected());
     EXPECT_EQ(changes, 2);
-    EXPECT_FALSE(log.contains("device detected unknown: Keyboard Thing"));
-    eng::FakeJoystick keyboard("Keyboard Thing");
-    EXPECT_FALSE(gamepad->is_controller_connected());
+
+    clock->advance_usec(3'000'000);
+    eng::FakeJoystick pad("PS4 Controller");
+    EXPECT_EQ(plug_sounds(), 1u);
+    EXPECT_EQ(notice(), "GAMEPAD_CONNECTED");
+    EXPECT_EQ(changes, 3);
+}
+
+// A device that the name filter drops, plugged in or out, changes nothing: no prompts, no notice,
+// no signal, not in the list.
+TEST_F(GamepadTest, DroppedDevicesChangeNothing) {
+    int changes = 0;
+    gamepad->connect("gamepad_connection_changed",
+                     eng::Callable::from_function(gamepad, [&](std::span<const eng::Value>) -> eng::Value { changes++; return {}; }, "c"));
+    clock->advance_usec(6'000'000);
+    const std::string before = notice();
+    eng::LogCapture log;
+    for (const char* name : {"Keyboard Thing", "uinput-goodix"}) {
+        SCOPED_TRACE(name);
+        {
+            eng::FakeJoystick device(name);
+            EXPECT_EQ(config->get_value("gameplay", "icons_buttons"), eng::Value("keyboard"));
+            EXPECT_FALSE(gamepad->is_controller_connected());
+            EXPECT_TRUE(log.contains(eng::cat("device invalid, deleted: ", name)));
+        }
+        EXPECT_EQ(config->get_value("gameplay", "icons_buttons"), eng::Value("keyboard"));
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(plug_sounds() + unplug_sounds(), 0u);
+        EXPECT_EQ(notice(), before);
+    }
+    // With a pad in use, a dropped device coming and going leaves the pad's prompts alone.
+    eng::FakeJoystick pad("Xbox One Controller");
+    ASSERT_EQ(changes, 1);
+    const size_t plugs = plug_sounds();
+    { eng::FakeJoystick sensor("Accel Sensor"); }
+    EXPECT_EQ(config->get_value("gameplay", "icons_buttons"), eng::Value("gamepad"));
+    EXPECT_TRUE(gamepad->is_controller_connected());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(plug_sounds(), plugs);
+    EXPECT_EQ(unplug_sounds(), 0u);
+    EXPECT_EQ(notice(), "GAMEPAD_CONNECTED");
+    EXPECT_NE(before, "GAMEPAD_CONNECTED");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/io/file_access.hpp"
@@ -156,6 +158,40 @@ TEST_F(GScenarioTest, FacingPointsTowardTheTargetAndSameXAnswersLeft) {
     EXPECT_EQ(GScenario::get_facing_pointing_to(b, a), -1);
     b->set_position({10, 50});
     EXPECT_EQ(GScenario::get_facing_pointing_to(a, b), -1);
+}
+
+// Room-wide signals are emitted on the scenario by others; any object of the room may listen.
+TEST_F(GScenarioTest, RoomWideSignalsTakeListenersAndCarryTheirArguments) {
+    GScenario* scenario = bare_scenario("none");
+    struct Case {
+        const char* signal;
+        eng::Array args;
+    };
+    const Case cases[] = {
+        {"enemy_defeated", eng::Array{eng::Value("bat_a")}},
+        {"character_ready", {}},
+        {"boss_defeated", {}},
+        {"boss_death_animation_ended", {}},
+        {"circuit_obtained", {}},
+        {"foo_bar", {}},
+        {"enemy_damaged_by_whip_abc", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
+        std::vector<std::vector<eng::Value>> heard;
+        auto* listener = new eng::Node();
+        room->add_child(listener);
+        EXPECT_EQ(scenario->connect(c.signal, eng::Callable::from_function(listener, [&](std::span<const eng::Value> a) {
+                                        heard.emplace_back(a.begin(), a.end());
+                                        return eng::Value();
+                                    })),
+                  eng::Error::OK);
+        if (c.args.empty()) scenario->emit_signal(c.signal);
+        else scenario->emit_signal(c.signal, c.args.raw().at(0));
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_TRUE(heard[0] == c.args.raw());
+        listener->free();
+    }
 }
 
 TEST_F(GScenarioTest, UnknownMusicIsReportedAndPlaysNothing) {

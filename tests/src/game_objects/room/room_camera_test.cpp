@@ -119,10 +119,19 @@ TEST_F(RoomCameraTest, ShakeAdmission) {
     cam->start_shake(0.3);
     cam->start_shake(1.0);
     EXPECT_DOUBLE_EQ(cam->trauma, 0.3);
-    // One that asks to add really adds, capped at 1.
+    // add_trauma lets a call in; with the default reset_trauma it starts the shake over at its
+    // own amount, still and at rest first.
+    tree.step_frames(3);
+    ASSERT_NE(cam->get_offset(), eng::Vector2());
     cam->start_shake(0.4, true);
+    EXPECT_DOUBLE_EQ(cam->trauma, 0.4);
+    EXPECT_EQ(cam->get_offset(), eng::Vector2());
+    cam->start_shake(0.2, true);
+    EXPECT_DOUBLE_EQ(cam->trauma, 0.2);
+    // Only without the reset does it add up, capped at 1.
+    cam->start_shake(0.5, true, false, false);
     EXPECT_DOUBLE_EQ(cam->trauma, 0.7);
-    cam->start_shake(0.5, true);
+    cam->start_shake(0.5, true, false, false);
     EXPECT_DOUBLE_EQ(cam->trauma, 1.0);
     frames_to_rest();
 

@@ -6,7 +6,9 @@
 #include "engine/physics/physics_body2d.hpp"
 #include "engine/physics/shape2d.hpp"
 #include "src/game_objects/room/sensors.hpp"
+#include "src/autoload/audio.hpp"
 #include "src/game_objects/room/stuck_fixer.hpp"
+#include "tests/src/game_objects/characters/heroine_fixture.hpp"
 #include "tests/src/game_objects/room/room_fixture.hpp"
 
 namespace qv::test {
@@ -135,6 +137,46 @@ TEST_F(StuckFixerTest, ProbeFollowsTheHurtBoxRectangle) {
     EXPECT_NE(copied, hurt_rect()) << "a copy, so the probe never resizes her box";
     tree.step_seconds(1.0);
     EXPECT_DOUBLE_EQ(y(), -2.0) << "1.5 px deep: two lifts";
+}
+
+// The heroine from her own scene, in the demo room, started 14 px deep in its floor: her hurt
+// box carries the fixer, which lifts her out.
+class StuckFixerInRoomTest : public HeroineTest {};
+
+TEST_F(StuckFixerInRoomTest, FreesTheHeroineStartedInsideTheRoomsFloor) {
+    if (Audio* audio = Audio::singleton()) audio->load_bank();
+    eng::Ref<eng::PackedScene> scene;
+    std::string error;
+    ASSERT_EQ(eng::ResourceLoader::load_scene("stages/vask/ruins/ruins_entrance", scene, true, &error), eng::Error::OK)
+        << error;
+    eng::Node* demo = scene->instance();
+    ASSERT_NE(demo, nullptr);
+    constexpr double FLOOR_TOP = 336; // the room's ground row
+    // Across two floor tiles, so no one tile pushes her out on its own.
+    demo->get_node_as<eng::Node2D>("GameScenario/PlayableCharacter")->set_position({96, FLOOR_TOP + 14});
+    room->add_child(demo);
+    tree.step_frame();
+    auto* v = dynamic_cast<Voduvez*>(vars->Player.get());
+    ASSERT_NE(v, nullptr);
+    // Held where she is, as the swing chain holds her. With gravity she would stand on the inner
+    // edge of the tiles below, and the fixer leaves her alone on a floor.
+    v->gravity_enabled = false;
+    auto y = [&] { return v->get_global_position().y; };
+    tree.step_frames(2);
+    EXPECT_DOUBLE_EQ(y(), FLOOR_TOP + 13) << "the first lift comes with the contact";
+    tree.step_seconds(0.1);
+    EXPECT_DOUBLE_EQ(y(), FLOOR_TOP + 13) << "and the next a fifth of a second later";
+    tree.step_seconds(4.0);
+    EXPECT_LE(y(), FLOOR_TOP);
+    EXPECT_GT(y(), FLOOR_TOP - 1) << "lifted no higher than out of the floor";
+    auto* probe = v->get_node_as<Area2DCast>("HurtBoxPlayer/StuckFixer/Area2DCast");
+    ASSERT_NE(probe, nullptr);
+    EXPECT_FALSE(probe->is_colliding());
+
+    v->gravity_enabled = true;
+    tree.step_seconds(0.5);
+    EXPECT_TRUE(v->is_on_floor());
+    EXPECT_NEAR(y(), FLOOR_TOP, 0.1);
 }
 
 } // namespace
