@@ -37,7 +37,10 @@ protected:
         ASSERT_TRUE(dir.ok());
         eng::set_user_data_dir(dir.str());
     }
-    void TearDown() override { eng::set_user_data_dir(""); }
+    void TearDown() override {
+        eng::set_user_data_dir("");
+        GameStateTest::TearDown();
+    }
 
     // Starts the singletons; a test arranges files, fakes and build tags before.
     void start() {

@@ -338,7 +338,10 @@ protected:
         vars->selected_slot = 0;
         vars->selected_stage = "vask";
     }
-    void TearDown() override { eng::set_user_data_dir(""); }
+    void TearDown() override {
+        eng::set_user_data_dir("");
+        ThermalBarTest::TearDown();
+    }
 
     eng::TempDir dir{"qv_thermal_test"};
     Savedata* saves = nullptr;

@@ -43,6 +43,7 @@ protected:
         eng::set_user_data_dir("");
         eng::ResourceFS::shutdown();
         eng::ResourceLoader::clear_cache();
+        test::GameStateTest::TearDown();
     }
     void write(const std::string& rel, const std::string& text) {
         fs::create_directories(fs::path(dir.file(rel)).parent_path());

@@ -17,6 +17,10 @@ protected:
         scene = eng::ResourceLoader::load_scene("src/game_objects/vfx/water_splash");
         ASSERT_TRUE(scene);
     }
+    void TearDown() override {
+        scene = {};
+        RoomTest::TearDown();
+    }
     WaterSplash* make(int amount) {
         auto* s = dynamic_cast<WaterSplash*>(scene->instance());
         EXPECT_NE(s, nullptr);
