@@ -41,10 +41,14 @@ public:
 class GameStateTest : public ::testing::Test {
 private:
     // The game's actions join the process-wide action map: it starts and ends as the default.
-    static void reset_actions() { eng::InputMap::get().load_default(); }
+    static void _reset_actions() { eng::InputMap::get().load_default(); }
+    std::unique_ptr<eng::SceneTree> _start_tree() {
+        _reset_actions();
+        return _checks.start();
+    }
 
     eng::TreeChecks _checks;
-    std::unique_ptr<eng::SceneTree> _tree = (reset_actions(), _checks.start());
+    std::unique_ptr<eng::SceneTree> _tree = _start_tree();
 
 protected:
     void SetUp() override {
@@ -58,7 +62,7 @@ protected:
     }
     void TearDown() override {
         _tree.reset();
-        reset_actions();
+        _reset_actions();
         _checks.finish(_tree);
     }
 
