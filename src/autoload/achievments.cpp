@@ -10,6 +10,7 @@
 #include "engine/platform/store_services.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/text/translation_server.hpp"
+#include "src/autoload/audio.hpp"
 #include "src/autoload/features.hpp"
 
 namespace qv {
@@ -81,10 +82,7 @@ bool Achievments::_cloud_signed_in() const {
 }
 
 void Achievments::_play_sound() const {
-    eng::SceneTree* tree = get_tree() ? get_tree() : eng::SceneTree::get_singleton();
-    if (!tree || !tree->get_root()) return;
-    if (eng::Node* audio = tree->get_root()->get_node_or_null(eng::NodePath("Audio")))
-        audio->call_if_exists("play_sfx", "ui_achievement");
+    if (Audio* audio = Audio::singleton()) audio->play_sfx("ui_achievement");
 }
 
 eng::Array Achievments::salvage_ids(std::span<const uint8_t> bytes) {

@@ -25,6 +25,7 @@
 #include "engine/ui/texture_rect.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/autoload/features.hpp"
+#include "src/autoload/notification.hpp"
 #include "src/classes/funcs_files.hpp"
 
 namespace qv {
@@ -406,9 +407,8 @@ void BugReport::_on_request_completed(int64_t result, int64_t code, const eng::A
 }
 
 void BugReport::_toast(const std::string& text) {
-    eng::SceneTree* tree = get_tree();
-    if (!tree) return;
-    if (eng::Node* n = tree->get_root()->get_node_or_null("Notification")) n->call_if_exists("show_notif", text, 2.0);
+    if (!is_inside_tree()) return;
+    if (Notification* n = Notification::singleton()) n->show_notif(text, 2.0);
 }
 
 void BugReport::_sound(const char* name) {

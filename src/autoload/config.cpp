@@ -17,6 +17,7 @@
 #include "engine/text/translation_server.hpp"
 #include "src/autoload/features.hpp"
 #include "src/autoload/game_actions.hpp"
+#include "src/autoload/notification.hpp"
 
 namespace qv {
 
@@ -397,9 +398,8 @@ void Config::_apply_keyboard(std::string_view action_name, const eng::Value& val
 }
 
 void Config::_notify(const std::string& text) {
-    eng::Node* root = is_inside_tree() ? get_tree()->get_root() : nullptr;
-    eng::Node* notif = root ? root->get_node_or_null("Notification") : nullptr;
-    if (notif && notif->has_method("show_notif")) notif->call("show_notif", text, 4.0);
+    Notification* notif = is_inside_tree() ? Notification::singleton() : nullptr;
+    if (notif) notif->show_notif(text, 4.0);
     else eng::log_warning(text);
 }
 

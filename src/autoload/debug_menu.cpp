@@ -33,6 +33,7 @@
 #include "src/autoload/debug_data.hpp"
 #include "src/autoload/features.hpp"
 #include "src/autoload/fps_monitor.hpp"
+#include "src/autoload/notification.hpp"
 #include "src/autoload/scene_changer.hpp"
 #include "src/autoload/vars_global.hpp"
 
@@ -524,9 +525,8 @@ void DebugMenu::_show_scene_path() {
 }
 
 void DebugMenu::_toast(const std::string& text) {
-    eng::SceneTree* tree = get_tree();
-    if (!tree) return;
-    if (eng::Node* n = tree->get_root()->get_node_or_null("Notification")) n->call_if_exists("show_notif", text, 2.0);
+    if (!is_inside_tree()) return;
+    if (Notification* n = Notification::singleton()) n->show_notif(text, 2.0);
 }
 
 void add_debug_autoloads(eng::SceneTree& tree) {

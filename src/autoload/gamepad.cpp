@@ -14,8 +14,10 @@
 #include "engine/scene/await.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/text/translation_server.hpp"
+#include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/game_actions.hpp"
+#include "src/autoload/notification.hpp"
 #include "src/autoload/vars_global.hpp"
 
 namespace qv {
@@ -35,12 +37,12 @@ bool parse_code(const std::string& code, char& kind, int& index) {
 
 void play_sound(eng::Node* from, const char* name) {
     if (!from->is_inside_tree()) return;
-    if (eng::Node* audio = from->get_tree()->get_root()->get_node_or_null("Audio")) audio->call_if_exists("play_sfx", name);
+    if (Audio* audio = Audio::singleton()) audio->play_sfx(name);
 }
 
 void show_notice(eng::Node* from, const std::string& text) {
     if (!from->is_inside_tree()) return;
-    if (eng::Node* n = from->get_tree()->get_root()->get_node_or_null("Notification")) n->call_if_exists("show_notif", text, 2.0);
+    if (Notification* n = Notification::singleton()) n->show_notif(text, 2.0);
 }
 
 } // namespace

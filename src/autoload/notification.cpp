@@ -15,9 +15,11 @@ constexpr double PANEL_WIDTH = 220.0;
 constexpr double PANEL_HEIGHT = 16.0;
 const eng::Color CLEAR(1, 1, 1, 0);
 const eng::Color OPAQUE(1, 1, 1, 1);
+eng::ObjectID g_singleton;
 } // namespace
 
 Notification::Notification() {
+    g_singleton = get_instance_id();
     set_name("Notification");
     set_layer(100);
     // Notices such as the quick save come while the tree is paused.
@@ -58,6 +60,12 @@ Notification::Notification() {
     _timer->connect("timeout", eng::callable_mp(this, &Notification::_on_Timer_timeout));
     _tween->connect("tween_all_completed", eng::callable_mp(this, &Notification::_on_tween_all_completed));
 }
+
+Notification::~Notification() {
+    if (g_singleton == get_instance_id()) g_singleton = eng::ObjectID();
+}
+
+Notification* Notification::singleton() { return dynamic_cast<Notification*>(eng::ObjectDB::get(g_singleton)); }
 
 void Notification::bind_members(eng::ClassBinder<Notification>& b) {
     b.method("show_notif", &Notification::show_notif, {eng::Value("Hello;World"), eng::Value(2.0)});

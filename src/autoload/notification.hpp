@@ -28,7 +28,10 @@ public:
     static constexpr double RISE_TIME = 1.2;
 
     Notification();
+    ~Notification() override;
     static void bind_members(eng::ClassBinder<Notification>& b);
+    // The toast of the running game; null when there is none (a test tree without it).
+    static Notification* singleton();
 
     // `msg` is translated when the label draws, so a key works as well as a text.
     void show_notif(const std::string& msg = "Hello;World", double duration = 2.0);

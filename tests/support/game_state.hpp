@@ -7,15 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "engine/core/log.hpp"
+#include "engine/input/input_map.hpp"
 #include "engine/platform/os.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "src/autoload/autoloads.hpp"
 #include "src/autoload/csvdb_loader.hpp"
 #include "src/autoload/features.hpp"
 #include "src/autoload/vars_global.hpp"
+#include "tests/support/tree_fixture.hpp"
 
 namespace qv::test {
 
@@ -31,9 +34,22 @@ public:
     FeatureTags& operator=(const FeatureTags&) = delete;
 };
 
-// A tree holding the autoloads. The tables start empty unless the test loads some (res:// is not
-// mounted here); see CSVDBLoader::load_text.
+// A tree holding the autoloads, with the engine fixture's checks: the manual clock, the seeded
+// random source, and at tear-down no object or coroutine left once the tree is gone. Subclasses
+// that tear down call GameStateTest::TearDown last. The tables start empty unless the test loads
+// some (res:// is not mounted here); see CSVDBLoader::load_text.
 class GameStateTest : public ::testing::Test {
+private:
+    // The game's actions join the process-wide action map: it starts and ends as the default.
+    static void _reset_actions() { eng::InputMap::get().load_default(); }
+    std::unique_ptr<eng::SceneTree> _start_tree() {
+        _reset_actions();
+        return _checks.start();
+    }
+
+    eng::TreeChecks _checks;
+    std::unique_ptr<eng::SceneTree> _tree = _start_tree();
+
 protected:
     void SetUp() override {
         add_autoloads(tree);
@@ -44,6 +60,11 @@ protected:
         ASSERT_NE(tables, nullptr);
         ASSERT_NE(features, nullptr);
     }
+    void TearDown() override {
+        _tree.reset();
+        _reset_actions();
+        _checks.finish(_tree);
+    }
 
     eng::Dictionary& data() { return vars->game_data; }
     // Wears `item` in a slot of the current set.
@@ -51,7 +72,8 @@ protected:
         data().get(eng::cat("player_equip_", slot)).to_array().set(vars->get_current_set(), int64_t(item));
     }
 
-    eng::SceneTree tree;
+    // Made at construction, after the checks counted what lived before it; gone at tear-down.
+    eng::SceneTree& tree = *_tree;
     VarsGlobal* vars = nullptr;
     CSVDBLoader* tables = nullptr;
     Features* features = nullptr;

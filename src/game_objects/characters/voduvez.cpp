@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 
 #include "engine/core/log.hpp"
 #include "engine/core/math_funcs.hpp"
@@ -49,6 +50,7 @@ constexpr double JUMP_VELOCITY_WATER = 225.0;
 constexpr double GRAVITY_WATER = 200.0;
 constexpr double FALL_MULTIPLIER_WATER = 2.5;
 constexpr double JUMP_CUT = 0.4;             // rise kept when the button is let go
+constexpr int64_t MAX_JUMPS = 2;
 
 constexpr double SLOPE_LIMIT_DEG = 46.0;
 constexpr double SNAP_LENGTH = 8.0;          // px
@@ -65,20 +67,47 @@ constexpr double WALLSLIDE_DRAG = 0.7;
 constexpr double JUMP_DIAG_SPEED = 20.0;     // px/s
 constexpr double AIR_DUST_ABOVE = 50.0;      // px
 constexpr double HIT_ALPHA = 0.5;            // the sprite while invulnerable
+constexpr double STRONG_HIT_INVINCIBLE = 2.0; // times the invulnerable time, after an intensity-0 hit
+constexpr double BODY_Y = -24.0;             // px, BodyNode above her feet
+constexpr double BODY_Y_INVERTED = -20.0;    // px, the same while gravity is inverted
+constexpr double BACK_WALL_SHAKE = 0.8;      // camera trauma
 constexpr double DEATH_RISE = 100.0;         // px
 constexpr double DEATH_RISE_TIME = 10.0;     // s
 constexpr double DEATH_BLOOD_LIFETIME = 10.0; // s
 
-// What each knock-back intensity does: camera trauma, rumble (weak, strong, seconds), the
-// after-image trail (seconds, 0 for none, -1 until stopped) and the push, against gravity and away.
+// Pad rumbles: weak and strong motor, seconds.
+struct Rumble {
+    double weak, strong, secs;
+};
+constexpr Rumble WALLSLIDE_RUMBLE{0.1, 0.1, 0.1};
+constexpr Rumble AUTO_CROUCH_RUMBLE{0.2, 0.5, 0.3};
+constexpr Rumble HIT_WHILE_DEAD_RUMBLE{1.0, 1.0, 3.0};
+constexpr Rumble BACK_WALL_RUMBLE{1.0, 1.0, 0.5};
+
+// After-image trails: seconds (0 until stopped) and the time between two ghosts.
+struct Trail {
+    double secs, every;
+};
+constexpr Trail CROUCH_TRAIL{0.5, 0.08}; // crouching and sliding
+constexpr Trail DODGE_TRAIL{0.5, 0.1};
+constexpr Trail BACKDASH_TRAIL{0.3, 0.1};
+constexpr Trail DASH_TRAIL{0.0, 0.2};
+constexpr Trail AIR_KICK_TRAIL{0.5, 0.01};
+
+// What each knock-back intensity does: camera trauma, rumble, the after-image trail (none when
+// no ghost comes), the push in px/s (against gravity and away) and the crouch on landing in
+// seconds (0: none, only the no-input time ends).
 struct Knock {
-    double shake, weak, strong, rumble_secs, trail, trail_every, rise, push;
+    double shake;
+    Rumble rumble;
+    Trail trail;
+    double rise, push, landing_crouch;
 };
 constexpr Knock KNOCKS[] = {
-    {0.5, 1.0, 1.0, 0.8, -1.0, 0.2, 250.0, 500.0},
-    {0.4, 0.3, 0.0, 0.3, 0.0, 0.0, 75.0, 25.0},
-    {0.6, 0.4, 0.1, 0.3, 0.0, 0.0, 150.0, 75.0},
-    {0.6, 0.8, 0.8, 0.6, 5.0, 0.1, 200.0, 100.0},
+    {0.5, {1.0, 1.0, 0.8}, {0.0, 0.2}, 250.0, 500.0, 1.1},
+    {0.4, {0.3, 0.0, 0.3}, {0.0, 0.0}, 75.0, 25.0, 0.0},
+    {0.6, {0.4, 0.1, 0.3}, {0.0, 0.0}, 150.0, 75.0, 0.4},
+    {0.6, {0.8, 0.8, 0.6}, {5.0, 0.1}, 200.0, 100.0, 0.6},
 };
 
 const std::initializer_list<const char*> SCRIPTED_STATES = {"dead", "sit", "mark", "suffocation", "death-floor",
@@ -99,7 +128,15 @@ bool one_of(const std::string& s, std::initializer_list<const char*> list) {
 eng::Input& input() { return eng::Input::get(); }
 
 int64_t sign_of(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+void rumble(const Rumble& r) {
+    if (Gamepad* pad = Gamepad::singleton()) pad->start_vibration(0, r.weak, r.strong, r.secs);
+}
 } // namespace
+
+Voduvez::Voduvez()
+    : speed_max(RUN_SPEED), fall_multiplier(FALL_MULTIPLIER), jump_velocity(JUMP_VELOCITY), gravity(GRAVITY),
+      _snap_vector(_snap_direction * SNAP_LENGTH), _max_jumps(MAX_JUMPS) {}
 
 void Voduvez::bind_members(eng::ClassBinder<Voduvez>& b) {
     b.property("state", &Voduvez::state);
@@ -126,7 +163,7 @@ void Voduvez::bind_members(eng::ClassBinder<Voduvez>& b) {
     b.method("jump", &Voduvez::jump, {eng::Value(1.0), eng::Value(true), eng::Value(true)});
     b.method("crouch", &Voduvez::crouch);
     b.method("drop_from_floor", &Voduvez::drop_from_floor);
-    b.method("auto_crouch", &Voduvez::auto_crouch, {eng::Value(0.5)});
+    b.method("auto_crouch", &Voduvez::auto_crouch, {eng::Value(AUTO_CROUCH_TIME)});
     b.method("set_enabled_input", &Voduvez::set_enabled_input, {eng::Value(true)});
     b.method("change_physics_params", &Voduvez::change_physics_params, {eng::Value("normal")});
     b.method("invert_gravity", &Voduvez::invert_gravity);
@@ -140,8 +177,8 @@ void Voduvez::bind_members(eng::ClassBinder<Voduvez>& b) {
     b.method("_on_AreaDetectMagnes_object_entered", &Voduvez::_on_AreaDetectMagnes_object_entered);
     b.method("_on_AreaDetectMagnes_object_exited", &Voduvez::_on_AreaDetectMagnes_object_exited);
     b.method("_on_Area2DFloorExit_body_exited", &Voduvez::_on_Area2DFloorExit_body_exited);
-    b.method("hurt", &Voduvez::hurt, {eng::Value(1.7)});
-    b.method("invencibility", &Voduvez::invencibility, {eng::Value(1.7), eng::Value(true)});
+    b.method("hurt", &Voduvez::hurt, {eng::Value(INVINCIBLE_TIME)});
+    b.method("invencibility", &Voduvez::invencibility, {eng::Value(INVINCIBLE_TIME), eng::Value(true)});
     b.method("knockback", &Voduvez::knockback, {eng::Value(1), eng::Value(1)});
     b.method("death", &Voduvez::death);
     b.method("_on_TimeInvencibility_timeout", &Voduvez::_on_TimeInvencibility_timeout);
@@ -239,10 +276,6 @@ void Voduvez::_play_sfx(const char* name) const {
     if (Audio* audio = Audio::singleton()) audio->play_sfx(name);
 }
 
-void Voduvez::_rumble(double weak, double strong, double secs) const {
-    if (Gamepad* pad = Gamepad::singleton()) pad->start_vibration(0, weak, strong, secs);
-}
-
 void Voduvez::_ghost_trail(double duration, double in_between) const {
     if (_trails[0]) _trails[0]->start_trail(duration, in_between);
 }
@@ -292,6 +325,7 @@ void Voduvez::_ready() {
     AnimCollisions = get_node_as<eng::AnimationPlayer>("AnimCollisions");
     AnimDeactivateHBCols = get_node_as<eng::AnimationPlayer>("AnimDeactivateHBCols");
     if (!BodyNode || !Sprite || !AnimTree) eng::log_error("Voduvez: the scene lacks BodyNode, its Sprite or the AnimationTree");
+    if (BodyNode) BodyNode->set_position({BodyNode->get_position().x, BODY_Y});
     for (size_t i = 0; i < size_t(T::COUNT); ++i)
         _timers[i] = get_node_as<eng::Timer>(eng::NodePath(std::string("Timers/") + TIMER_NAMES[i]));
     for (size_t i = 0; i < std::size(GHOST_TRAILS); ++i) _trails[i] = get_node_as<GhostTrail>(GHOST_TRAILS[i]);
@@ -378,12 +412,12 @@ void Voduvez::_apply_shape(const std::string& requested) {
 
 void Voduvez::_apply_afterimages(const std::string& requested) {
     const std::string stored = stored_state_for(requested);
-    if ((stored == "slide" || stored == "crouch") && is_on_floor() && !_on_moving_floor()) _ghost_trail(0.5, 0.08);
-    else if (stored == "dash") {
-        if (requested == "dodge") _ghost_trail(0.5, 0.1);
-        else if (requested == "backdash") _ghost_trail(0.3, 0.1);
-        else _ghost_trail(0.0, 0.2);
-    } else if (stored == "air-kick") _ghost_trail(0.5, 0.01);
+    const Trail* trail = nullptr;
+    if ((stored == "slide" || stored == "crouch") && is_on_floor() && !_on_moving_floor()) trail = &CROUCH_TRAIL;
+    else if (stored == "dash")
+        trail = requested == "dodge" ? &DODGE_TRAIL : (requested == "backdash" ? &BACKDASH_TRAIL : &DASH_TRAIL);
+    else if (stored == "air-kick") trail = &AIR_KICK_TRAIL;
+    if (trail) _ghost_trail(trail->secs, trail->every);
     else _stop_ghost_trails();
 }
 
@@ -485,7 +519,7 @@ void Voduvez::_physics_process(double delta) {
 
     if (state == "attack" && _timer_running(T::GRAVITY_FALL_COOLDOWN)) velocity.y = 0;
     else if (state == "wallslide") {
-        _rumble(0.1, 0.1, 0.1);
+        rumble(WALLSLIDE_RUMBLE);
         velocity.y *= WALLSLIDE_DRAG;
         _set_particles("BodyNode/Particles2DWallSlide", true);
     }
@@ -628,9 +662,8 @@ void Voduvez::_fix_state() {
 void Voduvez::_on_landed() {
     if (!_timer_running(T::READY2)) _play_sfx("floor_foot");
     if (_knockback_intensity >= 0) {
-        if (_knockback_intensity == 0) auto_crouch(1.1);
-        else if (_knockback_intensity == 3) auto_crouch(0.6);
-        else if (_knockback_intensity == 2) auto_crouch(0.4);
+        const double crouch = KNOCKS[_knockback_intensity].landing_crouch;
+        if (crouch > 0) auto_crouch(crouch);
         else _stop_timer(T::AFTER_DAMAGE);
         velocity = {};
         _knockback_intensity = -1;
@@ -734,7 +767,7 @@ void Voduvez::drop_from_floor() { set_global_position(get_global_position() + _g
 
 void Voduvez::auto_crouch(double secs) {
     velocity.x = 0;
-    _rumble(0.2, 0.5, 0.3);
+    rumble(AUTO_CROUCH_RUMBLE);
     _start_timer(T::AUTO_CROUCH, secs);
     change_state("crouch", false, false);
 }
@@ -781,12 +814,12 @@ void Voduvez::hurt(int64_t knockback_intensity, eng::Node* damage_area, double i
     if (VarsGlobal* vars = VarsGlobal::singleton())
         if (auto* scenario = dynamic_cast<GScenario*>(vars->GameScenario.get())) scenario->cancel_quick_menu_use();
     if (state != "dead") {
-        invencibility(knockback_intensity == 0 ? invenc_time * 2.0 : invenc_time, true);
+        invencibility(knockback_intensity == 0 ? invenc_time * STRONG_HIT_INVINCIBLE : invenc_time, true);
         auto* area = dynamic_cast<eng::Node2D*>(damage_area);
         const int64_t dir = area && area->get_global_position().x > get_global_position().x ? -1 : 1;
         knockback(knockback_intensity, dir);
     } else {
-        _rumble(1.0, 1.0, 3.0);
+        rumble(HIT_WHILE_DEAD_RUMBLE);
     }
     if (physics_param == "water") {
         _start_timer(T::RECOVER_IN_WATER);
@@ -809,7 +842,7 @@ void Voduvez::_on_TimeInvencibility_timeout() {
 void Voduvez::knockback(int64_t intensity, int64_t dir) {
     VarsGlobal* vars = VarsGlobal::singleton();
     if (vars && vars->is_equipped(3, GVar::EQUIPMENT::WEIGHT_BOOTS) && intensity != 1) intensity = 2;
-    if (intensity < 0 || intensity > 3) intensity = 1;
+    if (intensity < 0 || intensity >= int64_t(std::size(KNOCKS))) intensity = 1;
     if (intensity == 0) {
         _play_sfx("impact_player_hurt2");
         _play_voice("voduvez_death_medium");
@@ -835,9 +868,8 @@ void Voduvez::knockback(int64_t intensity, int64_t dir) {
     _snap_vector = {};
     const Knock& k = KNOCKS[intensity];
     _shake_camera(k.shake);
-    _rumble(k.weak, k.strong, k.rumble_secs);
-    if (k.trail < 0) _ghost_trail(0.0, k.trail_every);
-    else if (k.trail > 0) _ghost_trail(k.trail, k.trail_every);
+    rumble(k.rumble);
+    if (k.trail.every > 0) _ghost_trail(k.trail.secs, k.trail.every);
     velocity = _floor_normal * k.rise + eng::Vector2(k.push * double(dir), 0);
 }
 
@@ -858,8 +890,8 @@ void Voduvez::_on_Area2DBackWall_body_entered(eng::Object*) {
     VarsGlobal* vars = VarsGlobal::singleton();
     if (auto* scenario = vars ? dynamic_cast<GScenario*>(vars->GameScenario.get()) : nullptr)
         scenario->show_hit("hit2", facing, BodyNode ? BodyNode->get_global_position() : get_global_position());
-    _shake_camera(0.8);
-    _rumble(1.0, 1.0, 0.5);
+    _shake_camera(BACK_WALL_SHAKE);
+    rumble(BACK_WALL_RUMBLE);
 }
 
 void Voduvez::death() {
@@ -925,14 +957,14 @@ void Voduvez::invert_gravity() {
         _snap_direction = {0, -1};
         if (BodyNode) {
             BodyNode->set_scale({BodyNode->get_scale().x, -1});
-            BodyNode->set_position({BodyNode->get_position().x, -20});
+            BodyNode->set_position({BodyNode->get_position().x, BODY_Y_INVERTED});
         }
     } else {
         _floor_normal = {0, -1};
         _snap_direction = {0, 1};
         if (BodyNode) {
             BodyNode->set_scale({BodyNode->get_scale().x, 1});
-            BodyNode->set_position({BodyNode->get_position().x, -24});
+            BodyNode->set_position({BodyNode->get_position().x, BODY_Y});
         }
     }
     _snap_vector = _snap_direction * SNAP_LENGTH;

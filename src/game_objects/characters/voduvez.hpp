@@ -28,18 +28,22 @@ class GhostTrail;
 class Voduvez : public eng::KinematicBody2D {
     ENG_CLASS(Voduvez, eng::KinematicBody2D)
 public:
+    static constexpr double INVINCIBLE_TIME = 1.7;  // s, after a hit
+    static constexpr double AUTO_CROUCH_TIME = 0.5; // s
+
     // --- state others read and write
     std::string state = "idle";
     std::string prev_state = "idle";
     eng::Vector2 velocity;
     eng::Vector2 direction;
     int64_t facing = 1;
-    double speed_max = 125.0;
+    // The feel numbers start as the .cpp's constants for normal physics.
+    double speed_max;       // px/s, the run speed; move() recomputes it
     double run_vel_multiplier = 1.0;
     bool stop_on_slope = true;
-    double fall_multiplier = 20.0;
-    double jump_velocity = 287.5;
-    double gravity = 525.0;
+    double fall_multiplier; // twice the px/s added every falling frame
+    double jump_velocity;   // px/s
+    double gravity;         // px/s^2
     bool gravity_enabled = true;
     std::string anim_current;
     bool enabled_input = true;
@@ -65,6 +69,7 @@ public:
     eng::AnimationPlayer* AnimDeactivateHBCols = nullptr;
     eng::AnimationNodeStateMachinePlayback* anim_state_machine = nullptr;
 
+    Voduvez();
     static void bind_members(eng::ClassBinder<Voduvez>& b);
 
     void _ready() override;
@@ -78,13 +83,13 @@ public:
     void jump(double weakness = 1.0, bool change_st = true, bool add_jump_count = true);
     void crouch();
     void drop_from_floor();
-    void auto_crouch(double secs = 0.5);
+    void auto_crouch(double secs = AUTO_CROUCH_TIME);
     void set_enabled_input(bool enable = true);
 
     // A hit the hurt box let through: the reaction, the push and the invulnerable time. The
     // hit points themselves are the hurt box's business.
-    void hurt(int64_t knockback_intensity, eng::Node* damage_area, double invenc_time = 1.7);
-    void invencibility(double time_inv = 1.7, bool modulate_sprite = true);
+    void hurt(int64_t knockback_intensity, eng::Node* damage_area, double invenc_time = INVINCIBLE_TIME);
+    void invencibility(double time_inv = INVINCIBLE_TIME, bool modulate_sprite = true);
     void knockback(int64_t intensity = 1, int64_t dir = 1);
     void death();
     int64_t get_knockback_intensity() const { return _knockback_intensity; }
@@ -143,7 +148,6 @@ private:
     void _shake_camera(double amount) const;
     void _play_voice(const char* name) const;
     void _play_sfx(const char* name) const;
-    void _rumble(double weak, double strong, double secs) const;
     void _ghost_trail(double duration, double in_between) const;
     void _stop_ghost_trails() const;
     // A dust effect at `at`, added to the room; null when its scene is missing.
@@ -166,9 +170,9 @@ private:
 
     eng::Vector2 _floor_normal{0, -1};
     eng::Vector2 _snap_direction{0, 1};
-    eng::Vector2 _snap_vector{0, 8};
+    eng::Vector2 _snap_vector;
     int64_t _num_jumps = 0;
-    int64_t _max_jumps = 2;
+    int64_t _max_jumps;
     bool _jump_pressed_on_floor = false;
     bool _was_on_floor = false;
     double _last_velocity_y = 0.0;

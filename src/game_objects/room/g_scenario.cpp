@@ -13,6 +13,7 @@
 #include "src/autoload/achievments.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
+#include "src/autoload/elemental_circuits.hpp"
 #include "src/autoload/scene_changer.hpp"
 #include "src/autoload/thermal_bar.hpp"
 #include "src/autoload/vars_global.hpp"
@@ -28,10 +29,6 @@ constexpr std::array<const char*, 21> MUSIC_NAMES = {
     "afternoon_ruins", "rest_town", "eldralis_woods", "the_order", "stralsund_ruins", "athos_abbey", "birstall",
     "birstall_normal", "eztilia", "tahuatepet_volcano", "tahuatepet_underwater", "aridiah", "train_assault",
     "dirian_boss_theme", "clocktower", "xibalba", "ambient_forest_wind"};
-
-eng::Node* root_node(const eng::Node* from, const char* name) {
-    return from->is_inside_tree() ? from->get_node_or_null(eng::cat("/root/", name)) : nullptr;
-}
 
 } // namespace
 
@@ -100,7 +97,8 @@ void GScenario::_ready() {
         if (smooth->is_stopped()) smooth->start();
     }
     if (vars && vars->has_flag("lux_tenebris_started", 1)) {
-        if (eng::Node* circuits = root_node(this, "ElementalCircuits"))
+        // By name while the singleton cannot cast yet: the call reports the missing method.
+        if (ElementalCircuits* circuits = ElementalCircuits::singleton())
             circuits->call("spawn_action_circuit", int64_t(GVar::EC_ACTION::LUX_TENEBRIS), eng::Vector2());
     }
     _check_full_map();

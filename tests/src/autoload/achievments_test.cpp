@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,9 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_server.hpp"
+#include "engine/audio/audio_stream_player.hpp"
+#include "engine/audio/null_audio_backend.hpp"
 #include "engine/io/binary_value.hpp"
 #include "engine/io/file_access.hpp"
+#include "engine/io/resource_fs.hpp"
+#include "engine/io/resource_loader.hpp"
 #include "src/autoload/achievments.hpp"
+#include "src/autoload/audio.hpp"
 #include "tests/support/fake_platform_services.hpp"
 #include "tests/support/game_state.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -37,7 +44,14 @@ protected:
         ASSERT_TRUE(dir.ok());
         eng::set_user_data_dir(dir.str());
     }
-    void TearDown() override { eng::set_user_data_dir(""); }
+    void TearDown() override {
+        eng::set_user_data_dir("");
+        if (mounted) {
+            eng::ResourceLoader::clear_cache();
+            eng::ResourceFS::shutdown();
+        }
+        GameStateTest::TearDown();
+    }
 
     // Starts the singletons; a test arranges files, fakes and build tags before.
     void start() {
@@ -64,6 +78,7 @@ protected:
     eng::TempDir dir{"qv_achievments_test"};
     Achievments* ach = nullptr;
     std::vector<std::string> obtained;
+    bool mounted = false;
 };
 
 TEST_F(AchievmentsTest, StartMakesAnEmptyFileAndTheFullTable) {
@@ -102,6 +117,23 @@ TEST_F(AchievmentsTest, UnlocksSurviveARestart) {
     eng::Node* again = new Achievments();
     tree.add_autoload("Achievments2", again);
     EXPECT_TRUE(static_cast<Achievments*>(again)->is_ach_unlocked("ach7"));
+}
+
+TEST_F(AchievmentsTest, AnUnlockIsHeardOnce) {
+    // The sound bank and its files come from the repository.
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    ASSERT_EQ(eng::ResourceFS::init(source ? source : QV_SOURCE_DIR), eng::Error::OK);
+    mounted = true;
+    start();
+    eng::NullAudioBackend* null = eng::AudioServer::get().get_null_backend();
+    ASSERT_NE(null, nullptr);
+    null->clear_records();
+    auto* player = dynamic_cast<eng::AudioStreamPlayer*>(Audio::singleton()->get_sound_node("ui_achievement"));
+    ASSERT_TRUE(player && player->get_stream());
+    ach->obtain_ach("ach3");
+    ach->obtain_ach("ach3");
+    ach->obtain_ach("ach99");
+    EXPECT_EQ(null->count_starts(player->get_stream()->get_stream_path()), 1u);
 }
 
 TEST_F(AchievmentsTest, WithTheStoreRunningItHoldsTheUnlock) {

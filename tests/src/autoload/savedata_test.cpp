@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,10 @@ protected:
         vars->selected_slot = 0;
         vars->selected_stage = "vask";
     }
-    void TearDown() override { eng::set_user_data_dir(""); }
+    void TearDown() override {
+        eng::set_user_data_dir("");
+        GameStateTest::TearDown();
+    }
 
     std::string os_file(int64_t slot, const std::string& stage, bool quick = false) const {
         std::string out;
@@ -385,10 +389,15 @@ TEST_F(SavedataTest, ACloudRestoreBecomesTheNormalSave) {
 class SavedataCloudTest : public SavedataTest {
 protected:
     void SetUp() override {
-        fakes.cloud().sign_in = eng::SignInState::SIGNED_IN;
+        fakes->cloud().sign_in = eng::SignInState::SIGNED_IN;
         SavedataTest::SetUp();
     }
-    eng::test::ScopedPlatformFakes fakes;
+    // Gone before the base class counts what outlived the tree.
+    void TearDown() override {
+        fakes.reset();
+        SavedataTest::TearDown();
+    }
+    std::optional<eng::test::ScopedPlatformFakes> fakes{std::in_place};
 };
 
 TEST_F(SavedataCloudTest, NormalSavesAreMirroredAsSnapshots) {
@@ -397,19 +406,19 @@ TEST_F(SavedataCloudTest, NormalSavesAreMirroredAsSnapshots) {
     data().set("millis_elapsed", 3723.456);
     ASSERT_EQ(saves->save_game(1, "vask", "ANA", true), Error::OK);
     ASSERT_EQ(saves->save_game(1, "vask", "ANA", false, false), Error::OK);
-    EXPECT_TRUE(fakes.cloud().snapshots.empty()) << "quick saves and saves that opt out stay local";
+    EXPECT_TRUE(fakes->cloud().snapshots.empty()) << "quick saves and saves that opt out stay local";
 
     ASSERT_EQ(saves->save_game(1, "vask", "ANA"), Error::OK);
-    ASSERT_EQ(fakes.cloud().snapshots.count("vask_1"), 1u);
-    const auto& [meta, content] = fakes.cloud().snapshots.at("vask_1");
+    ASSERT_EQ(fakes->cloud().snapshots.count("vask_1"), 1u);
+    const auto& [meta, content] = fakes->cloud().snapshots.at("vask_1");
     EXPECT_EQ(meta.description, "ANA AREA_OLD_TOWN 0.00% ");
     EXPECT_EQ(meta.played_time_msec, 3723456);
     EXPECT_EQ(meta.progress, 0);
     EXPECT_NE(content.find("\"save_name\""), std::string::npos);
 
-    fakes.cloud().sign_in = eng::SignInState::SIGNED_OUT;
-    fakes.cloud().pending.push("sign_in_result", eng::Array{false});
-    fakes.cloud().run_callbacks();
+    fakes->cloud().sign_in = eng::SignInState::SIGNED_OUT;
+    fakes->cloud().pending.push("sign_in_result", eng::Array{false});
+    fakes->cloud().run_callbacks();
     EXPECT_FALSE(saves->snapshots_enabled());
 }
 

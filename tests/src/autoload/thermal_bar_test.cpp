@@ -319,11 +319,14 @@ TEST_F(ThermalBarTest, StopAnnouncesAndResetIsSilent) {
 }
 
 TEST_F(ThermalBarTest, TheTimerTicksOnGameTimeAndHoldsInAPause) {
+    const double tick = ThermalBar::DEFAULT_TICK_PERIOD;
     bar->start("heat");
-    tree.step_seconds(bar->TimerAddStat->get_wait_time() * 3 + 0.1);
+    tree.step_seconds(tick - 0.1);
+    EXPECT_EQ(bar->value, 0) << "not before a whole tick";
+    tree.step_seconds(tick * 2 + 0.2);
     EXPECT_EQ(bar->value, 3);
     tree.set_pause(true);
-    tree.step_seconds(bar->TimerAddStat->get_wait_time() * 3);
+    tree.step_seconds(tick * 3);
     EXPECT_EQ(bar->value, 3);
 }
 
@@ -338,7 +341,10 @@ protected:
         vars->selected_slot = 0;
         vars->selected_stage = "vask";
     }
-    void TearDown() override { eng::set_user_data_dir(""); }
+    void TearDown() override {
+        eng::set_user_data_dir("");
+        ThermalBarTest::TearDown();
+    }
 
     eng::TempDir dir{"qv_thermal_test"};
     Savedata* saves = nullptr;

@@ -192,6 +192,7 @@ protected:
     void TearDown() override {
         eng::ResourceLoader::clear_cache();
         eng::ResourceFS::shutdown();
+        GameStateTest::TearDown();
     }
     void write(const std::string& rel, const std::string& text) { std::ofstream(dir.file(rel)) << text; }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "tests/support/game_state.hpp"
 
@@ -244,9 +245,16 @@ TEST_F(MedallionTest, OrderComesFromTheFirstSavedFlag) {
     EXPECT_EQ(vars->get_medallion_order(), "Fe.Cl.H.S.N.O.Si");
 }
 
-TEST(Medallion, ASaveNameAlwaysDealsTheSameOrder) {
-    EXPECT_EQ(VarsGlobal::medallion_order_for("VODUVEZ"), "O.Si.S.Cl.Fe.N.H");
-    EXPECT_EQ(VarsGlobal::medallion_order_for("VODUVEZ"), VarsGlobal::medallion_order_for("VODUVEZ"));
+TEST_F(MedallionTest, ASaveNameAlwaysDealsTheSameOrder) {
+    // Whatever the game's random source has done meanwhile (the fixture puts it back), and
+    // without drawing from it.
+    for (uint64_t seed : {1u, 99u}) {
+        eng::global_random().seed(seed);
+        eng::global_random().next_u32();
+        const eng::RandomState before = eng::global_random().get_state();
+        EXPECT_EQ(VarsGlobal::medallion_order_for("VODUVEZ"), "O.Si.S.Cl.Fe.N.H") << seed;
+        EXPECT_EQ(eng::global_random().get_state(), before) << seed;
+    }
     std::string other = VarsGlobal::medallion_order_for("Lucia");
     EXPECT_NE(other, VarsGlobal::medallion_order_for("VODUVEZ"));
     for (const char* symbol : {"H", "Fe", "S", "N", "Cl", "Si", "O"})

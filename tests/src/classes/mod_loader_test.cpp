@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,8 @@ protected:
     void TearDown() override {
         eng::ResourceFS::shutdown();
         eng::ResourceLoader::clear_cache();
+        platform.reset();
+        GameStateTest::TearDown();
     }
 
     void write_file(const std::string& rel, const std::string& text) {
@@ -56,7 +59,7 @@ protected:
     static Entries which(const char* name) { return {{"data/which.txt", name}, {eng::cat("data/", name, ".txt"), name}}; }
 
     eng::TempDir dir{"qv_mod_loader"};
-    eng::test::ScopedPlatformFakes platform;
+    std::optional<eng::test::ScopedPlatformFakes> platform{std::in_place};
     ModLoader loader;
 };
 
@@ -65,8 +68,8 @@ TEST_F(ModLoaderTest, LaterPacksWinFolderInNameOrderThenWorkshopOverTheMainPack)
     pack("documents/mods/b.pck", which("b"));
     pack("documents/mods/a.pck", which("a"));
     pack("workshop/item7/w.pck", which("w"));
-    platform.store().subscribed = {7};
-    platform.store().installed[7].folder = dir.file("workshop/item7");
+    platform->store().subscribed = {7};
+    platform->store().installed[7].folder = dir.file("workshop/item7");
 
     loader.load_mods();
 
@@ -84,8 +87,8 @@ TEST_F(ModLoaderTest, WorkshopFoldersWithBackSlashesAreFound) {
     pack("workshop/item7/w.pck", which("w"));
     std::string folder = dir.file("workshop/item7");
     folder[folder.rfind('/')] = '\\';
-    platform.store().subscribed = {7};
-    platform.store().installed[7].folder = folder;
+    platform->store().subscribed = {7};
+    platform->store().installed[7].folder = folder;
     loader.load_mods();
     EXPECT_EQ(read("data/which.txt"), "w");
 }
@@ -93,7 +96,7 @@ TEST_F(ModLoaderTest, WorkshopFoldersWithBackSlashesAreFound) {
 TEST_F(ModLoaderTest, WithoutAnyModPackNothingIsMountedNotEvenTheMainPack) {
     pack("game/qn_vask.pck", which("main"));
     write_file("documents/mods/readme.txt", "not a pack");
-    platform.store().running = false;
+    platform->store().running = false;
     loader.load_mods();
     EXPECT_TRUE(eng::ResourceFS::mounted_packs().empty());
     EXPECT_EQ(read("data/which.txt"), "content");

@@ -43,6 +43,7 @@ protected:
         eng::set_user_data_dir("");
         eng::ResourceFS::shutdown();
         eng::ResourceLoader::clear_cache();
+        test::GameStateTest::TearDown();
     }
     void write(const std::string& rel, const std::string& text) {
         fs::create_directories(fs::path(dir.file(rel)).parent_path());
@@ -91,24 +92,33 @@ TEST_F(StartUpTest, SettingsThenModsThenTheSplashWhichIsRefusedWhileMissing) {
 }
 
 TEST_F(StartUpTest, EachBuildGoesToItsOwnSplashAndDebugBuildsKeepThePointer) {
+    write("content/src/screens/splashscreen.scene.json", R"({"format": 1, "root": {"name": "Splash", "type": "Node2D"}})");
+    write("content/src/screens/publisher_splashscreen_nintendo.scene.json",
+          R"({"format": 1, "root": {"name": "PublisherSplash", "type": "Node2D"}})");
     struct Case {
         std::initializer_list<std::string> present;
         const char* splash;
         eng::MouseMode pointer;
     };
     const Case cases[] = {
-        {{"pc"}, "src/screens/splashscreen", eng::MouseMode::HIDDEN},
-        {{"switch", "console"}, "src/screens/publisher_splashscreen_nintendo", eng::MouseMode::HIDDEN},
-        {{"pc", "debug"}, "src/screens/splashscreen", eng::MouseMode::VISIBLE},
+        {{"pc"}, "Splash", eng::MouseMode::HIDDEN},
+        {{"switch", "console"}, "PublisherSplash", eng::MouseMode::HIDDEN},
+        {{"pc", "debug"}, "Splash", eng::MouseMode::VISIBLE},
     };
+    SceneChanger* changer = SceneChanger::singleton();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.splash);
         eng::Input::get().set_mouse_mode(eng::MouseMode::VISIBLE);
         test::FeatureTags tags(c.present);
-        eng::LogCapture log;
-        StartUp* s = start();
-        EXPECT_TRUE(log.contains(eng::cat("Failed to change scene, ", c.splash, " doesn't exists."))) << c.splash;
-        EXPECT_EQ(eng::Input::get().get_mouse_mode(), c.pointer) << c.splash;
-        s->free();
+        eng::ObjectRef<StartUp> s(start());
+        // A console's first run waits for its settings file before it goes on.
+        for (int i = 0; i < 60 * 60 && (s.is_valid() || changer->changing_scene); ++i) tree.step_frame();
+        eng::Node* scene = tree.get_current_scene();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(std::string(scene->get_name().c_str()), c.splash);
+        EXPECT_FALSE(s.is_valid()) << "the start-up made way for it";
+        EXPECT_EQ(eng::Input::get().get_mouse_mode(), c.pointer);
+        scene->free();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
 #include "tests/src/game_objects/characters/heroine_fixture.hpp"
+#include "tests/support/scene_values.hpp"
 
 namespace qv::test {
 namespace {
@@ -546,10 +547,14 @@ namespace qv::test {
 namespace {
 
 TEST_F(Heroine, StandingStillLongEnoughGoesFromTheGuardToTheIdlePose) {
+    const double wait =
+        eng::scene_value(eng::ResourceLoader::load_scene("src/game_objects/characters/voduvez"), "Timers/TimerIdle",
+                         "wait_time")
+            .to_real();
     Voduvez* v = spawn_on_floor(0);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(anim_of(v), "idle-guard");
-    frames(60 * 4 + 5);
+    tree.step_seconds(wait + 5 * FRAME);
     EXPECT_EQ(v->state, "idle");
     EXPECT_EQ(anim_of(v), "idle");
     // Any change of state restarts the wait.

@@ -44,6 +44,7 @@ protected:
             eng::ResourceLoader::clear_cache();
             eng::ResourceFS::shutdown();
         }
+        GameStateTest::TearDown();
     }
 
     void mount_repository() {

@@ -2,9 +2,9 @@
 
 #include "engine/core/log.hpp"
 #include "engine/io/resource_loader.hpp"
-#include "engine/scene/timer.hpp"
 #include "src/game_objects/vfx/water_splash.hpp"
 #include "tests/src/game_objects/room/room_fixture.hpp"
+#include "tests/support/scene_values.hpp"
 
 namespace qv::test {
 namespace {
@@ -16,6 +16,10 @@ protected:
         mount_repository();
         scene = eng::ResourceLoader::load_scene("src/game_objects/vfx/water_splash");
         ASSERT_TRUE(scene);
+    }
+    void TearDown() override {
+        scene = {};
+        RoomTest::TearDown();
     }
     WaterSplash* make(int amount) {
         auto* s = dynamic_cast<WaterSplash*>(scene->instance());
@@ -36,9 +40,11 @@ TEST_F(WaterSplashTest, BurstsWithTheAmountGivenAndGoesWhenItsTimerEnds) {
     EXPECT_EQ(splash->get_amount(), 5);
     EXPECT_GT(splash->get_active_count(), 0);
     EXPECT_EQ(splash->get_param_color_ramp().get(), ramp.get());
-    auto* timer = splash->get_node_as<eng::Timer>("TimerFree");
-    ASSERT_NE(timer, nullptr);
-    tree.step_seconds(timer->get_wait_time() + 0.1);
+    const double life = eng::scene_value(scene, "TimerFree", "wait_time").to_real();
+    ASSERT_GT(life, 0.2);
+    tree.step_seconds(life - 0.1);
+    EXPECT_TRUE(ref.is_valid()) << "not before its time";
+    tree.step_seconds(0.2);
     EXPECT_FALSE(ref.is_valid());
 }
 

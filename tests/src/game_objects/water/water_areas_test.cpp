@@ -9,6 +9,7 @@
 #include "src/game_objects/water/area_recover_thermal.hpp"
 #include "tests/src/game_objects/water/water_fixture.hpp"
 #include "tests/support/fake_game_interface.hpp"
+#include "tests/support/scene_values.hpp"
 
 namespace qv::test {
 
@@ -230,11 +231,21 @@ TEST_F(AreaRecoverThermalTest, AnIdleGaugeDoesNotStartTheTimerAndAStoppedOneEnds
 }
 
 TEST_F(AreaRecoverThermalTest, TheTimerRunsOnItsOwnWhileShesInside) {
+    const double every =
+        eng::scene_value(eng::ResourceLoader::load_scene("src/game_objects/water/area_recover_thermal"), "TimerRecover",
+                         "wait_time")
+            .to_real();
+    ASSERT_GT(every, 0.2);
     bar->start("underwater", 50);
+    // The gauge's own tick is held, so only the recoveries move it.
+    bar->TimerAddStat->set_paused(true);
     step_in();
-    // Long enough for the recovery ticks to outweigh the gauge's own rise.
-    tree.step_seconds(zone->TimerRecover->get_wait_time() * 2 + 0.05);
-    EXPECT_LT(bar->value, 50);
+    tree.step_seconds(every - 0.1);
+    EXPECT_EQ(bar->value, 50) << "not before a whole period";
+    tree.step_seconds(0.2);
+    EXPECT_EQ(bar->value, 40);
+    tree.step_seconds(every);
+    EXPECT_EQ(bar->value, 30) << "and again a period later";
 }
 
 } // namespace

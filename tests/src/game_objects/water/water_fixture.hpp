@@ -60,6 +60,11 @@ protected:
         room->add_child(scenario);
         vars->GameScenario = scenario;
     }
+    void TearDown() override {
+        _water_scene = {};
+        _detector_scene = {};
+        RoomTest::TearDown();
+    }
 
     WaterAreaTilemap* make_water(eng::Vector2 at = {0, 0}) {
         if (!_water_scene) _water_scene = eng::ResourceLoader::load_scene("src/game_objects/water/water_area_tilemap");
