@@ -17,12 +17,11 @@
 #include "engine/io/resource_loader.hpp"
 #include "engine/platform/main_loop.hpp"
 #include "engine/scene/scene_tree.hpp"
-#include "engine/scene/node2d.hpp"
 #include "engine/scene/viewport.hpp"
 #include "src/autoload/autoloads.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/display_target.hpp"
-#include "src/autoload/vars_global.hpp"
+#include "src/run_digest.hpp"
 #include "src/scripts/start_up.hpp"
 
 namespace qv {
@@ -145,11 +144,8 @@ int run(const LaunchOptions& options, bool headless) {
                 loop.is_headless() ? "headless" : "window", static_cast<unsigned long long>(run),
                 double(tree.get_physics_frame()) / 60.0, static_cast<unsigned long long>(options.seed),
                 !scene ? "(none)" : scene->get_filename().empty() ? scene->get_name().c_str() : scene->get_filename().c_str());
-    if (VarsGlobal* vars = VarsGlobal::singleton())
-        if (auto* heroine = dynamic_cast<eng::Node2D*>(vars->Player.get())) {
-            const eng::Vector2 at = heroine->get_global_position();
-            std::printf("heroine at (%.2f, %.2f), state %s\n", at.x, at.y, heroine->get("state").to_string().c_str());
-        }
+    // One line to compare two runs by: the same seed and recording end on the same one.
+    std::printf("%s\n", RunDigest::of_game().line().c_str());
     if (!options.screenshot.empty()) {
         eng::Viewport* view = loop.get_root_viewport();
         if (view->get_render_count() == 0) view->render(); // --frames 0 still shows the scene

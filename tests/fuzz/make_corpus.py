@@ -132,6 +132,87 @@ CSV_SEEDS = {
 }
 
 
+# Timelines name the custom kinds dialogue_fuzz.cpp registers: go_on, hold, next_inside, replace.
+DIALOGUE_SEEDS = {
+    "full.json": """{"format": 1, "events": [
+  {"type": "theme", "theme": "default"},
+  {"type": "text", "character": "Margaret", "portrait": "smile", "text": "Hi, [color=yellow]you[/color]."},
+  {"type": "custom", "kind": "go_on", "data": {"amount": 3}},
+  {"type": "label", "name": "menu"},
+  {"type": "question", "character": "Margaret", "text": "Want something?", "options": [
+    {"text": "Buy", "condition": {"all": [{"variable": "money", "op": ">=", "value": 700},
+                                         {"variable": "bought", "op": "==", "value": 0}]},
+     "set": {"bought": 1},
+     "events": [{"type": "signal", "name": "bought"}, {"type": "set", "variable": "money", "op": "-=", "value": 700}]},
+    {"text": "Play", "set": {"choice": "playsong"}},
+    {"text": "Again", "jump": "menu"}]},
+  {"type": "condition", "if": {"any": [{"variable": "choice", "op": "==", "value": "playsong"},
+                                       {"variable": "money", "op": "<", "value": 0}]},
+   "then": [{"type": "text", "text": "Play, then.", "wait": 0.05}], "else": [{"type": "wait", "seconds": 0.05}]},
+  {"type": "end"},
+  {"type": "text", "text": "never shown"}
+]}""",
+    "customs.json": """{"format": 1, "events": [
+  {"type": "custom", "kind": "next_inside"}, {"type": "custom", "kind": "next_inside"},
+  {"type": "custom", "kind": "hold", "data": {"on": true, "seconds": 0.1}},
+  {"type": "custom", "kind": "replace", "data": {"text": "swapped"}},
+  {"type": "text", "text": "lost to the swap"}
+]}""",
+    "unknown_kind.json": '{"format": 1, "events": [{"type": "custom", "kind": "flash", "data": {"time_flash": 0.5}}, {"type": "text", "text": "x"}]}',
+    "bad_data.json": '{"format": 1, "events": [{"type": "custom", "kind": "go_on", "data": {"amount": 11, "extra": 1}}, {"type": "custom", "kind": "hold"}]}',
+    "silent_loop.json": '{"format": 1, "events": [{"type": "label", "name": "a"}, {"type": "set", "variable": "money", "op": "+=", "value": 1}, {"type": "jump", "label": "a"}]}',
+    "overflow.json": '{"format": 1, "events": [{"type": "set", "variable": "money", "value": 9223372036854775807}, {"type": "set", "variable": "money", "op": "+=", "value": 1}, {"type": "set", "variable": "choice", "op": "+=", "value": 1}]}',
+    "hidden_options.json": '{"format": 1, "events": [{"type": "question", "text": "?", "options": [{"text": "no", "condition": {"variable": "money", "op": ">", "value": 5}}]}, {"type": "text", "text": "skipped to"}]}',
+    "wrong_kinds.json": '{"format": 1, "events": [{"type": "set", "variable": "money", "value": "lots"}, {"type": "condition", "if": {"variable": "choice", "op": "<", "value": 3}, "then": []}]}',
+    "missing_label.json": '{"format": 1, "events": [{"type": "jump", "label": "shop"}, {"type": "label", "name": "x"}, {"type": "label", "name": "x"}]}',
+    "bad_fields.json": '{"format": 1, "events": [{"type": "text"}, {"type": "wait", "seconds": -1}, {"type": "question", "options": []}, {"type": "nope"}, 3, {"type": "text", "text": "a", "colour": 1}]}',
+    "wrong_format.json": '{"format": 2, "events": [], "extra": true}',
+    "deep.json": '{"format": 1, "events": [' + '{"type":"condition","then":[' * 66 + ']}' * 66 + ']}',
+    "not_json.json": '{"format": 1, "events": [',
+    "empty.json": "",
+}
+
+RECORDING_HEAD = '{"format": "qv-input-recording", "version": 1, '
+
+RECORDING_SEEDS = {
+    "session.json": RECORDING_HEAD + """"frames": 80, "entries": [
+  {"frame": 0, "event": {"type": "key", "scancode": 16777233, "pressed": true}},
+  {"frame": 10, "event": {"type": "key", "scancode": 88, "pressed": true}},
+  {"frame": 12, "event": {"type": "key", "scancode": 88, "pressed": false}},
+  {"frame": 20, "joy_connected": {"device": 0, "name": "Fake Pad", "guid": "03000000fade0000c0de000001010000"}},
+  {"frame": 25, "event": {"type": "joy_button", "button": 0, "pressed": true}},
+  {"frame": 26, "event": {"type": "joy_button", "button": 0, "pressed": false}},
+  {"frame": 30, "event": {"type": "joy_motion", "axis": 7, "value": 1}},
+  {"frame": 46, "event": {"type": "joy_motion", "axis": 0, "value": -0.8}},
+  {"frame": 62, "event": {"type": "key", "scancode": 16777221, "pressed": true}},
+  {"frame": 62, "event": {"type": "key", "scancode": 16777221, "pressed": false}},
+  {"frame": 70, "joy_disconnected": 0}
+]}""",
+    "two_pads.json": RECORDING_HEAD + """"frames": 12, "entries": [
+  {"frame": 0, "joy_connected": {"device": 5, "name": "A", "guid": "03000000fade0000c0de000001010000"}},
+  {"frame": 1, "joy_connected": {"device": 2, "name": "B", "guid": "not a guid"}},
+  {"frame": 2, "event": {"type": "joy_button", "button": 3, "pressed": true, "device": 5}},
+  {"frame": 3, "joy_disconnected": 5},
+  {"frame": 4, "event": {"type": "joy_button", "button": 3, "pressed": false, "device": 5}},
+  {"frame": 5, "joy_disconnected": 9},
+  {"frame": 6, "joy_connected": {"device": 5, "name": "A again", "guid": ""}},
+  {"frame": 11, "event": {"type": "joy_motion", "axis": 1, "value": 0.1, "device": 2}}
+]}""",
+    "empty.json": RECORDING_HEAD + '"frames": 0, "entries": []}',
+    "long.json": RECORDING_HEAD + '"frames": 1099511627776, "entries": [{"frame": 1099511627775, "event": {"type": "key", "scancode": 88, "pressed": true}}]}',
+    "too_long.json": RECORDING_HEAD + '"frames": 1099511627777, "entries": []}',
+    "backwards.json": RECORDING_HEAD + '"frames": 9, "entries": [{"frame": 5, "joy_disconnected": 0}, {"frame": 4, "joy_disconnected": 0}]}',
+    "past_end.json": RECORDING_HEAD + '"frames": 3, "entries": [{"frame": 3, "joy_disconnected": 0}]}',
+    "bad_numbers.json": RECORDING_HEAD + '"frames": 2.5, "entries": [{"frame": -1, "joy_disconnected": 1e300}]}',
+    "two_kinds.json": RECORDING_HEAD + '"frames": 3, "entries": [{"frame": 0, "joy_disconnected": 0, "event": {"type": "key", "scancode": 1, "pressed": true}}]}',
+    "bad_event.json": RECORDING_HEAD + '"frames": 3, "entries": [{"frame": 0, "event": {"type": "laser", "pressed": true}}, {"frame": 1, "joy_connected": {"device": 0}}]}',
+    "unknown_field.json": RECORDING_HEAD + '"frames": 1, "entries": [], "speed": 2}',
+    "newer.json": '{"format": "qv-input-recording", "version": 2, "frames": 1, "entries": []}',
+    "other_file.json": '{"format": "qv-settings", "version": 1}',
+    "not_json.json": RECORDING_HEAD + '"frames": ',
+}
+
+
 def write(target, seeds):
     folder = os.path.join(HERE, "corpus", target)
     os.makedirs(folder, exist_ok=True)
@@ -147,3 +228,5 @@ if __name__ == "__main__":
     write("binary_value", binary_seeds())
     write("json", JSON_SEEDS)
     write("csv", CSV_SEEDS)
+    write("dialogue", DIALOGUE_SEEDS)
+    write("input_recording", RECORDING_SEEDS)
