@@ -16,6 +16,7 @@
 #include "src/autoload/scene_changer.hpp"
 #include "src/autoload/thermal_bar.hpp"
 #include "src/autoload/vars_global.hpp"
+#include "src/classes/funcs_scenes.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/room/room_camera.hpp"
 
@@ -65,6 +66,7 @@ void GScenario::bind_members(eng::ClassBinder<GScenario>& b) {
     b.method("_on_TimerEnableSmooth_timeout", &GScenario::_on_TimerEnableSmooth_timeout);
     b.method("_on_camera_positioned_on_player", &GScenario::_on_camera_positioned_on_player);
     b.signal("character_ready");
+    b.signal("enemy_defeated", {"enemy_id"});
     for (const char* s : {"boss_defeated", "boss_death_animation_ended", "circuit_obtained", "foo_bar",
                           "enemy_damaged_by_whip_abc"})
         b.signal(s);
@@ -143,15 +145,7 @@ void GScenario::_exit_tree() {
 
 eng::Node* GScenario::_spawn(eng::Ref<eng::PackedScene>& slot, const char* path) {
     // Loaded on first use and held, so repeated hits do not read the file again.
-    if (!slot) {
-        if (!eng::ResourceLoader::exists(path)) {
-            eng::log_error(eng::cat("GScenario: no scene ", path));
-            return nullptr;
-        }
-        slot = eng::ResourceLoader::load_scene(path);
-        if (!slot) return nullptr;
-    }
-    return slot->instance();
+    return FuncsScenes::instance(slot, path);
 }
 
 void GScenario::show_damage_number(int64_t damage, eng::Vector2 glob_pos, const std::string& color, bool critic) {
