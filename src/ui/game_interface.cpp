@@ -26,6 +26,11 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("update_stamina_stats", &GameInterface::update_stamina_stats);
     b.method("set_visible_vgamepad", &GameInterface::set_visible_vgamepad, {eng::Value(true)});
     b.method("show_notif_item_obtained", &GameInterface::show_notif_item_obtained, {eng::Value("Test"), eng::Value(0)});
+    b.method("show_levelup_reached", &GameInterface::show_levelup_reached);
+    b.method("show_quick_enemy_info", &GameInterface::show_quick_enemy_info);
+    b.method("show_quick_text", &GameInterface::show_quick_text, {eng::Value(-75.0)});
+    b.method("apply_negative_status", &GameInterface::apply_negative_status, {eng::Value("NONE")});
+    b.method("start_timers_negative_status", &GameInterface::start_timers_negative_status);
     for (const char* s : {"alloy_changed", "set_changed", "equip_changed", "dialog_started", "boss_orb_obtained",
                           "item_inventory_selected", "select_item_inventory_closed"})
         b.signal(s);
@@ -126,6 +131,20 @@ void GameInterface::set_visible_vgamepad(bool val) {
 
 void GameInterface::show_notif_item_obtained(const std::string& txt, int64_t) {
     eng::log_info(eng::cat("GameInterface: ", txt));
+}
+
+void GameInterface::show_levelup_reached() { eng::log_info("GameInterface: a level was reached"); }
+
+void GameInterface::show_quick_enemy_info(const eng::Dictionary& enemy_data, int64_t hpnow, int64_t hpmax) {
+    eng::log_debug(eng::cat("GameInterface: ", enemy_data.get("name", "").to_string(), " ", hpnow, "/", hpmax));
+}
+
+void GameInterface::show_quick_text(const std::string& txt, eng::Node*, double) {
+    eng::log_info(eng::cat("GameInterface: ", txt));
+}
+
+void GameInterface::apply_negative_status(const std::string& negative_status) {
+    eng::log_info(eng::cat("GameInterface: status ", negative_status));
 }
 
 void GameInterface::_on_achievment_obtained(const eng::Value& id) {

@@ -38,6 +38,12 @@ public:
     void update_stamina_stats();
     void set_visible_vgamepad(bool val = true);
     void show_notif_item_obtained(const std::string& txt = "Test", int64_t paneltype = 0);
+    // Until the real interface: what combat asks of it is only written to the log.
+    void show_levelup_reached();
+    void show_quick_enemy_info(const eng::Dictionary& enemy_data, int64_t hpnow, int64_t hpmax);
+    void show_quick_text(const std::string& txt, eng::Node* where_node, double offset_y = -75);
+    void apply_negative_status(const std::string& negative_status = "NONE");
+    void start_timers_negative_status() {}
 
     // The room's scene name and path, from the current scene (or this node's owner).
     static std::string room_name_of(const std::string& path);

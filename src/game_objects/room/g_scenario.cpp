@@ -17,6 +17,7 @@
 #include "src/autoload/scene_changer.hpp"
 #include "src/autoload/thermal_bar.hpp"
 #include "src/autoload/vars_global.hpp"
+#include "src/classes/funcs_scenes.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/room/room_camera.hpp"
 
@@ -142,15 +143,7 @@ void GScenario::_exit_tree() {
 
 eng::Node* GScenario::_spawn(eng::Ref<eng::PackedScene>& slot, const char* path) {
     // Loaded on first use and held, so repeated hits do not read the file again.
-    if (!slot) {
-        if (!eng::ResourceLoader::exists(path)) {
-            eng::log_error(eng::cat("GScenario: no scene ", path));
-            return nullptr;
-        }
-        slot = eng::ResourceLoader::load_scene(path);
-        if (!slot) return nullptr;
-    }
-    return slot->instance();
+    return FuncsScenes::instance(slot, path);
 }
 
 void GScenario::show_damage_number(int64_t damage, eng::Vector2 glob_pos, const std::string& color, bool critic) {

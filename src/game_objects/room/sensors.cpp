@@ -8,10 +8,8 @@
 #include "engine/scene/canvas_item.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "engine/scene/timer.hpp"
-#include "src/autoload/csvdb_loader.hpp"
-#include "src/autoload/elemental_circuits.hpp"
 #include "src/autoload/vars_global.hpp"
-#include "src/classes/gvar.hpp"
+#include "src/game_objects/hit_hurt_boxes/hitbox_player.hpp"
 
 namespace qv {
 
@@ -136,14 +134,6 @@ void InteractableArea2DIndicator::set_disabled() {
 
 // --- AreaDetectPlayerWeaponAttrbs
 
-namespace {
-
-eng::Array table_elements(const std::string& table, const std::string& key) {
-    return ElementalCircuits::split_elements(CSVDBLoader::row(table, key).get("attrb_elemental", "").to_string());
-}
-
-} // namespace
-
 void AreaDetectPlayerWeaponAttrbs::bind_members(eng::ClassBinder<AreaDetectPlayerWeaponAttrbs>& b) {
     b.signal("attr_detected", {"attrb_elemental"});
 }
@@ -152,30 +142,13 @@ void AreaDetectPlayerWeaponAttrbs::_ready() {
     connect("area_entered", eng::callable_mp(this, &AreaDetectPlayerWeaponAttrbs::_on_area_entered));
 }
 
-eng::Array AreaDetectPlayerWeaponAttrbs::elements_of(eng::Node* hitbox) {
-    // Only player hit boxes name the spell that made them; enemy ones have no such field.
-    if (!hitbox || !hitbox->has_property("from_circuit_action")) return {};
-    const std::string identifier = hitbox->get("identifier").to_string();
-    if (identifier.rfind("whip", 0) == 0) {
-        VarsGlobal* vars = VarsGlobal::singleton();
-        if (!vars) return {};
-        const eng::Array selected = vars->game_data.get("player_ec_alloy_selected", eng::Array()).to_array();
-        const int64_t set = vars->get_current_set();
-        if (set < 0 || set >= int64_t(selected.size())) return {};
-        const int64_t alloy = selected.get(set).to_int();
-        if (alloy < 0) return {};
-        const std::string name = GVar::name_at(GVar::Enum::ALLOYS, alloy + 1);
-        if (name.empty()) {
-            eng::log_error(eng::cat("AreaDetectPlayerWeaponAttrbs: no alloy ", alloy));
-            return {};
-        }
-        return table_elements("alloys_elements", name);
-    }
-    const std::string circuit = hitbox->get("from_circuit_action").to_string();
-    if (!circuit.empty()) return table_elements("elemental_circuits", circuit);
-    const std::string custom = hitbox->get("custom_attrb_elemental").to_string();
-    if (!custom.empty()) return ElementalCircuits::split_elements(custom);
-    return {};
+eng::Array AreaDetectPlayerWeaponAttrbs::elements_of(eng::Node* area) {
+    // Only the heroine's weapons carry elements; a whip is its alloy and nothing else.
+    auto* hitbox = dynamic_cast<HitboxPlayer*>(area);
+    if (!hitbox) return {};
+    if (hitbox->is_whip()) return HitboxPlayer::selected_alloy_elements();
+    if (!hitbox->from_circuit_action.empty()) return HitboxPlayer::circuit_elements(hitbox->from_circuit_action);
+    return HitboxPlayer::custom_elements(hitbox->custom_attrb_elemental);
 }
 
 void AreaDetectPlayerWeaponAttrbs::_on_area_entered(eng::Node* area) {

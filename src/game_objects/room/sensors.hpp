@@ -58,7 +58,7 @@ private:
 };
 
 // Tells what elements a player weapon that touches it carries, so a prop can react to fire and
-// the like. Hit boxes are read by their fields only.
+// the like.
 class AreaDetectPlayerWeaponAttrbs : public eng::Area2D {
     ENG_CLASS(AreaDetectPlayerWeaponAttrbs, eng::Area2D)
 public:

@@ -5,9 +5,10 @@
 
 #include "engine/physics/collision_shape2d.hpp"
 #include "engine/physics/shape2d.hpp"
+#include "src/game_objects/hit_hurt_boxes/hitbox_enemy.hpp"
+#include "src/game_objects/hit_hurt_boxes/hitbox_player.hpp"
 #include "src/game_objects/room/sensors.hpp"
 #include "tests/src/game_objects/room/room_fixture.hpp"
-#include "tests/support/fake_hitboxes.hpp"
 
 namespace qv::test {
 namespace {
@@ -85,7 +86,7 @@ TEST_F(WeaponAttrbsTest, EachKindOfHitReportsItsElementsByTheFirstRuleThatApplie
         select_alloy(0, c.alloy_set0);
         select_alloy(1, c.alloy_set1);
         AreaDetectPlayerWeaponAttrbs* detector = add_detector();
-        auto* hitbox = add_area<FakeHitboxPlayer>(room, {1000, 1000}, "HitboxPlayer");
+        auto* hitbox = add_area<HitboxPlayer>(room, {1000, 1000}, "HitboxPlayer");
         hitbox->identifier = c.identifier;
         hitbox->from_circuit_action = c.circuit;
         hitbox->custom_attrb_elemental = c.custom;
@@ -105,7 +106,7 @@ TEST_F(WeaponAttrbsTest, OnlyTheHeroinesWeaponsAreRead) {
     select_alloy(0, int64_t(GVar::ALLOYS::P));
     add_detector();
     // An enemy's box named like a whip, and a bare area, while a "pyro" alloy is selected.
-    auto* enemy = add_area<FakeHitboxEnemy>(room, {1000, 1000}, "HitboxEnemy");
+    auto* enemy = add_area<HitboxEnemy>(room, {1000, 1000}, "HitboxEnemy");
     enemy->identifier = "whip_a";
     eng::Area2D* plain = add_area(room, {1000, 1000}, "Plain");
     tree.step_frame();
@@ -119,7 +120,7 @@ TEST_F(WeaponAttrbsTest, ASelectedAlloyOutsideTheListReportsNothing) {
     // A record from an older or broken save; the detector must not pick some other alloy.
     select_alloy(0, 99);
     add_detector();
-    auto* hitbox = add_area<FakeHitboxPlayer>(room, {1000, 1000}, "HitboxPlayer");
+    auto* hitbox = add_area<HitboxPlayer>(room, {1000, 1000}, "HitboxPlayer");
     hitbox->identifier = "whip_a";
     eng::LogCapture log;
     swing(hitbox);

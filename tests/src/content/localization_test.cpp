@@ -1,0 +1,68 @@
+// The game's texts: the start-up loads the translation tables, and every key the combat code and
+// the tables name has an English text.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/io/resource_fs.hpp"
+#include "engine/text/translation_server.hpp"
+#include "src/autoload/config.hpp"
+#include "src/autoload/csvdb_loader.hpp"
+#include "src/classes/gvar.hpp"
+#include "tests/support/game_state.hpp"
+
+namespace qv {
+namespace {
+
+class LocalizationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* source = std::getenv("QV_SOURCE_DIR");
+        ASSERT_EQ(eng::ResourceFS::init(source ? source : QV_SOURCE_DIR), eng::Error::OK);
+        eng::TranslationServer::get().clear();
+        add_autoloads(tree);
+        // What the start-up does before anything else.
+        Config::singleton()->init_config();
+        eng::TranslationServer::get().set_locale("en");
+    }
+    void TearDown() override {
+        eng::TranslationServer::get().clear();
+        eng::ResourceFS::shutdown();
+    }
+    static bool translated(const std::string& key) { return eng::TranslationServer::get().has_translation(key); }
+
+    eng::SceneTree tree;
+};
+
+TEST_F(LocalizationTest, TheStartUpLoadsEveryLanguage) {
+    const std::vector<std::string>& locales = eng::TranslationServer::get().get_loaded_locales();
+    for (const char* locale : {"en", "es", "pt_BR"})
+        EXPECT_NE(std::find(locales.begin(), locales.end(), locale), locales.end()) << locale;
+    EXPECT_EQ(eng::tr("ELEMENT"), "Element");
+    eng::TranslationServer::get().set_locale("es");
+    EXPECT_EQ(eng::tr("ELEMENT"), "Elemento");
+}
+
+TEST_F(LocalizationTest, EveryKeyTheCombatCodeShowsHasAText) {
+    for (const char* key : {"OBJECT", "ELEMENT", "INEEDSILVER_SO2"}) EXPECT_TRUE(translated(key)) << key;
+    const auto& alloys = GVar::keys(GVar::Enum::ALLOYS);
+    for (size_t i = 1; i < alloys.size(); ++i)
+        for (const char* suffix : {"_TITLE", "_DESC"}) EXPECT_TRUE(translated(alloys[i] + suffix)) << alloys[i] << suffix;
+}
+
+TEST_F(LocalizationTest, EveryEnemyAndWeaponRowNamesATranslatedText) {
+    CSVDBLoader* tables = CSVDBLoader::singleton();
+    ASSERT_NE(tables, nullptr);
+    for (const char* table : {"enemies", "enemies_weapons"})
+        for (const auto& [key, row] : tables->get_db(table)) {
+            const std::string name = row.to_dictionary().get("name").to_string();
+            EXPECT_TRUE(translated(name)) << table << "." << key.to_string() << ": " << name;
+        }
+}
+
+} // namespace
+} // namespace qv

@@ -1,0 +1,35 @@
+#pragma once
+
+// A recording stand-in for the heroine as her hurt box and the pickups reach her: the reactions a
+// hit asks of her (`hurt`, `death`, `invencibility`), the locks a pickup puts on her, her body
+// node, and physics updates that death switches off. Each call is recorded in `log`.
+
+#include "engine/core/value.hpp"
+#include "engine/scene/node2d.hpp"
+#include "tests/support/call_log.hpp"
+
+namespace qv::test {
+
+class FakeHeroine : public eng::Node2D {
+    ENG_CLASS(FakeHeroine, eng::Node2D)
+public:
+    bool enabled_input = true;
+    eng::Node2D* BodyNode = nullptr;
+    CallLog log;
+
+    FakeHeroine();
+    static void bind_members(eng::ClassBinder<FakeHeroine>& b);
+    void _physics_process(double) override {}
+
+    void hurt(int64_t knockback_intensity, eng::Node* damage_area, double invenc_time = 1.7);
+    // As hers does: no more physics updates, so later hits are ignored.
+    void death();
+    void invencibility(double time_inv = 1.7, bool modulate_sprite = true);
+    void set_enabled_input(bool enable = true);
+    void stop_move() { log.record("stop_move"); }
+
+private:
+    eng::Node* _get_body_node() const { return BodyNode; }
+};
+
+} // namespace qv::test
