@@ -88,9 +88,12 @@ std::vector<std::string> controller_buttons() {
     return out;
 }
 
+// A value as a warning quotes it: short, and without the control characters a file may hold.
 std::string shown(const eng::Value& v) {
     std::string text = v.is_string() ? eng::cat('"', v.to_string(), '"') : v.to_string();
     if (text.size() > SHOWN_VALUE_MAX) text = text.substr(0, SHOWN_VALUE_MAX) + "...";
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return text;
 }
 
