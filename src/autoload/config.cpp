@@ -346,7 +346,7 @@ std::vector<Config::Entry> Config::quiet_default_entries() const {
     };
 }
 
-std::vector<Config::Entry> Config::read_only_entries() {
+std::vector<Config::Entry> Config::checked_only_entries() {
     return {
         {"video", "screen_scaling", false},
         {"video", "aditional_glow", false},
@@ -388,7 +388,7 @@ size_t Config::repair(eng::ConfigFile& file) const {
     };
     for (const Entry& entry : default_entries()) check(entry);
     for (const Entry& entry : quiet_default_entries()) check(entry);
-    for (const Entry& entry : read_only_entries()) check(entry);
+    for (const Entry& entry : checked_only_entries()) check(entry);
     for (const std::string& action : file.get_section_keys("helper_btn_icon"))
         check({"helper_btn_icon", action, 0, range(0, ICON_FRAME_MAX)});
     return replaced;

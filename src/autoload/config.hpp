@@ -64,7 +64,8 @@ public:
     const std::string& get_path() const { return _path; }
     bool is_initial_config_done() const;
 
-    // Defaults every missing key and applies every key, then emits file_is_ok and writes the file.
+    // Puts back the default of every stored value that does not fit (repair), defaults every
+    // missing key and applies every key, then emits file_is_ok and writes the file.
     // A coroutine: consoles wait 0.1 s after each default they write. The result is in
     // get_check_result() once `file_is_ok` came. When the file could not be opened, the defaults
     // live in memory only, a notice says so, and start-up still gets file_is_ok.
@@ -83,7 +84,7 @@ public:
     // Stored without being applied, after the others.
     std::vector<Entry> quiet_default_entries() const;
     // Never written by check_file, read with these defaults; checked when present.
-    static std::vector<Entry> read_only_entries();
+    static std::vector<Entry> checked_only_entries();
     // Whether a stored value fits the entry: its default's type, inside its limits.
     static bool accepts(const Entry& entry, const eng::Value& value);
     // Puts the default in place of every stored value that does not fit its entry (icon frames

@@ -25,7 +25,7 @@ const qv::Config& store() {
 
 bool all_fit(const qv::Config& config, const eng::ConfigFile& file) {
     std::vector<qv::Config::Entry> entries = config.default_entries();
-    for (const auto& more : {config.quiet_default_entries(), qv::Config::read_only_entries()})
+    for (const auto& more : {config.quiet_default_entries(), qv::Config::checked_only_entries()})
         entries.insert(entries.end(), more.begin(), more.end());
     for (const qv::Config::Entry& e : entries)
         if (file.has_section_key(e.section, e.key) && !qv::Config::accepts(e, file.get_value(e.section, e.key)))
