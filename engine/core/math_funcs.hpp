@@ -42,6 +42,16 @@ constexpr T clamp(T value, std::type_identity_t<T> min, std::type_identity_t<T> 
     return value;
 }
 
+// A real's whole part toward zero, saturating at the ends of int64 (NaN gives 0): a plain cast
+// of a value outside them is undefined.
+inline int64_t truncate_to_int(double d) {
+    constexpr double TWO_TO_63 = 9223372036854775808.0;
+    if (std::isnan(d)) return 0;
+    if (d >= TWO_TO_63) return std::numeric_limits<int64_t>::max();
+    if (d <= -TWO_TO_63) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(d);
+}
+
 // NaN counts as 0 so it cannot pick a direction.
 constexpr double sign(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/math_funcs.hpp"
 #include "engine/core/object.hpp"
 
 namespace eng {
@@ -318,14 +319,6 @@ double parse_real_prefix(const std::string& s) {
     return v;
 }
 
-// A real cast to a whole number truncates toward zero and saturates instead of overflowing.
-int64_t truncate_real(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
-    if (d <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
-    return int64_t(d);
-}
-
 } // namespace
 
 std::string format_real(double d) {
@@ -363,7 +356,7 @@ int64_t Value::to_int() const {
     switch (type()) {
     case ValueType::BOOL: return std::get<bool>(_v) ? 1 : 0;
     case ValueType::INT: return std::get<int64_t>(_v);
-    case ValueType::REAL: return truncate_real(std::get<double>(_v));
+    case ValueType::REAL: return truncate_to_int(std::get<double>(_v));
     case ValueType::STRING: return parse_int_prefix(std::get<std::string>(_v));
     default: return 0;
     }

@@ -111,19 +111,19 @@ ConfigFile::Section* ConfigFile::_find(std::string_view section) {
     return const_cast<Section*>(std::as_const(*this)._find(section));
 }
 
-Error ConfigFile::load(std::string_view path) {
+Error ConfigFile::load(std::string_view path, std::vector<std::string>* dropped) {
     std::string text;
     Error err = read_file_text(path, text);
     if (!ok(err)) {
         log_debug(cat("ConfigFile: cannot read ", path, ": ", error_name(err)));
         return err;
     }
-    err = parse(text);
+    err = parse(text, dropped);
     if (!ok(err)) log_debug(cat("ConfigFile: ", path, " is not a settings file"));
     return err;
 }
 
-Error ConfigFile::parse(std::string_view text) {
+Error ConfigFile::parse(std::string_view text, std::vector<std::string>* dropped) {
     JsonOptions options;
     options.integers_as_int = true;
     Value root;
@@ -135,12 +135,15 @@ Error ConfigFile::parse(std::string_view text) {
         return Error::ERR_PARSE_ERROR;
     }
     std::vector<Section> sections;
+    std::vector<std::string> left_out;
     for (const auto& [name, body] : *top) {
         const Dictionary* keys = body.as_dictionary();
         if (!keys) {
             log_debug(cat("ConfigFile: section \"", name.to_string(), "\" is a ", value_type_name(body.type()),
                           ", not an object"));
-            return Error::ERR_PARSE_ERROR;
+            if (!dropped) return Error::ERR_PARSE_ERROR;
+            left_out.push_back(name.to_string());
+            continue;
         }
         Section s{name.to_string(), {}};
         s.keys.reserve(keys->size());
@@ -151,6 +154,7 @@ Error ConfigFile::parse(std::string_view text) {
         sections.push_back(std::move(s));
     }
     _sections = std::move(sections);
+    if (dropped) *dropped = std::move(left_out);
     return Error::OK;
 }
 

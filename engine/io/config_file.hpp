@@ -22,8 +22,10 @@ class ConfigFile {
 public:
     // Both replace the whole content on success and leave it untouched on any error: a missing
     // file, text that is not JSON, a top level or a section that is not an object (ERR_PARSE_ERROR).
-    Error load(std::string_view path);
-    Error parse(std::string_view text);
+    // With `dropped` a section that is not an object is left out instead, its name added there,
+    // and the rest is read.
+    Error load(std::string_view path, std::vector<std::string>* dropped = nullptr);
+    Error parse(std::string_view text, std::vector<std::string>* dropped = nullptr);
     // Atomic: the old file stays whole if anything fails.
     Error save(std::string_view path) const;
     std::string to_text() const;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <set>
 
 #include "engine/core/log.hpp"
 #include "engine/io/path.hpp"
@@ -134,22 +135,37 @@ Error writable_file_path(std::string_view path, std::string& os_path) {
     return Error::OK;
 }
 
+const char* file_kind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Only regular files are read: a FIFO or a device would block the read (or never end), so it is
+// refused before it is opened. The open itself does not block either, in case the path changed
+// in between.
 Error read_os_file(const std::string& os_path, std::vector<uint8_t>& out) {
-    int fd = ::open(os_path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (::stat(os_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        log_error(cat("cannot read ", os_path, ": it is ", file_kind(st.st_mode)));
+        return Error::ERR_FILE_CANT_OPEN;
+    }
+    int fd = ::open(os_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         int code = errno;
         log_debug(cat("could not open ", os_path, ": ", errno_text(code)));
         if (code == ENOENT || code == ENOTDIR) return Error::ERR_FILE_NOT_FOUND;
         return open_error(code);
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        log_debug(cat("not a readable file: ", os_path));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        log_error(cat("cannot read ", os_path, ": it is ", file_kind(st.st_mode)));
         ::close(fd);
         return Error::ERR_FILE_CANT_OPEN;
     }
     std::vector<uint8_t> data;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+    if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
     uint8_t chunk[65536];
     for (;;) {
         ssize_t got = ::read(fd, chunk, sizeof(chunk));
@@ -183,13 +199,85 @@ int write_all(int fd, const uint8_t* data, size_t size) {
     return 0;
 }
 
+// Temporary files of atomic writes: "<name>.tmp" and eight of these.
+constexpr char TEMP_ALPHABET[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::string_view TEMP_MARK = ".tmp";
+constexpr size_t TEMP_SUFFIX_LENGTH = 8;
+
 std::string random_suffix() {
-    static constexpr char ALPHABET[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937_64 rng{(static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}() ^
                                      static_cast<uint64_t>(::getpid())};
-    std::string out(8, '0');
-    for (char& c : out) c = ALPHABET[rng() % (sizeof(ALPHABET) - 1)];
+    std::string out(TEMP_SUFFIX_LENGTH, '0');
+    for (char& c : out) c = TEMP_ALPHABET[rng() % (sizeof(TEMP_ALPHABET) - 1)];
     return out;
+}
+
+// The file name whose write left `entry` behind, or empty when `entry` is not such a leftover.
+std::string_view leftover_of(std::string_view entry) {
+    if (entry.size() <= TEMP_MARK.size() + TEMP_SUFFIX_LENGTH) return {};
+    const size_t mark = entry.size() - TEMP_SUFFIX_LENGTH - TEMP_MARK.size();
+    if (entry.substr(mark, TEMP_MARK.size()) != TEMP_MARK) return {};
+    for (char c : entry.substr(mark + TEMP_MARK.size()))
+        if (std::string_view(TEMP_ALPHABET).find(c) == std::string_view::npos) return {};
+    return entry.substr(0, mark);
+}
+
+// Temporary files being written right now by this process: never leftovers.
+std::mutex& in_flight_lock() {
+    static std::mutex m;
+    return m;
+}
+
+std::set<std::string>& in_flight() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+class InFlight {
+public:
+    explicit InFlight(std::string path) : _path(std::move(path)) {
+        std::lock_guard guard(in_flight_lock());
+        in_flight().insert(_path);
+    }
+    ~InFlight() {
+        std::lock_guard guard(in_flight_lock());
+        in_flight().erase(_path);
+    }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+private:
+    std::string _path;
+};
+
+// Removes what interrupted writes left in `os_dir`: of the file `only_name`, or of any file when
+// it is empty. Only regular files go; the file a leftover belongs to is never touched, so the
+// last complete write stays what is read.
+size_t remove_leftovers(const std::string& os_dir, std::string_view only_name) {
+    DIR* dir = ::opendir(os_dir.c_str());
+    if (!dir) return 0;
+    std::vector<std::string> found;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        const std::string_view owner = leftover_of(name);
+        if (!owner.empty() && (only_name.empty() || owner == only_name)) found.emplace_back(name);
+    }
+    ::closedir(dir);
+    size_t removed = 0;
+    for (const std::string& name : found) {
+        const std::string path = path_join(os_dir, name);
+        {
+            std::lock_guard guard(in_flight_lock());
+            if (in_flight().count(path)) continue;
+        }
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0) {
+            log_debug(cat("removed ", path, ", left by an interrupted write"));
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 // After a rename the new name is only durable once its folder is on disk too.
@@ -305,6 +393,9 @@ Error write_file_atomic(std::string_view path, std::span<const uint8_t> data) {
         return Error::ERR_FILE_CANT_OPEN;
     }
 
+    // A crash during an earlier write of this file left its temporary file; it goes now.
+    remove_leftovers(dir, name);
+
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
@@ -317,6 +408,7 @@ Error write_file_atomic(std::string_view path, std::span<const uint8_t> data) {
         log_error(cat("cannot write ", target, ": ", errno_text(code)));
         return open_error(code);
     }
+    InFlight writing(temp);
 
     auto fail = [&](const char* step, int code) {
         log_error(cat("cannot write ", target, " (", step, "): ", errno_text(code)));
@@ -340,6 +432,40 @@ Error write_file_atomic(std::string_view path, std::span<const uint8_t> data) {
 
 Error write_file_atomic(std::string_view path, std::string_view text) {
     return write_file_atomic(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+Error remove_write_leftovers(std::string_view folder) {
+    std::string os_dir;
+    Error err = writable_path(folder, os_dir);
+    if (err != Error::OK) return err;
+    struct stat st {};
+    if (::stat(os_dir.c_str(), &st) != 0) return Error::ERR_FILE_NOT_FOUND;
+    if (!S_ISDIR(st.st_mode)) return Error::ERR_FILE_CANT_OPEN;
+    remove_leftovers(without_trailing_slashes(os_dir), {});
+    return Error::OK;
+}
+
+Error keep_broken_copy(std::string_view path, std::span<const uint8_t> data, std::string* kept_as) {
+    std::string os_path;
+    Error err = writable_file_path(path, os_path);
+    if (err != Error::OK) return err;
+    for (int n = 0; n < BROKEN_COPY_LIMIT; ++n) {
+        const std::string name = n == 0 ? cat(path, BROKEN_SUFFIX) : cat(path, BROKEN_SUFFIX, ".", n);
+        const std::string os_name = n == 0 ? cat(os_path, BROKEN_SUFFIX) : cat(os_path, BROKEN_SUFFIX, ".", n);
+        struct stat st {};
+        // Anything by that name, even a folder or a dangling link, is an earlier copy's place.
+        if (::lstat(os_name.c_str(), &st) == 0 || errno != ENOENT) continue;
+        err = write_file_atomic(name, data);
+        if (err == Error::OK && kept_as) *kept_as = name;
+        return err;
+    }
+    log_error(cat("cannot keep a copy of ", path, ": every name up to ", BROKEN_SUFFIX, ".", BROKEN_COPY_LIMIT - 1,
+                  " is taken"));
+    return Error::ERR_ALREADY_EXISTS;
+}
+
+Error keep_broken_copy(std::string_view path, std::string_view text, std::string* kept_as) {
+    return keep_broken_copy(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), kept_as);
 }
 
 // --- FileWriter ---

@@ -39,15 +39,29 @@ std::string executable_dir();
 bool globalize_path(std::string_view path, std::string& out);
 
 // Whole files from res:// or a bare resource path (through ResourceFS), user:// or absolute paths.
-// out is replaced only on success.
+// Only regular files are read: a folder, a FIFO or a device is ERR_FILE_CANT_OPEN and is never
+// opened for a blocking read. out is replaced only on success.
 Error read_file(std::string_view path, std::vector<uint8_t>& out);
 Error read_file_text(std::string_view path, std::string& out);
 
 // Atomic replace: "<name>.tmp<random>" in the same folder, written, fsynced, renamed over the
 // target, then the folder fsynced. Every failure returns its code, removes the temporary file and
-// leaves the old file as it was. The parent folder must exist (see make_dir_recursive).
+// leaves the old file as it was. The parent folder must exist (see make_dir_recursive). A crash
+// can still leave a temporary file: the next write of the same file removes it first.
 Error write_file_atomic(std::string_view path, std::span<const uint8_t> data);
 Error write_file_atomic(std::string_view path, std::string_view text);
+// Removes the temporary files that interrupted atomic writes left in a folder (start-up calls it
+// for the folders it writes). Never touches the files they belonged to. ERR_FILE_NOT_FOUND for a
+// missing folder.
+Error remove_write_leftovers(std::string_view folder);
+
+// Sets a damaged file's bytes aside before it is replaced: "<path>.broken", or the first free of
+// "<path>.broken.1" .. ".broken.999" when earlier copies are there. Never writes over anything;
+// ERR_ALREADY_EXISTS once every name is taken. `kept_as` gets the name used.
+inline constexpr const char* BROKEN_SUFFIX = ".broken";
+inline constexpr int BROKEN_COPY_LIMIT = 1000;
+Error keep_broken_copy(std::string_view path, std::span<const uint8_t> data, std::string* kept_as = nullptr);
+Error keep_broken_copy(std::string_view path, std::string_view text, std::string* kept_as = nullptr);
 
 // Plain streaming writes (logs, exports) with every error reported. Not atomic: a reader may see a
 // half-written file. The first error sticks: later writes and close() return it.

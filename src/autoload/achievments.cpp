@@ -126,9 +126,7 @@ eng::Array Achievments::_read_list() const {
     }
     eng::log_debug(eng::cat("Achievements: ", FILE_PATH, " is damaged (", int(e), "); kept ", list.size(), " unlocks"));
     // Keep the original aside under a name nothing else writes, then put what was read in place.
-    std::string backup = eng::cat(FILE_PATH, BROKEN_SUFFIX);
-    for (int n = 1; eng::file_exists(backup) && n < 1000; ++n) backup = eng::cat(FILE_PATH, BROKEN_SUFFIX, ".", n);
-    if (eng::file_exists(backup) || eng::write_file_atomic(backup, bytes) != Error::OK) {
+    if (eng::keep_broken_copy(FILE_PATH, bytes) != Error::OK) {
         _file_locked = true;
         return list;
     }

@@ -19,7 +19,6 @@ class Achievments : public eng::Node {
 public:
     static constexpr int ACHIEVEMENT_COUNT = 28;
     static constexpr const char* FILE_PATH = "user://ach.data";
-    static constexpr const char* BROKEN_SUFFIX = ".broken";
 
     // id -> {"name": title key, "desc": description key}.
     eng::Dictionary AchievsData;

@@ -1,5 +1,7 @@
 #include "src/autoload/config.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/input/input_map.hpp"
+#include "engine/input/keys.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/platform/os.hpp"
 #include "engine/platform/store_services.hpp"
@@ -23,7 +26,77 @@ namespace qv {
 
 namespace {
 
+// Limits of stored settings; past them a value means nothing to the game.
+constexpr double FPS_MAX = 1000;              // frames per second (0 is no cap)
+constexpr double ICON_FRAME_MAX = 99;         // frames of the prompt-icon sheet
+constexpr double TOUCH_SIZE_MIN = 0.25;       // scale of the on-screen gamepad
+constexpr double TOUCH_SIZE_MAX = 4.0;
+constexpr double TOUCH_OFFSET_MAX = 1000;     // px from a touch button's anchor, either way
+constexpr double KEY_CODE_MAX = (1 << 30) - 1; // a key with every modifier and the keypad bit
+constexpr double MOUSE_INDEX_MAX = eng::MOUSE_BUTTON_XBUTTON2;
+constexpr size_t LOCALE_LENGTH_MAX = 16;      // "pt_BR", "zh_Hant_TW"
+constexpr size_t SHOWN_VALUE_MAX = 40;        // characters of a refused value in its warning
+
 Config* g_config = nullptr;
+
+Config::Limits range(double lo, double hi) {
+    Config::Limits l;
+    l.min = lo;
+    l.max = hi;
+    return l;
+}
+
+Config::Limits one_of(std::vector<std::string> texts) {
+    Config::Limits l;
+    l.texts = std::move(texts);
+    return l;
+}
+
+Config::Limits shaped(bool (*ok)(std::string_view)) {
+    Config::Limits l;
+    l.text_ok = ok;
+    return l;
+}
+
+bool locale_ok(std::string_view text) {
+    if (text.empty() || text.size() > LOCALE_LENGTH_MAX) return false;
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
+// "b" and a joypad button index, or "a" and an axis index.
+bool joy_code_ok(std::string_view text) {
+    if (text.size() < 2 || (text[0] != 'b' && text[0] != 'a')) return false;
+    int index = -1;
+    auto [p, ec] = std::from_chars(text.data() + 1, text.data() + text.size(), index);
+    if (ec != std::errc() || p != text.data() + text.size() || index < 0) return false;
+    return index < (text[0] == 'b' ? int(eng::JOY_BUTTON_MAX) : int(eng::JOY_AXIS_MAX));
+}
+
+// Each standard controller button and the joypad code it defaults to, in the settings' order.
+constexpr std::pair<const char*, const char*> CONTROLLER_DEFAULTS[] = {
+    {"dpup", "b12"},       {"dpdown", "b13"},       {"dpleft", "b14"},      {"dpright", "b15"},
+    {"y", "b3"},           {"a", "b0"},             {"b", "b1"},            {"x", "b2"},
+    {"back", "b10"},       {"start", "b11"},        {"leftshoulder", "b4"}, {"rightshoulder", "b5"},
+    {"lefttrigger", "a6"}, {"righttrigger", "a7"},  {"leftstick", "b8"},    {"rightstick", "b9"},
+    {"lefty", "a1"},       {"leftx", "a0"},         {"righty", "a3"},       {"rightx", "a2"},
+};
+
+std::vector<std::string> controller_buttons() {
+    std::vector<std::string> out;
+    for (const auto& [button, code] : CONTROLLER_DEFAULTS) out.emplace_back(button);
+    return out;
+}
+
+// A value as a warning quotes it: short, and without the control characters a file may hold.
+std::string shown(const eng::Value& v) {
+    std::string text = v.is_string() ? eng::cat('"', v.to_string(), '"') : v.to_string();
+    if (text.size() > SHOWN_VALUE_MAX) text = text.substr(0, SHOWN_VALUE_MAX) + "...";
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
+}
 
 using Scheme = std::vector<std::pair<std::string, int>>;
 
@@ -129,20 +202,27 @@ void Config::init_config() {
 
 eng::Error Config::open_file(const std::string& path) {
     const std::string target = path.empty() ? _path : path;
-    eng::Error err = _file.load(target);
+    std::vector<std::string> dropped;
+    eng::Error err = _file.load(target, &dropped);
+    // Only such a section goes back to its defaults (check_file writes them); the others stay.
+    for (const std::string& section : dropped)
+        eng::log_warning(eng::cat("config: section \"", section, "\" of ", target,
+                                  " is not a group of settings; it goes back to its defaults"));
     if (err == eng::Error::ERR_FILE_NOT_FOUND) {
         eng::log_debug("config: ERR_FILE_NOT_FOUND creating new configfile");
         _file.clear();
         if (target.rfind("user://", 0) == 0) eng::ensure_user_data_dir();
         err = _file.save(target);
     } else if (err == eng::Error::ERR_PARSE_ERROR) {
-        // Keep what the player had beside the new file rather than writing over it.
+        // Keep what the player had beside the new file rather than writing over it, and never
+        // over a copy kept from an earlier start.
         std::string text;
         eng::read_file_text(target, text);
-        const std::string kept = target + ".broken";
-        eng::Error kept_err = eng::write_file_atomic(kept, text);
-        eng::log_error(eng::cat("config: ", target, " is not a settings file; kept as ", kept,
-                                kept_err == eng::Error::OK ? "" : " (failed)", ", starting with defaults"));
+        std::string kept;
+        eng::Error kept_err = eng::keep_broken_copy(target, text, &kept);
+        eng::log_error(eng::cat("config: ", target, " is not a settings file; ",
+                                kept_err == eng::Error::OK ? "kept as " + kept : std::string("no copy could be kept"),
+                                ", starting with defaults"));
         _file.clear();
         err = kept_err == eng::Error::OK ? _file.save(target) : kept_err;
     }
@@ -190,18 +270,19 @@ std::vector<Config::Entry> Config::default_entries() const {
     const bool light = has("web") || has("mobile") || has("switch");
     const bool mobile = has("mobile");
     const bool swap = has("switch");
+    const Limits fraction = range(0, 1);
     std::vector<Entry> e = {
-        {"video", "visual_mode", "fullscreen"},
-        {"video", "fps", 60},
-        {"video", "window_resolution", 1},
-        {"video", "filter", "none"},
-        {"video", "vfx_level", light ? 1 : 2},
+        {"video", "visual_mode", "fullscreen", one_of({"windowed", "borderless", "fullscreen"})},
+        {"video", "fps", 60, range(0, FPS_MAX)},
+        {"video", "window_resolution", 1, range(-1, 3)},
+        {"video", "filter", "none", one_of({"none", "filmgrain", "crt_curved", "crt_no_curve", "crt_simple"})},
+        {"video", "vfx_level", light ? 1 : 2, range(0, 2)},
         {"video", "expand_screen", false},
-        {"gameplay", "lang", lang_for_locale(eng::OS::get().get_locale())},
-        {"gameplay", "icons_buttons", "keyboard"},
+        {"gameplay", "lang", lang_for_locale(eng::OS::get().get_locale()), shaped(locale_ok)},
+        {"gameplay", "icons_buttons", "keyboard", one_of({"keyboard", "gamepad"})},
         {"gameplay", "camera_shake", true},
         {"gameplay", "show_minimap", true},
-        {"gameplay", "minimap_opacity", 0.7},
+        {"gameplay", "minimap_opacity", 0.7, fraction},
         {"gameplay", "player_afterimage", true},
         {"gameplay", "quickmenu_details", false},
         {"gameplay", "show_death_counter", false},
@@ -214,9 +295,9 @@ std::vector<Config::Entry> Config::default_entries() const {
         {"difficulty", "enemyinforealtime", false},
         {"difficulty", "smolvoduvez_nodeath", false},
         {"misc", "jump_gravity_floaty", mobile},
-        {"audio", "sfx", 0.9},
-        {"audio", "bgm", 0.9},
-        {"audio", "voice", 0.9},
+        {"audio", "sfx", 0.9, fraction},
+        {"audio", "bgm", 0.9, fraction},
+        {"audio", "voice", 0.9, fraction},
     };
     // One default per action: the first key or mouse button of the action map.
     eng::InputMap& map = eng::InputMap::get();
@@ -226,21 +307,14 @@ std::vector<Config::Entry> Config::default_entries() const {
         int64_t code = 0;
         if (auto* k = dynamic_cast<const eng::InputEventKey*>(ev.get())) code = k->get_scancode_with_modifiers();
         else if (auto* m = dynamic_cast<const eng::InputEventMouseButton*>(ev.get())) code = -int64_t(m->get_button_index());
-        e.push_back({"keyboard", std::string(action), code});
+        e.push_back({"keyboard", std::string(action), code, range(-MOUSE_INDEX_MAX, KEY_CODE_MAX)});
     }
-    static const std::pair<const char*, const char*> controller[] = {
-        {"dpup", "b12"},        {"dpdown", "b13"},        {"dpleft", "b14"},     {"dpright", "b15"},
-        {"y", "b3"},            {"a", "b0"},              {"b", "b1"},           {"x", "b2"},
-        {"back", "b10"},        {"start", "b11"},         {"leftshoulder", "b4"}, {"rightshoulder", "b5"},
-        {"lefttrigger", "a6"},  {"righttrigger", "a7"},   {"leftstick", "b8"},   {"rightstick", "b9"},
-        {"lefty", "a1"},        {"leftx", "a0"},          {"righty", "a3"},      {"rightx", "a2"},
-        {"mapping_string", ""},
-    };
-    for (const auto& [k, v] : controller) e.push_back({"controller", k, v});
+    for (const auto& [k, v] : CONTROLLER_DEFAULTS) e.push_back({"controller", k, v, shaped(joy_code_ok)});
+    e.push_back({"controller", "mapping_string", ""});
     e.push_back({"gamepad", "vibration", true});
     e.push_back({"gamepad", "joystick_enabled", true});
     if (const auto* scheme = prompt_scheme(active_scheme_name()))
-        for (const auto& [button, frame] : *scheme) e.push_back({"controller_helper", button, frame});
+        for (const auto& [button, frame] : *scheme) e.push_back({"controller_helper", button, frame, range(0, ICON_FRAME_MAX)});
     const std::pair<const char*, const char*> gamepad[] = {
         {"ui_accept", swap ? "b" : "a"}, {"ui_cancel", swap ? "a" : "b"},
         {"ui_select", "back"},           {"ui_start", "start"},
@@ -251,15 +325,16 @@ std::vector<Config::Entry> Config::default_entries() const {
         {"attack", "x"},                 {"circuit", "rightshoulder"},
         {"quickmenu", "b"},
     };
-    for (const auto& [k, v] : gamepad) e.push_back({"gamepad", k, v});
-    e.push_back({"touch_screen_btn", "opacity", 0.6});
-    e.push_back({"touch_screen_btn", "size", 1.3});
+    const Limits button = one_of(controller_buttons());
+    for (const auto& [k, v] : gamepad) e.push_back({"gamepad", k, v, button});
+    e.push_back({"touch_screen_btn", "opacity", 0.6, fraction});
+    e.push_back({"touch_screen_btn", "size", 1.3, range(TOUCH_SIZE_MIN, TOUCH_SIZE_MAX)});
     const std::pair<const char*, eng::Vector2> pads[] = {
         {"Start", {4, -113}}, {"Select", {51, -113}}, {"Dpad", {50, -9}}, {"B", {-17, -104}},
         {"A", {-5, -29}},     {"L", {-40, -54}},      {"X", {-45, -11}},  {"X2", {-22.308, 8.462}},
         {"R", {-3, -71}},     {"C", {-102, 4}},
     };
-    for (const auto& [k, v] : pads) e.push_back({"touch_screen_btn", k, v});
+    for (const auto& [k, v] : pads) e.push_back({"touch_screen_btn", k, v, range(-TOUCH_OFFSET_MAX, TOUCH_OFFSET_MAX)});
     return e;
 }
 
@@ -272,6 +347,54 @@ std::vector<Config::Entry> Config::quiet_default_entries() const {
     };
 }
 
+std::vector<Config::Entry> Config::checked_only_entries() {
+    return {
+        {"video", "screen_scaling", false},
+        {"video", "aditional_glow", false},
+        {"misc", "firstrun", false},
+        {"misc", "controller_mapped_first_time", false},
+        {"misc", "firsttime_created_savegame", false},
+    };
+}
+
+bool Config::accepts(const Entry& entry, const eng::Value& value) {
+    const Limits& l = entry.limits;
+    auto in_range = [&l](double x) { return std::isfinite(x) && x >= l.min && x <= l.max; };
+    switch (entry.value.type()) {
+    case eng::ValueType::INT: return value.type() == eng::ValueType::INT && in_range(double(value.to_int()));
+    // Whole numbers read back as ints.
+    case eng::ValueType::REAL: return value.is_num() && in_range(value.to_real());
+    case eng::ValueType::VECTOR2:
+        return value.type() == eng::ValueType::VECTOR2 && in_range(value.to_vector2().x) && in_range(value.to_vector2().y);
+    case eng::ValueType::STRING: {
+        const std::string* text = value.as_string();
+        if (!text) return false;
+        if (!l.texts.empty()) return std::find(l.texts.begin(), l.texts.end(), *text) != l.texts.end();
+        return !l.text_ok || l.text_ok(*text);
+    }
+    default: return value.type() == entry.value.type();
+    }
+}
+
+size_t Config::repair(eng::ConfigFile& file) const {
+    size_t replaced = 0;
+    auto check = [&](const Entry& entry) {
+        if (!file.has_section_key(entry.section, entry.key)) return;
+        const eng::Value stored = file.get_value(entry.section, entry.key);
+        if (accepts(entry, stored)) return;
+        eng::log_warning(eng::cat("config: ", entry.section, "/", entry.key, " = ", shown(stored),
+                                  " is not a valid setting; using the default ", shown(entry.value)));
+        file.set_value(entry.section, entry.key, entry.value);
+        ++replaced;
+    };
+    for (const Entry& entry : default_entries()) check(entry);
+    for (const Entry& entry : quiet_default_entries()) check(entry);
+    for (const Entry& entry : checked_only_entries()) check(entry);
+    for (const std::string& action : file.get_section_keys("helper_btn_icon"))
+        check({"helper_btn_icon", action, 0, range(0, ICON_FRAME_MAX)});
+    return replaced;
+}
+
 eng::Task Config::check_file() {
     const bool console = has("console");
     const bool memory_only = !_file_open;
@@ -280,6 +403,8 @@ eng::Task Config::check_file() {
         eng::log_error(eng::cat("config: cannot open or create ", _path, " (error ", int(_last_error), ")"));
         _notify(NOT_SAVED_NOTICE);
     }
+    // A value the game cannot use goes back to its default; the other values stay as they are.
+    repair(_file);
     for (const Entry& entry : default_entries()) {
         if (!_file.has_section_key(entry.section, entry.key)) {
             _file.set_value(entry.section, entry.key, entry.value);

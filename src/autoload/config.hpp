@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,10 +32,19 @@ public:
     bool camera_shake = true;
     bool gamepad_vibration = true;
 
+    // What a stored setting may hold besides the type of its default: numbers (and both parts of
+    // a vector) a closed range, texts one of a list or a shape.
+    struct Limits {
+        double min = -std::numeric_limits<double>::infinity();
+        double max = std::numeric_limits<double>::infinity();
+        std::vector<std::string> texts;
+        bool (*text_ok)(std::string_view) = nullptr;
+    };
     struct Entry {
         std::string section;
         std::string key;
         eng::Value value;
+        Limits limits = {};
     };
 
     Config();
@@ -54,7 +64,8 @@ public:
     const std::string& get_path() const { return _path; }
     bool is_initial_config_done() const;
 
-    // Defaults every missing key and applies every key, then emits file_is_ok and writes the file.
+    // Puts back the default of every stored value that does not fit (repair), defaults every
+    // missing key and applies every key, then emits file_is_ok and writes the file.
     // A coroutine: consoles wait 0.1 s after each default they write. The result is in
     // get_check_result() once `file_is_ok` came. When the file could not be opened, the defaults
     // live in memory only, a notice says so, and start-up still gets file_is_ok.
@@ -68,10 +79,18 @@ public:
     // What applying one setting does to the running game.
     void apply_setting(std::string_view section, std::string_view key, const eng::Value& value);
 
-    // Every setting check_file defaults, in its order, with this build's defaults.
+    // Every setting check_file defaults, in its order, with this build's defaults and limits.
     std::vector<Entry> default_entries() const;
     // Stored without being applied, after the others.
     std::vector<Entry> quiet_default_entries() const;
+    // Never written by check_file, read with these defaults; checked when present.
+    static std::vector<Entry> checked_only_entries();
+    // Whether a stored value fits the entry: its default's type, inside its limits.
+    static bool accepts(const Entry& entry, const eng::Value& value);
+    // Puts the default in place of every stored value that does not fit its entry (icon frames
+    // of `helper_btn_icon` included), one warning naming section and key each; everything else
+    // stays. Returns how many were replaced.
+    size_t repair(eng::ConfigFile& file) const;
     // "es", "pt_BR" or "en" for a system locale.
     static std::string lang_for_locale(std::string_view locale);
     // The prompt-icon scheme by its table name ("xb2_scheme", ...): button name -> frame.

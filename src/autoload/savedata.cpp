@@ -9,7 +9,6 @@
 #include "engine/io/binary_value.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/io/json.hpp"
-#include "engine/io/path.hpp"
 #include "engine/platform/store_services.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/text/translation_server.hpp"
@@ -26,32 +25,10 @@ eng::ObjectID g_singleton;
 
 using eng::Error;
 
-// Keys of the record that name a room scene to change to on load.
-constexpr const char* ROOM_PATH_KEYS[] = {"current_room_path", "last_save_room_used"};
-
 bool plain_stage_name(const std::string& stage) {
     if (stage.empty() || stage == "." || stage == "..") return false;
     for (char c : stage)
         if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
-    return true;
-}
-
-// A room is a scene file somewhere under res://stages/<stage>/.
-bool room_scene_path(const std::string& in, std::string& out) {
-    std::string norm;
-    if (!eng::validate_resource_path(in, norm)) return false;
-    constexpr std::string_view prefix = "res://stages/";
-    if (norm.rfind(prefix, 0) != 0) return false;
-    const std::string rest = norm.substr(prefix.size());
-    const size_t slash = rest.find('/');
-    if (slash == std::string::npos || slash == 0 || slash + 1 >= rest.size()) return false;
-    const std::string file = eng::get_file(norm);
-    // Content names scenes with or without their extension; any other kind of file is not a room.
-    if (file.find('.') != std::string::npos) {
-        constexpr std::string_view ext = ".scene.json";
-        if (file.size() <= ext.size() || file.compare(file.size() - ext.size(), ext.size(), ext) != 0) return false;
-    }
-    out = norm;
     return true;
 }
 
@@ -154,20 +131,7 @@ Error Savedata::_read(const std::string& path, eng::Dictionary& out) const {
     return e;
 }
 
-Error Savedata::check_record(eng::Dictionary& record, std::string* why) {
-    if (Error e = VarsGlobal::validate_game_data(record, why); e != Error::OK) return e;
-    std::vector<std::pair<const char*, std::string>> fixed;
-    for (const char* key : ROOM_PATH_KEYS) {
-        const eng::Value* v = record.find(key);
-        if (!v || v->to_string().empty()) continue;
-        std::string norm;
-        if (!room_scene_path(v->to_string(), norm))
-            return refuse(why, eng::cat(key, " is not a room scene under stages/: \"", v->to_string(), "\""));
-        fixed.emplace_back(key, std::move(norm));
-    }
-    for (auto& [key, norm] : fixed) record.set(key, norm);
-    return Error::OK;
-}
+Error Savedata::check_record(eng::Dictionary& record, std::string* why) { return VarsGlobal::check_game_data(record, why); }
 
 Error Savedata::parse_save(std::span<const uint8_t> bytes, eng::Dictionary& out, std::string* why) {
     eng::Value decoded;

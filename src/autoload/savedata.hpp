@@ -50,10 +50,9 @@ public:
     // Reads and checks a save's bytes: the decoder's code for a damaged or foreign file,
     // ERR_INVALID_PARAMETER for missing or mistyped keys, a bad record or a room path that is
     // not a room scene under stages/. `out` is replaced only on success, with room paths
-    // normalised.
+    // normalised and numbers held to their ranges (VarsGlobal::check_game_data).
     static eng::Error parse_save(std::span<const uint8_t> bytes, eng::Dictionary& out, std::string* why = nullptr);
-    // The checks of parse_save for a bare record (a cloud restore); room paths are normalised in
-    // place on success.
+    // The checks of parse_save for a bare record (a cloud restore), in place.
     static eng::Error check_record(eng::Dictionary& record, std::string* why = nullptr);
 
     // Whether normal saves are uploaded as cloud snapshots (the sign-in answer sets it).

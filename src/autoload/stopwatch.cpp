@@ -1,5 +1,6 @@
 #include "src/autoload/stopwatch.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.hpp"
@@ -8,7 +9,13 @@
 namespace qv {
 
 namespace {
+
 eng::ObjectID g_singleton;
+
+// A count from a damaged save must not reach a whole-number cast: nothing below zero or past a
+// century, and nothing that is not a number at all.
+double held(double seconds) { return std::isfinite(seconds) ? std::clamp(seconds, 0.0, Stopwatch::MAX_SECONDS) : 0.0; }
+
 } // namespace
 
 Stopwatch::Stopwatch() {
@@ -51,7 +58,7 @@ void Stopwatch::stop() {
 }
 
 eng::Dictionary Stopwatch::get_friendly_time(double seconds) {
-    if (!std::isfinite(seconds) || seconds < 0.0) seconds = 0.0;
+    seconds = held(seconds);
     const double whole = std::floor(seconds);
     const int64_t s = int64_t(whole);
     return eng::Dictionary{
@@ -72,9 +79,8 @@ std::string Stopwatch::get_friendly_text_time(double seconds) {
 }
 
 int64_t Stopwatch::convert_to_milli_int(double seconds) {
-    if (!std::isfinite(seconds)) return 0;
     // The small nudge keeps 3723.456 s at 3723456 ms although 3723.456 * 1000 lands just below.
-    return int64_t(std::floor(seconds * 1000.0 + 1e-6));
+    return int64_t(std::floor(held(seconds) * 1000.0 + 1e-6));
 }
 
 } // namespace qv

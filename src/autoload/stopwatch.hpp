@@ -12,6 +12,9 @@ namespace qv {
 class Stopwatch : public eng::Node {
     ENG_CLASS(Stopwatch, eng::Node)
 public:
+    // A century of play: a longer count was damaged, and is held here before any whole-number cast.
+    static constexpr double MAX_SECONDS = 100.0 * 365.25 * 24 * 3600;
+
     bool is_active = false;
     // Seconds, despite the name: saves and the pause page read it as seconds.
     double millis_elapsed = 0.0;

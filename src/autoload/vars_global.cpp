@@ -1,18 +1,22 @@
 #include "src/autoload/vars_global.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 
 #include "engine/core/log.hpp"
+#include "engine/core/math_funcs.hpp"
 #include "engine/io/csv.hpp"
+#include "engine/io/path.hpp"
 #include "engine/io/resource_loader.hpp"
 #include "engine/scene/packed_scene.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/tile_map.hpp"
 #include "src/autoload/csvdb_loader.hpp"
 #include "src/autoload/features.hpp"
+#include "src/autoload/stopwatch.hpp"
 #include "src/classes/funcs_arrays.hpp"
 
 namespace qv {
@@ -62,10 +66,37 @@ enum class Kind {
     DICT,
 };
 
+// Numbers from min to max, both included.
+struct Range {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool holds(double x) const { return x >= min && x <= max; } // never NaN
+};
+
+// Sane limits of the record's numbers. Past them a value means nothing to the game: the save was
+// damaged or made by hand, and later casts and sums would stop being defined.
+constexpr double STAT_LIMIT = 999'999;          // hit points, mana, stamina, blood, base statistics
+constexpr double COUNT_LIMIT = 999'999'999'999; // experience, money, deaths, kills, things held
+constexpr double ORDINAL_LIMIT = 65'535;        // identifiers of items, notes, circuits, markers
+constexpr double CELL_LIMIT = 1 << 20;          // map cell coordinates, either way
+constexpr double MULTIPLIER_LIMIT = 100.0;      // difficulty multipliers
+
+constexpr Range STATS{0, STAT_LIMIT};
+constexpr Range MAXIMA{1, STAT_LIMIT};
+constexpr Range COUNTS{0, COUNT_LIMIT};
+constexpr Range ORDINALS{0, ORDINAL_LIMIT};
+constexpr Range WORN{-1, ORDINAL_LIMIT}; // -1 is an empty slot
+constexpr Range CELLS{-CELL_LIMIT, CELL_LIMIT};
+constexpr Range MULTIPLIERS{0, MULTIPLIER_LIMIT};
+
 struct KeySpec {
     const char* key;
     Kind kind;
     std::function<eng::Value()> make_default;
+    // The number itself, or each element of a list, value of a dictionary, coordinate of a cell.
+    Range range = {};
+    // The keys of a dictionary keyed by whole numbers.
+    Range key_range = {};
 };
 
 eng::Array set_of_none() { return eng::Array{-1, -1, -1, -1}; }
@@ -73,65 +104,65 @@ eng::Array set_of_none() { return eng::Array{-1, -1, -1, -1}; }
 const std::vector<KeySpec>& record_keys() {
     static const std::vector<KeySpec> keys = {
         {"character", Kind::TEXT, [] { return eng::Value("voduvez"); }},
-        {"player_facing", Kind::INT, [] { return eng::Value(1); }},
-        {"lvl", Kind::INT, [] { return eng::Value(1); }},
-        {"exp", Kind::INT, [] { return eng::Value(0); }},
-        {"player_hp_now", Kind::INT, [] { return eng::Value(50); }},
-        {"player_hp_max", Kind::INT, [] { return eng::Value(50); }},
-        {"player_mp_now", Kind::INT, [] { return eng::Value(50); }},
-        {"player_mp_max", Kind::INT, [] { return eng::Value(50); }},
-        {"player_sp_now", Kind::INT, [] { return eng::Value(50); }},
-        {"player_sp_max", Kind::INT, [] { return eng::Value(50); }},
-        {"player_bl_now", Kind::INT, [] { return eng::Value(0); }},
-        {"player_bl_max", Kind::INT, [] { return eng::Value(100); }},
-        {"player_potions_max", Kind::INT, [] { return eng::Value(2); }},
-        {"player_money", Kind::INT, [] { return eng::Value(50); }},
-        {"player_atk", Kind::INT, [] { return eng::Value(1); }},
-        {"player_int", Kind::INT, [] { return eng::Value(1); }},
-        {"player_def", Kind::INT, [] { return eng::Value(0); }},
+        {"player_facing", Kind::INT, [] { return eng::Value(1); }, {-1, 1}},
+        {"lvl", Kind::INT, [] { return eng::Value(1); }, {1, VarsGlobal::MAX_LEVEL}},
+        {"exp", Kind::INT, [] { return eng::Value(0); }, COUNTS},
+        {"player_hp_now", Kind::INT, [] { return eng::Value(50); }, STATS},
+        {"player_hp_max", Kind::INT, [] { return eng::Value(50); }, MAXIMA},
+        {"player_mp_now", Kind::INT, [] { return eng::Value(50); }, STATS},
+        {"player_mp_max", Kind::INT, [] { return eng::Value(50); }, MAXIMA},
+        {"player_sp_now", Kind::INT, [] { return eng::Value(50); }, STATS},
+        {"player_sp_max", Kind::INT, [] { return eng::Value(50); }, MAXIMA},
+        {"player_bl_now", Kind::INT, [] { return eng::Value(0); }, STATS},
+        {"player_bl_max", Kind::INT, [] { return eng::Value(100); }, MAXIMA},
+        {"player_potions_max", Kind::INT, [] { return eng::Value(2); }, STATS},
+        {"player_money", Kind::INT, [] { return eng::Value(50); }, COUNTS},
+        {"player_atk", Kind::INT, [] { return eng::Value(1); }, STATS},
+        {"player_int", Kind::INT, [] { return eng::Value(1); }, STATS},
+        {"player_def", Kind::INT, [] { return eng::Value(0); }, STATS},
         {"player_injured", Kind::BOOL, [] { return eng::Value(false); }},
         {"player_poisoned", Kind::BOOL, [] { return eng::Value(false); }},
         {"player_cursed", Kind::BOOL, [] { return eng::Value(false); }},
         {"player_inventory", Kind::INT_TO_INT,
-         [] { return eng::Value(eng::Dictionary{{int64_t(GVar::INVENTORY_ITEM::POTION_HEALTH), 2}}); }},
-        {"player_key_objects", Kind::INT_LIST, [] { return eng::Value(eng::Array()); }},
-        {"player_treasures", Kind::INT_TO_BOOL, [] { return eng::Value(eng::Dictionary()); }},
-        {"player_notes", Kind::INT_LIST, [] { return eng::Value(eng::Array()); }},
-        {"player_current_set", Kind::INT, [] { return eng::Value(0); }},
-        {"player_equip_items", Kind::INT_LIST, [] { return eng::Value(eng::Array()); }},
-        {"player_equip_0", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }},
-        {"player_equip_1", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }},
-        {"player_equip_2", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }},
-        {"player_equip_3", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }},
-        {"player_ec_alloy_selected", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }},
-        {"player_ec_action_selected", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }},
-        {"player_ec_ability_selected", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }},
-        {"player_ec_subweapon_selected", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }},
-        {"player_ec_alloy", Kind::INT_TO_INT, [] { return eng::Value(eng::Dictionary()); }},
-        {"player_ec_action", Kind::INT_LIST, [] { return eng::Value(eng::Array()); }},
-        {"player_ec_ability", Kind::INT_LIST, [] { return eng::Value(eng::Array()); }},
-        {"player_ec_subweapon", Kind::INT_LIST, [] { return eng::Value(eng::Array()); }},
+         [] { return eng::Value(eng::Dictionary{{int64_t(GVar::INVENTORY_ITEM::POTION_HEALTH), 2}}); }, COUNTS, ORDINALS},
+        {"player_key_objects", Kind::INT_LIST, [] { return eng::Value(eng::Array()); }, ORDINALS},
+        {"player_treasures", Kind::INT_TO_BOOL, [] { return eng::Value(eng::Dictionary()); }, {}, ORDINALS},
+        {"player_notes", Kind::INT_LIST, [] { return eng::Value(eng::Array()); }, ORDINALS},
+        {"player_current_set", Kind::INT, [] { return eng::Value(0); }, {0, VarsGlobal::SET_COUNT - 1}},
+        {"player_equip_items", Kind::INT_LIST, [] { return eng::Value(eng::Array()); }, ORDINALS},
+        {"player_equip_0", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }, WORN},
+        {"player_equip_1", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }, WORN},
+        {"player_equip_2", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }, WORN},
+        {"player_equip_3", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }, WORN},
+        {"player_ec_alloy_selected", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }, WORN},
+        {"player_ec_action_selected", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }, WORN},
+        {"player_ec_ability_selected", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }, WORN},
+        {"player_ec_subweapon_selected", Kind::SET_LIST, [] { return eng::Value(set_of_none()); }, WORN},
+        {"player_ec_alloy", Kind::INT_TO_INT, [] { return eng::Value(eng::Dictionary()); }, COUNTS, ORDINALS},
+        {"player_ec_action", Kind::INT_LIST, [] { return eng::Value(eng::Array()); }, ORDINALS},
+        {"player_ec_ability", Kind::INT_LIST, [] { return eng::Value(eng::Array()); }, ORDINALS},
+        {"player_ec_subweapon", Kind::INT_LIST, [] { return eng::Value(eng::Array()); }, ORDINALS},
         {"save_name", Kind::TEXT, [] { return eng::Value("VODUVEZ"); }},
         {"current_room", Kind::TEXT, [] { return eng::Value(""); }},
         {"current_room_path", Kind::TEXT, [] { return eng::Value(""); }},
         {"current_area_title", Kind::TEXT, [] { return eng::Value(""); }},
         {"visited_areas_title", Kind::TEXT_LIST, [] { return eng::Value(eng::Array()); }},
         {"visited_rooms", Kind::TEXT_LIST, [] { return eng::Value(eng::Array()); }},
-        {"visible_tiles", Kind::CELL_LIST, [] { return eng::Value(eng::Array()); }},
-        {"visited_tiles", Kind::CELL_LIST, [] { return eng::Value(eng::Array()); }},
-        {"map_markers", Kind::INT_TO_CELLS, [] { return eng::Value(eng::Dictionary()); }},
-        {"millis_elapsed", Kind::REAL, [] { return eng::Value(0.0); }},
+        {"visible_tiles", Kind::CELL_LIST, [] { return eng::Value(eng::Array()); }, CELLS},
+        {"visited_tiles", Kind::CELL_LIST, [] { return eng::Value(eng::Array()); }, CELLS},
+        {"map_markers", Kind::INT_TO_CELLS, [] { return eng::Value(eng::Dictionary()); }, CELLS, ORDINALS},
+        {"millis_elapsed", Kind::REAL, [] { return eng::Value(0.0); }, {0, Stopwatch::MAX_SECONDS}},
         {"levelup_items", Kind::TEXT_LIST, [] { return eng::Value(eng::Array()); }},
         {"last_save_room_used", Kind::TEXT, [] { return eng::Value(""); }},
         {"flags", Kind::TEXT_LIST, [] { return eng::Value(eng::Array()); }},
-        {"total_deaths", Kind::INT, [] { return eng::Value(0); }},
+        {"total_deaths", Kind::INT, [] { return eng::Value(0); }, COUNTS},
         {"boss_total_deaths", Kind::DICT, [] { return eng::Value(eng::Dictionary()); }},
-        {"enemy_hp_multiplier", Kind::REAL, [] { return eng::Value(1.0); }},
-        {"enemy_damage_multiplier", Kind::REAL, [] { return eng::Value(1.0); }},
-        {"price_buy", Kind::REAL, [] { return eng::Value(1.0); }},
-        {"difficulty_base", Kind::INT, [] { return eng::Value(1); }},
-        {"cycle_game", Kind::INT, [] { return eng::Value(1); }},
-        {"enemies_deaths", Kind::TEXT_TO_INT, [] { return eng::Value(eng::Dictionary()); }},
+        {"enemy_hp_multiplier", Kind::REAL, [] { return eng::Value(1.0); }, MULTIPLIERS},
+        {"enemy_damage_multiplier", Kind::REAL, [] { return eng::Value(1.0); }, MULTIPLIERS},
+        {"price_buy", Kind::REAL, [] { return eng::Value(1.0); }, MULTIPLIERS},
+        {"difficulty_base", Kind::INT, [] { return eng::Value(1); }, {0, double(DIFFICULTIES.size() - 1)}},
+        {"cycle_game", Kind::INT, [] { return eng::Value(1); }, {1, STAT_LIMIT}},
+        {"enemies_deaths", Kind::TEXT_TO_INT, [] { return eng::Value(eng::Dictionary()); }, COUNTS},
     };
     return keys;
 }
@@ -212,6 +243,140 @@ bool matches(const eng::Value& v, Kind kind) {
     case Kind::DICT: return is_type(v, T::DICTIONARY);
     }
     return false;
+}
+
+// --- ranges
+
+std::string range_text(const Range& r) { return eng::cat("[", eng::format_real(r.min), ", ", eng::format_real(r.max), "]"); }
+
+int64_t clamped(int64_t v, const Range& r) {
+    // The limits are far inside what a double holds exactly.
+    if (double(v) < r.min) return int64_t(r.min);
+    if (double(v) > r.max) return int64_t(r.max);
+    return v;
+}
+
+bool cell_inside(const eng::Value& cell, const Range& r) {
+    for (const eng::Value& c : *cell.as_array())
+        if (!r.holds(double(c.to_int()))) return false;
+    return true;
+}
+
+// The list without the cells that lie outside the range; `dropped` counts them.
+eng::Array cells_inside(const eng::Array& cells, const Range& r, size_t& dropped) {
+    eng::Array out;
+    for (const eng::Value& cell : cells) {
+        if (cell_inside(cell, r)) out.push_back(cell);
+        else ++dropped;
+    }
+    return out;
+}
+
+// Brings the numbers under one key of a type-checked record into their range, with new lists and
+// dictionaries (the caller's may be shared). Returns what was done, empty when nothing was.
+std::string bring_into_range(eng::Dictionary& record, const KeySpec& spec) {
+    const eng::Value* found = record.find(spec.key);
+    if (!found) return {};
+    const eng::Value v = *found;
+    const Range& r = spec.range;
+    const std::string span = range_text(r);
+    size_t dropped = 0;
+    size_t changed = 0;
+    switch (spec.kind) {
+    case Kind::INT: {
+        if (r.holds(double(v.to_int()))) return {};
+        const int64_t fixed = clamped(v.to_int(), r);
+        record.set(spec.key, fixed);
+        return eng::cat(v.to_int(), " is outside ", span, "; now ", fixed);
+    }
+    case Kind::REAL: {
+        const double d = v.to_real();
+        if (r.holds(d)) return {};
+        const eng::Value fixed = std::isfinite(d) ? eng::Value(std::clamp(d, r.min, r.max)) : spec.make_default();
+        record.set(spec.key, fixed);
+        return eng::cat(eng::format_real(d), " is outside ", span, "; now ", fixed);
+    }
+    case Kind::INT_LIST: {
+        eng::Array kept;
+        for (const eng::Value& x : *v.as_array()) {
+            if (r.holds(double(x.to_int()))) kept.push_back(x);
+            else ++dropped;
+        }
+        if (!dropped) return {};
+        record.set(spec.key, kept);
+        return eng::cat(dropped, " entries outside ", span, " left out");
+    }
+    case Kind::SET_LIST: {
+        eng::Array fixed;
+        for (const eng::Value& x : *v.as_array()) {
+            const bool ok = r.holds(double(x.to_int()));
+            fixed.push_back(ok ? x : eng::Value(-1));
+            changed += ok ? 0 : 1;
+        }
+        if (!changed) return {};
+        record.set(spec.key, fixed);
+        return eng::cat(changed, " entries outside ", span, " made empty (-1)");
+    }
+    case Kind::CELL_LIST: {
+        eng::Array kept = cells_inside(*v.as_array(), r, dropped);
+        if (!dropped) return {};
+        record.set(spec.key, kept);
+        return eng::cat(dropped, " cells with a coordinate outside ", span, " left out");
+    }
+    case Kind::INT_TO_INT:
+    case Kind::INT_TO_BOOL:
+    case Kind::INT_TO_CELLS:
+    case Kind::TEXT_TO_INT: {
+        eng::Dictionary fixed;
+        for (const auto& [key, value] : *v.as_dictionary()) {
+            if (key.type() == eng::ValueType::INT && !spec.key_range.holds(double(key.to_int()))) {
+                ++dropped;
+            } else if (const eng::Array* cells = value.as_array()) {
+                fixed.set(key, cells_inside(*cells, r, changed));
+            } else if (value.type() == eng::ValueType::INT && !r.holds(double(value.to_int()))) {
+                fixed.set(key, clamped(value.to_int(), r));
+                ++changed;
+            } else {
+                fixed.set(key, value);
+            }
+        }
+        if (!dropped && !changed) return {};
+        record.set(spec.key, fixed);
+        std::string done;
+        if (dropped) done = eng::cat(dropped, " keys outside ", range_text(spec.key_range), " left out");
+        if (changed) {
+            if (!done.empty()) done += "; ";
+            done += spec.kind == Kind::INT_TO_CELLS ? eng::cat(changed, " cells with a coordinate outside ", span, " left out")
+                                                     : eng::cat(changed, " values brought into ", span);
+        }
+        return done;
+    }
+    default: return {};
+    }
+}
+
+// --- room paths
+
+// Keys of the record that name a room scene to change to on load.
+constexpr const char* ROOM_PATH_KEYS[] = {"current_room_path", "last_save_room_used"};
+
+// A room is a scene file somewhere under res://stages/<stage>/.
+bool room_scene_path(const std::string& in, std::string& out) {
+    std::string norm;
+    if (!eng::validate_resource_path(in, norm)) return false;
+    constexpr std::string_view prefix = "res://stages/";
+    if (norm.rfind(prefix, 0) != 0) return false;
+    const std::string rest = norm.substr(prefix.size());
+    const size_t slash = rest.find('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 >= rest.size()) return false;
+    const std::string file = eng::get_file(norm);
+    // Content names scenes with or without their extension; any other kind of file is not a room.
+    if (file.find('.') != std::string::npos) {
+        constexpr std::string_view ext = ".scene.json";
+        if (file.size() <= ext.size() || file.compare(file.size() - ext.size(), ext.size(), ext) != 0) return false;
+    }
+    out = norm;
+    return true;
 }
 
 // --- JSON repair
@@ -349,14 +514,35 @@ eng::Error VarsGlobal::validate_game_data(const eng::Dictionary& record, std::st
     return eng::Error::OK;
 }
 
+eng::Error VarsGlobal::check_game_data(eng::Dictionary& record, std::string* why) {
+    if (eng::Error err = validate_game_data(record, why); !eng::ok(err)) return err;
+    std::vector<std::pair<const char*, std::string>> rooms;
+    for (const char* key : ROOM_PATH_KEYS) {
+        const eng::Value* v = record.find(key);
+        if (!v || v->to_string().empty()) continue;
+        std::string norm;
+        if (!room_scene_path(v->to_string(), norm)) {
+            if (why) *why = eng::cat("game_data.", key, " is not a room scene under stages/: \"", v->to_string(), "\"");
+            return eng::Error::ERR_INVALID_PARAMETER;
+        }
+        rooms.emplace_back(key, std::move(norm));
+    }
+    for (auto& [key, norm] : rooms) record.set(key, norm);
+    for (const KeySpec& spec : record_keys()) {
+        const std::string done = bring_into_range(record, spec);
+        if (!done.empty()) eng::log_error(eng::cat("VarsGlobal: game_data.", spec.key, ": ", done));
+    }
+    return eng::Error::OK;
+}
+
 eng::Error VarsGlobal::set_game_data(const eng::Dictionary& record, std::string* why) {
     std::string reason;
-    if (eng::Error err = validate_game_data(record, &reason); !eng::ok(err)) {
+    eng::Dictionary fixed = record.duplicate(true);
+    if (eng::Error err = check_game_data(fixed, &reason); !eng::ok(err)) {
         eng::log_error(eng::cat("VarsGlobal: record refused: ", reason));
         if (why) *why = reason;
         return err;
     }
-    eng::Dictionary fixed = record.duplicate(true);
     for (const KeySpec& spec : record_keys()) {
         const eng::Value* v = fixed.find(spec.key);
         if (!v) {
@@ -452,8 +638,11 @@ int64_t VarsGlobal::get_exp_required() const {
 int64_t VarsGlobal::get_exp_next() const { return get_exp_required() - game_data.get("exp").to_int(); }
 
 int64_t VarsGlobal::get_stat(const std::string& stat, int64_t get_val, bool ret_zero_neg) const {
-    int64_t base = current_player_char == CHILD_CHARACTER ? 0 : game_data.get("player_" + stat).to_int();
-    if (buffs.get(upper(stat)).to_real() > 0.0) base = static_cast<int64_t>(static_cast<double>(base) * BUFF_FACTOR);
+    // Held to the sane range first (the console writes any number here), so that no product or
+    // sum below leaves what an int64 holds.
+    const Range held{-STAT_LIMIT, STAT_LIMIT};
+    int64_t base = current_player_char == CHILD_CHARACTER ? 0 : clamped(game_data.get("player_" + stat).to_int(), held);
+    if (buffs.get(upper(stat)).to_real() > 0.0) base = eng::truncate_to_int(static_cast<double>(base) * BUFF_FACTOR);
     if ((stat == "atk" || stat == "int") && is_equipped(0, GVar::EQUIPMENT::RISKRING) &&
         game_data.get("player_hp_now") == eng::Value(1))
         base += RISKRING_BONUS;
@@ -468,11 +657,11 @@ int64_t VarsGlobal::get_stat(const std::string& stat, int64_t get_val, bool ret_
             eng::log_error(eng::cat("VarsGlobal.get_stat: slot ", slot, " holds ", item, ", which is no equipment"));
             continue;
         }
-        equipment += CSVDBLoader::row(EQUIPMENT_TABLE, name).get(stat).to_int();
+        equipment += clamped(CSVDBLoader::row(EQUIPMENT_TABLE, name).get(stat).to_int(), held);
     }
     int64_t value = get_val == 1 ? equipment : base + equipment;
     if (stat == "atk" && _group_count(SHIELD_GROUP) > 0)
-        value -= static_cast<int64_t>(static_cast<double>(value) * SHIELD_ATTACK_LOSS);
+        value -= eng::truncate_to_int(static_cast<double>(value) * SHIELD_ATTACK_LOSS);
     if (ret_zero_neg && value < 0) value = 0;
     return value;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
+#include "engine/io/file_access.hpp"
 #include "engine/io/resource_loader.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/ui/control.hpp"
@@ -9,6 +10,7 @@
 #include "src/autoload/config.hpp"
 #include "src/autoload/features.hpp"
 #include "src/autoload/gamepad.hpp"
+#include "src/autoload/savedata.hpp"
 #include "src/autoload/scene_changer.hpp"
 #include "src/classes/mod_data.hpp"
 #include "src/classes/mod_loader.hpp"
@@ -37,6 +39,8 @@ void StartUp::_ready() { _start(); }
 void StartUp::_exit_tree() { _mod_loader.reset(); }
 
 eng::Task StartUp::_start() {
+    // Writes that a crash cut short left their temporary files; the files themselves are whole.
+    for (const char* folder : {"user://", Savedata::SAVE_DIR}) eng::remove_write_leftovers(folder);
     if (Config* config = Config::singleton()) {
         config->init_config();
         const bool first_run = !config->is_initial_config_done();

@@ -154,6 +154,21 @@ TEST(ConfigFile, BadShapesAreParseErrorsThatKeepTheOldContent) {
     }
 }
 
+TEST(ConfigFile, ASectionOfTheWrongTypeCanBeLeftOutAlone) {
+    ConfigFile cfg = parsed(SETTINGS);
+    std::vector<std::string> dropped{"stale"};
+    ASSERT_EQ(cfg.parse(R"({"audio": {"bgm": 1}, "video": [], "misc": 3, "gameplay": {"lang": "es"}})", &dropped),
+              Error::OK);
+    EXPECT_EQ(dropped, (Names{"video", "misc"}));
+    EXPECT_EQ(cfg.get_sections(), (Names{"audio", "gameplay"}));
+    EXPECT_EQ(cfg.get_value("gameplay", "lang"), Value("es"));
+    ASSERT_EQ(cfg.parse(R"({"audio": {"bgm": 1}})", &dropped), Error::OK);
+    EXPECT_EQ(dropped, Names{});
+    // A top level that is not an object is still an error, and changes nothing.
+    EXPECT_EQ(cfg.parse("[]", &dropped), Error::ERR_PARSE_ERROR);
+    EXPECT_EQ(cfg.get_sections(), Names{"audio"});
+}
+
 TEST(ConfigFile, ParseReplacesEverything) {
     ConfigFile cfg = parsed(SETTINGS);
     ASSERT_EQ(cfg.parse(R"({"only": {"one": 1}})"), Error::OK);

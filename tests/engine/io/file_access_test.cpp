@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/error.hpp"
+#include "engine/core/log.hpp"
 #include "engine/io/resource_fs.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -317,6 +319,82 @@ TEST_F(FileAccessTest, ReadsComeFromResUserOrAbsolutePaths) {
         EXPECT_EQ(read_file(path, out), expected) << "'" << path << "'";
         EXPECT_EQ(out, std::vector<uint8_t>{7}) << "'" << path << "'";
     }
+}
+
+// A FIFO would block the read until somebody writes to it (for ever, at start-up); a device may
+// never end. Neither is opened.
+TEST_F(FileAccessTest, OnlyRegularFilesAreRead) {
+    ASSERT_EQ(::mkfifo((user / "ach.data").c_str(), 0644), 0);
+    fs::create_directories(user / "settings.json");
+    const std::string refused[] = {"user://ach.data", (user / "ach.data").string(), "user://settings.json",
+                                   "/dev/null", "/dev/zero"};
+    for (const std::string& path : refused) {
+        if (!fs::exists(path)) continue;
+        SCOPED_TRACE(path);
+        LogCapture log;
+        std::vector<uint8_t> out{7};
+        EXPECT_EQ(read_file(path, out), Error::ERR_FILE_CANT_OPEN);
+        EXPECT_EQ(out, std::vector<uint8_t>{7});
+        std::string text = "untouched";
+        EXPECT_EQ(read_file_text(path, text), Error::ERR_FILE_CANT_OPEN);
+        EXPECT_EQ(text, "untouched");
+        EXPECT_TRUE(log.contains("cannot read ")) << "refused with an error, not silently";
+    }
+    // A link to a regular file is still read.
+    put(user / "real.txt", "real");
+    fs::create_symlink(user / "real.txt", user / "link.txt");
+    EXPECT_EQ(read_back("user://link.txt"), "real");
+}
+
+// What a crash between creating and renaming the temporary file leaves behind.
+TEST_F(FileAccessTest, LeftoversOfInterruptedWritesGoAndNeverReplaceTheFile) {
+    put(user / "saves/slot.sav", "the real save");
+    put(user / "saves/slot.sav.tmpAb3dE6gH", "half a sa");
+    put(user / "saves/slot.sav.tmpZZZZ0000", "");
+    put(user / "saves/other.sav.tmpAb3dE6gH", "another file's leftover");
+    // Names that only look alike, and a folder, are not leftovers.
+    put(user / "saves/slot.sav.tmp", "kept");
+    put(user / "saves/slot.sav.tmpAb3dE6g", "kept");
+    put(user / "saves/slot.sav.tmpAb3dE6g!", "kept");
+    fs::create_directories(user / "saves/slot.sav.tmpFolder00");
+
+    EXPECT_EQ(read_back("user://saves/slot.sav"), "the real save") << "a leftover is never read";
+    ASSERT_EQ(write_file_atomic("user://saves/slot.sav", "the next save"), Error::OK);
+    EXPECT_EQ(slurp(user / "saves/slot.sav"), "the next save");
+    EXPECT_EQ(os_listing(user / "saves"),
+              (Strings{"other.sav.tmpAb3dE6gH", "slot.sav", "slot.sav.tmp", "slot.sav.tmpAb3dE6g",
+                       "slot.sav.tmpAb3dE6g!", "slot.sav.tmpFolder00"}))
+        << "only this file's leftovers go with its next write";
+
+    // At start-up every leftover of a folder goes; the files themselves stay as they are.
+    put(user / "saves/slot.sav.tmpQQQQqqqq", "half");
+    ASSERT_EQ(remove_write_leftovers("user://saves"), Error::OK);
+    EXPECT_EQ(os_listing(user / "saves"), (Strings{"slot.sav", "slot.sav.tmp", "slot.sav.tmpAb3dE6g",
+                                                   "slot.sav.tmpAb3dE6g!", "slot.sav.tmpFolder00"}));
+    EXPECT_EQ(slurp(user / "saves/slot.sav"), "the next save");
+
+    // A leftover without its file is not promoted to it.
+    put(user / "fresh.json.tmpAAAAAAAA", "{\"half\": ");
+    ASSERT_EQ(remove_write_leftovers("user://"), Error::OK);
+    EXPECT_FALSE(fs::exists(user / "fresh.json"));
+    EXPECT_FALSE(fs::exists(user / "fresh.json.tmpAAAAAAAA"));
+    EXPECT_EQ(remove_write_leftovers("user://missing"), Error::ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(remove_write_leftovers("res://"), Error::ERR_FILE_NO_PERMISSION);
+}
+
+TEST_F(FileAccessTest, BrokenCopiesAreNumberedAndNeverReplaced) {
+    std::string kept;
+    ASSERT_EQ(keep_broken_copy("user://settings.json", "first", &kept), Error::OK);
+    EXPECT_EQ(kept, "user://settings.json.broken");
+    ASSERT_EQ(keep_broken_copy("user://settings.json", "second", &kept), Error::OK);
+    EXPECT_EQ(kept, "user://settings.json.broken.1");
+    fs::create_directories(user / "settings.json.broken.2"); // whatever holds a name keeps it
+    ASSERT_EQ(keep_broken_copy("user://settings.json", "third", &kept), Error::OK);
+    EXPECT_EQ(kept, "user://settings.json.broken.3");
+    EXPECT_EQ(slurp(user / "settings.json.broken"), "first");
+    EXPECT_EQ(slurp(user / "settings.json.broken.1"), "second");
+    EXPECT_EQ(slurp(user / "settings.json.broken.3"), "third");
+    EXPECT_EQ(keep_broken_copy("res://settings.json", "x"), Error::ERR_FILE_NO_PERMISSION);
 }
 
 TEST_F(FileAccessTest, Md5MatchesKnownDigests) {

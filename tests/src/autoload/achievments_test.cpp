@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -189,6 +190,23 @@ TEST_F(AchievmentsTest, ADamagedFileIsKeptAsideAndItsUnlocksKept) {
     EXPECT_EQ(stored(), (std::vector<std::string>{"ach2", "ach5"}));
     ach->obtain_ach("ach7");
     EXPECT_EQ(stored(), (std::vector<std::string>{"ach2", "ach5", "ach7"}));
+}
+
+// Reading a FIFO would wait for a writer for ever, and the start-up with it.
+TEST_F(AchievmentsTest, AFifoOrFolderInPlaceOfTheFileIsRefusedAndLeftAlone) {
+    ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0);
+    start();
+    EXPECT_TRUE(ach->get_unlocked_ach().empty());
+    ach->obtain_ach("ach3");
+    EXPECT_EQ(obtained, std::vector<std::string>{"ach3"}) << "the unlock is still announced";
+    EXPECT_TRUE(std::filesystem::is_fifo(file())) << "nothing is written over what could not be read";
+
+    std::filesystem::remove(file());
+    std::filesystem::create_directory(file());
+    auto* again = new Achievments();
+    tree.add_autoload("Achievments_folder", again);
+    again->obtain_ach("ach4");
+    EXPECT_TRUE(std::filesystem::is_directory(file()));
 }
 
 TEST_F(AchievmentsTest, DamagedFilesNeverOverwriteAnEarlierBackup) {

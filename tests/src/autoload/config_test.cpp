@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -76,35 +77,278 @@ protected:
     Config* config = nullptr;
 };
 
+struct Setting {
+    const char* section;
+    std::string key;
+    eng::Value value;
+};
+
+// The settings table of a desktop build with an English system, in the order it is checked. The
+// keyboard rows are the action map's first key or mouse button of each action, read from the map.
+std::vector<Setting> desktop_defaults() {
+    std::vector<Setting> t = {
+        {"video", "visual_mode", "fullscreen"},
+        {"video", "fps", 60},
+        {"video", "window_resolution", 1},
+        {"video", "filter", "none"},
+        {"video", "vfx_level", 2},
+        {"video", "expand_screen", false},
+        {"gameplay", "lang", "en"},
+        {"gameplay", "icons_buttons", "keyboard"},
+        {"gameplay", "camera_shake", true},
+        {"gameplay", "show_minimap", true},
+        {"gameplay", "minimap_opacity", 0.7},
+        {"gameplay", "player_afterimage", true},
+        {"gameplay", "quickmenu_details", false},
+        {"gameplay", "show_death_counter", false},
+        {"gameplay", "low_health_alert", true},
+        {"gameplay", "show_enemy_name", true},
+        {"gameplay", "player_jump_floaty", false},
+        {"difficulty", "unbreakable_will", true},
+        {"difficulty", "dynamic_knockback", true},
+        {"difficulty", "desperation_attack", true},
+        {"difficulty", "enemyinforealtime", false},
+        {"difficulty", "smolvoduvez_nodeath", false},
+        {"misc", "jump_gravity_floaty", false},
+        {"audio", "sfx", 0.9},
+        {"audio", "bgm", 0.9},
+        {"audio", "voice", 0.9},
+    };
+    eng::InputMap& map = eng::InputMap::get();
+    for (const eng::StringName& action : map.get_actions()) {
+        for (const auto& ev : map.get_action_list(action)) {
+            int64_t code = 0;
+            if (auto* k = dynamic_cast<const eng::InputEventKey*>(ev.get())) code = k->get_scancode_with_modifiers();
+            else if (auto* m = dynamic_cast<const eng::InputEventMouseButton*>(ev.get())) code = -int64_t(m->get_button_index());
+            else continue;
+            t.push_back({"keyboard", std::string(action), code});
+            break;
+        }
+    }
+    const std::vector<Setting> rest = {
+        {"controller", "dpup", "b12"},        {"controller", "dpdown", "b13"},
+        {"controller", "dpleft", "b14"},      {"controller", "dpright", "b15"},
+        {"controller", "y", "b3"},            {"controller", "a", "b0"},
+        {"controller", "b", "b1"},            {"controller", "x", "b2"},
+        {"controller", "back", "b10"},        {"controller", "start", "b11"},
+        {"controller", "leftshoulder", "b4"}, {"controller", "rightshoulder", "b5"},
+        {"controller", "lefttrigger", "a6"},  {"controller", "righttrigger", "a7"},
+        {"controller", "leftstick", "b8"},    {"controller", "rightstick", "b9"},
+        {"controller", "lefty", "a1"},        {"controller", "leftx", "a0"},
+        {"controller", "righty", "a3"},       {"controller", "rightx", "a2"},
+        {"controller", "mapping_string", ""},
+        {"gamepad", "vibration", true},
+        {"gamepad", "joystick_enabled", true},
+        // The xb2 scheme, in its button order.
+        {"controller_helper", "a", 14},       {"controller_helper", "b", 15},
+        {"controller_helper", "back", 18},    {"controller_helper", "dpdown", 65},
+        {"controller_helper", "dpleft", 62},  {"controller_helper", "dpright", 64},
+        {"controller_helper", "dpup", 63},    {"controller_helper", "leftshoulder", 20},
+        {"controller_helper", "leftstick", 44}, {"controller_helper", "lefttrigger", 22},
+        {"controller_helper", "rightshoulder", 21}, {"controller_helper", "rightstick", 45},
+        {"controller_helper", "righttrigger", 23}, {"controller_helper", "start", 19},
+        {"controller_helper", "x", 16},       {"controller_helper", "y", 17},
+        {"gamepad", "ui_accept", "a"},        {"gamepad", "ui_cancel", "b"},
+        {"gamepad", "ui_select", "back"},     {"gamepad", "ui_start", "start"},
+        {"gamepad", "ui_focus_next", "rightshoulder"}, {"gamepad", "ui_focus_prev", "leftshoulder"},
+        {"gamepad", "ui_left", "dpleft"},     {"gamepad", "ui_right", "dpright"},
+        {"gamepad", "ui_up", "dpup"},         {"gamepad", "ui_down", "dpdown"},
+        {"gamepad", "jump", "a"},             {"gamepad", "backdash", "leftshoulder"},
+        {"gamepad", "attack", "x"},           {"gamepad", "circuit", "rightshoulder"},
+        {"gamepad", "quickmenu", "b"},
+        {"touch_screen_btn", "opacity", 0.6}, {"touch_screen_btn", "size", 1.3},
+        {"touch_screen_btn", "Start", eng::Vector2(4, -113)},  {"touch_screen_btn", "Select", eng::Vector2(51, -113)},
+        {"touch_screen_btn", "Dpad", eng::Vector2(50, -9)},    {"touch_screen_btn", "B", eng::Vector2(-17, -104)},
+        {"touch_screen_btn", "A", eng::Vector2(-5, -29)},      {"touch_screen_btn", "L", eng::Vector2(-40, -54)},
+        {"touch_screen_btn", "X", eng::Vector2(-45, -11)},     {"touch_screen_btn", "X2", eng::Vector2(-22.308, 8.462)},
+        {"touch_screen_btn", "R", eng::Vector2(-3, -71)},      {"touch_screen_btn", "C", eng::Vector2(-102, 4)},
+    };
+    t.insert(t.end(), rest.begin(), rest.end());
+    return t;
+}
+
+// Stored after the others, without being applied.
+const Setting QUIET_DEFAULTS[] = {
+    {"touch_screen_btn", "visible", false},
+    {"touch_screen_btn", "always_visible", false},
+    {"touch_screen_btn", "joystick", true},
+    {"touch_screen_btn", "joystick_dinamic", false},
+};
+
 TEST_F(ConfigTest, FirstRunWritesEveryDefaultInTableOrder) {
+    const std::vector<Setting> table = desktop_defaults();
+    ASSERT_GT(table.size(), 100u);
     config->init_config();
     EXPECT_FALSE(config->is_initial_config_done());
     int checked = 0, ok = 0;
-    config->connect("setting_checked", listen(config, "c", [&](Args) { checked++; }));
+    bool mode_stored_first = false;
+    config->connect("setting_checked", listen(config, "c", [&](Args) {
+        if (checked++ == 0) mode_stored_first = config->is_initial_config_done();
+    }));
     config->connect("file_is_ok", listen(config, "o", [&](Args) { ok++; }));
     config->check_file();
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(config->get_check_result(), eng::Error::OK);
-    EXPECT_TRUE(config->is_initial_config_done());
+    EXPECT_TRUE(mode_stored_first) << "the visual mode is the first setting stored";
+    EXPECT_EQ(checked, int(table.size())) << "each setting is checked once, the quiet ones not";
 
-    std::vector<Config::Entry> defaults = config->default_entries();
-    EXPECT_EQ(checked, int(defaults.size()));
+    // The file holds exactly the table: its sections in order of first use, each one's keys in
+    // table order, then the quiet ones.
+    std::vector<std::string> sections;
+    std::map<std::string, std::vector<std::string>> keys;
+    auto add = [&](const Setting& st) {
+        if (std::find(sections.begin(), sections.end(), st.section) == sections.end()) sections.push_back(st.section);
+        keys[st.section].push_back(st.key);
+    };
+    for (const Setting& st : table) add(st);
+    for (const Setting& st : QUIET_DEFAULTS) add(st);
     eng::ConfigFile stored;
     ASSERT_EQ(stored.load(dir.file("settings.json")), eng::Error::OK);
-    // Keys of each section in the order they were defaulted, then the quiet ones.
-    std::map<std::string, std::vector<std::string>> expected;
-    for (const auto& e : defaults) expected[e.section].push_back(e.key);
-    for (const auto& e : config->quiet_default_entries()) expected[e.section].push_back(e.key);
-    for (const auto& [section, keys] : expected) EXPECT_EQ(stored.get_section_keys(section), keys) << section;
-    for (const auto& e : defaults) EXPECT_EQ(stored.get_value(e.section, e.key), e.value) << e.section << "/" << e.key;
-
-    EXPECT_EQ(stored.get_value("video", "visual_mode"), eng::Value("fullscreen"));
-    EXPECT_EQ(stored.get_value("gameplay", "lang"), eng::Value("en"));
+    EXPECT_EQ(stored.get_sections(), sections);
+    for (const auto& [section, names] : keys) EXPECT_EQ(stored.get_section_keys(section), names) << section;
+    auto same = [&](const Setting& st) {
+        const eng::Value v = stored.get_value(st.section, st.key);
+        EXPECT_TRUE(v.strict_equal(st.value)) << st.section << "/" << st.key << ": " << v << ", not " << st.value;
+    };
+    for (const Setting& st : table) same(st);
+    for (const Setting& st : QUIET_DEFAULTS) same(st);
     EXPECT_EQ(stored.get_value("keyboard", "jump"), eng::Value(int64_t('X')));
     EXPECT_EQ(stored.get_value("keyboard", "ui_start"), eng::Value(int64_t(eng::KEY_ENTER)));
-    EXPECT_EQ(stored.get_value("controller_helper", "a"), eng::Value(14)); // xb2 scheme on desktop
-    EXPECT_EQ(stored.get_value("touch_screen_btn", "X2"), eng::Value(eng::Vector2(-22.308, 8.462)));
-    EXPECT_EQ(stored.get_value("touch_screen_btn", "visible"), eng::Value(false));
+}
+
+// Each wrong value of a file goes back to its default, in memory and on disk, with one warning
+// naming it; every other value, unknown ones included, stays.
+TEST_F(ConfigTest, WrongValuesAreReplacedByTheirDefaultsAndTheRestKept) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* json;
+        eng::Value fallback;
+    };
+    const Case bad[] = {
+        {"video", "visual_mode", "\"sideways\"", "fullscreen"},
+        {"video", "fps", "-5", 60},
+        {"video", "window_resolution", "9", 1},
+        {"video", "filter", "\"vhs\"", "none"},
+        {"video", "vfx_level", "2.5", 2},
+        {"video", "expand_screen", "\"yes\"", false},
+        {"video", "aditional_glow", "1", false},
+        {"gameplay", "lang", "\"../../etc/passwd\"", "en"},
+        {"gameplay", "icons_buttons", "\"joystick\"", "keyboard"},
+        {"gameplay", "camera_shake", "1", true},
+        {"gameplay", "minimap_opacity", "7", 0.7},
+        {"audio", "bgm", "50", 0.9},
+        {"audio", "sfx", "-0.1", 0.9},
+        {"gameplay", "show_enemy_name", "null", true},
+        {"keyboard", "jump", "-100", int64_t('X')},
+        {"keyboard", "attack", "1e20", int64_t('C')},
+        {"controller", "a", "\"b99\"", "b0"},
+        {"controller", "leftx", "\"z1\"", "a0"},
+        {"controller", "mapping_string", "[]", ""},
+        {"gamepad", "jump", "\"turbo\"", "a"},
+        {"gamepad", "vibration", "\"off\"", true},
+        {"controller_helper", "a", "1000", 14},
+        {"touch_screen_btn", "size", "0", 1.3},
+        {"touch_screen_btn", "X2", R"({"x": 1e9, "y": 0})", eng::Vector2(-22.308, 8.462)},
+        {"touch_screen_btn", "Start", "5", eng::Vector2(4, -113)},
+        {"touch_screen_btn", "visible", "\"no\"", false},
+        {"misc", "firstrun", "\"done\"", false},
+        {"helper_btn_icon", "jump", "-3", 0},
+    };
+    struct Kept {
+        const char* section;
+        const char* key;
+        const char* json;
+        eng::Value value;
+    };
+    const Kept kept[] = {
+        {"video", "screen_scaling", "true", true},
+        {"gameplay", "show_minimap", "false", false},
+        {"audio", "voice", "0.25", 0.25},
+        {"difficulty", "enemyinforealtime", "true", true},
+        {"keyboard", "ui_accept", "75", 75},
+        {"controller", "b", "\"b7\"", "b7"},
+        {"gamepad", "attack", "\"y\"", "y"},
+        {"touch_screen_btn", "A", R"({"x": 1, "y": 2})", eng::Vector2(1, 2)},
+        {"misc", "firsttime_created_savegame", "true", true},
+        {"helper_btn_icon", "attack", "12", 12},
+        {"mods", "anything", "\"kept\"", "kept"},
+    };
+    // One object per section; a key is either wrong or kept, never both.
+    std::map<std::string, std::string> bodies;
+    std::vector<std::string> order;
+    auto put = [&](const char* section, const char* key, const char* json) {
+        std::string& body = bodies[section];
+        if (body.empty()) order.push_back(section);
+        else body += ", ";
+        body += eng::cat('"', key, "\": ", json);
+    };
+    for (const Case& c : bad) put(c.section, c.key, c.json);
+    for (const Kept& k : kept) put(k.section, k.key, k.json);
+    std::string text = "{";
+    for (const std::string& section : order) text += eng::cat(text.size() > 1 ? ", " : "", '"', section, "\": {", bodies[section], "}");
+    std::ofstream(dir.file("settings.json")) << text << "}";
+
+    eng::LogCapture log;
+    start();
+    ASSERT_EQ(config->get_check_result(), eng::Error::OK);
+    eng::ConfigFile stored;
+    ASSERT_EQ(stored.load(dir.file("settings.json")), eng::Error::OK);
+    for (const Case& c : bad) {
+        SCOPED_TRACE(eng::cat(c.section, "/", c.key, " = ", c.json));
+        EXPECT_TRUE(config->get_value(c.section, c.key).strict_equal(c.fallback)) << config->get_value(c.section, c.key);
+        EXPECT_TRUE(stored.get_value(c.section, c.key).strict_equal(c.fallback)) << stored.get_value(c.section, c.key);
+        EXPECT_EQ(log.count(eng::cat("config: ", c.section, "/", c.key, " = ")), 1u);
+    }
+    for (const Kept& k : kept) {
+        SCOPED_TRACE(eng::cat(k.section, "/", k.key));
+        EXPECT_TRUE(config->get_value(k.section, k.key).strict_equal(k.value)) << config->get_value(k.section, k.key);
+        EXPECT_TRUE(stored.get_value(k.section, k.key).strict_equal(k.value)) << stored.get_value(k.section, k.key);
+    }
+    // What is applied is the default, or the kept value.
+    EXPECT_EQ(config->display().recorded.max_fps, 60);
+    eng::AudioServer& audio = eng::AudioServer::get();
+    EXPECT_NEAR(audio.get_bus_volume_db(audio.get_bus_index("Music")), 20 * std::log10(0.9), 1e-9);
+    EXPECT_NEAR(audio.get_bus_volume_db(audio.get_bus_index("Voice")), 20 * std::log10(0.25), 1e-9);
+    EXPECT_EQ(key_codes("jump").front(), 'X') << "the default binding, not -100";
+    EXPECT_EQ(key_codes("ui_accept").front(), 75);
+
+    // The repaired file starts the next run without a word.
+    log.clear();
+    start();
+    EXPECT_FALSE(log.contains("is not a valid setting"));
+}
+
+TEST_F(ConfigTest, ASectionOfTheWrongTypeResetsOnlyThatSection) {
+    std::ofstream(dir.file("settings.json")) << R"({"video": 5, "audio": {"bgm": 0.25}, "gameplay": {"lang": "es"}})";
+    eng::LogCapture log;
+    start();
+    EXPECT_EQ(config->get_check_result(), eng::Error::OK);
+    EXPECT_EQ(log.count("config: section \"video\""), 1u);
+    EXPECT_EQ(config->get_value("video", "fps"), eng::Value(60));
+    EXPECT_EQ(config->get_value("audio", "bgm"), eng::Value(0.25));
+    EXPECT_EQ(config->get_value("gameplay", "lang"), eng::Value("es"));
+    eng::ConfigFile stored;
+    ASSERT_EQ(stored.load(dir.file("settings.json")), eng::Error::OK) << "the file is a settings file again";
+    EXPECT_EQ(stored.get_value("video", "visual_mode"), eng::Value("fullscreen"));
+    EXPECT_EQ(stored.get_value("audio", "bgm"), eng::Value(0.25));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("settings.json.broken"))) << "nothing was lost to keep aside";
+}
+
+TEST_F(ConfigTest, ASecondBrokenFileNeverOverwritesTheFirstCopy) {
+    const char* files[] = {"{not json", "[\"second\"]", "third \xff"};
+    for (const char* text : files) {
+        std::ofstream(dir.file("settings.json"), std::ios::trunc) << text;
+        start();
+        EXPECT_EQ(config->get_check_result(), eng::Error::OK) << text;
+    }
+    auto read = [&](const char* name) {
+        std::ifstream in(dir.file(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read("settings.json.broken"), files[0]);
+    EXPECT_EQ(read("settings.json.broken.1"), files[1]);
+    EXPECT_EQ(read("settings.json.broken.2"), files[2]);
 }
 
 TEST_F(ConfigTest, StoredValuesSurviveAndOnlyMissingKeysAreDefaulted) {

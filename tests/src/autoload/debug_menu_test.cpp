@@ -106,6 +106,34 @@ TEST_F(DebugMenuTest, BadClipboardLeavesTheRecordAlone) {
     }
 }
 
+// The clipboard's record is held to the checks of a loaded save: rooms under stages/ only, and
+// numbers in their ranges.
+TEST_F(DebugMenuTest, SetGamedataRunsTheChecksOfALoadedSave) {
+    data().set("player_money", int64_t(777));
+    const std::string before = eng::to_json(eng::Value(data()));
+    for (const char* room : {"res://src/screens/title", "../../etc/passwd", "user://saves/vask-0.quenvarsave",
+                             "stages/../src/ui/button", "res://stages/vask/map.png"}) {
+        for (const char* key : {"current_room_path", "last_save_room_used"}) {
+            SCOPED_TRACE(std::string(key) + " = " + room);
+            eng::Dictionary record = data().duplicate(true);
+            record.set(key, room);
+            eng::OS::get().set_clipboard(eng::to_json(eng::Value(record)));
+            EXPECT_FALSE(menu->run_command("set gamedata"));
+            EXPECT_EQ(eng::to_json(eng::Value(data())), before);
+        }
+    }
+    eng::Dictionary record = data().duplicate(true);
+    record.set("current_room_path", "stages/vask/./rooms//r01");
+    record.set("millis_elapsed", 1e20);
+    record.set("lvl", 9000);
+    eng::OS::get().set_clipboard(eng::to_json(eng::Value(record)));
+    ASSERT_TRUE(menu->run_command("set gamedata"));
+    EXPECT_EQ(data().get("current_room_path"), eng::Value("res://stages/vask/rooms/r01"));
+    EXPECT_EQ(data().get("lvl"), eng::Value(VarsGlobal::MAX_LEVEL));
+    EXPECT_LE(data().get("millis_elapsed").to_real(), 1e10);
+    EXPECT_EQ(data().get("player_money"), eng::Value(777));
+}
+
 TEST_F(DebugMenuTest, GoToPathOnlyOpensScenesInsideTheContent) {
     for (const char* path : {"../../etc/passwd", "res://../x", "user://save1", "/etc/passwd", "", "http://x/y"}) {
         SCOPED_TRACE(path);

@@ -295,6 +295,43 @@ TEST_F(SavedataTest, RecordsWithForeignRoomsOrWrongTypesAreRefused) {
     EXPECT_EQ(saves->load_game(0, "vask"), Error::ERR_INVALID_PARAMETER);
 }
 
+// A crafted save: play time far past anything playable, and negative money. It still loads, with
+// those numbers held to their ranges and everything else as stored.
+TEST_F(SavedataTest, NumbersOutOfRangeAreHeldWhenASaveOrACloudRecordComesIn) {
+    data().set("lvl", 6);
+    data().set("save_name", "ANA");
+    eng::Dictionary content = saves->serialize_data(false);
+    eng::Dictionary record = vars->game_data.duplicate(true);
+    record.set("millis_elapsed", 1e20);
+    record.set("player_money", -500);
+    content.set("game_data", record);
+    write_bytes(os_file(0, "vask"), eng::encode_value(content));
+
+    const eng::Dictionary resume = saves->get_game_resume(0, "vask");
+    EXPECT_DOUBLE_EQ(resume.get("millis_elapsed").to_real(), Stopwatch::MAX_SECONDS);
+    vars->reset_data();
+    eng::LogCapture log;
+    ASSERT_EQ(saves->load_game(0, "vask"), Error::OK);
+    EXPECT_DOUBLE_EQ(data().get("millis_elapsed").to_real(), Stopwatch::MAX_SECONDS);
+    EXPECT_EQ(data().get("player_money"), eng::Value(0));
+    EXPECT_EQ(data().get("lvl"), eng::Value(6));
+    EXPECT_EQ(data().get("save_name"), eng::Value("ANA"));
+    EXPECT_TRUE(log.contains("game_data.millis_elapsed: "));
+    EXPECT_TRUE(log.contains("game_data.player_money: "));
+
+    // A cloud snapshot comes back through JSON and the repair, then the same check.
+    record.set("exp", -3.0);
+    record.set("player_hp_now", 1e9);
+    record.set("current_room_path", "stages/vask/./r07");
+    ASSERT_EQ(saves->replace_gamedata_to_savefile(VarsGlobal::get_dict_parsed_fixed(record), 1, "vask"), Error::OK);
+    const eng::Dictionary stored1 = stored_record(1);
+    EXPECT_EQ(stored1.get("exp"), eng::Value(0));
+    EXPECT_EQ(stored1.get("player_hp_now"), eng::Value(999'999));
+    EXPECT_DOUBLE_EQ(stored1.get("millis_elapsed").to_real(), Stopwatch::MAX_SECONDS);
+    EXPECT_EQ(stored1.get("current_room_path"), eng::Value("res://stages/vask/r07"));
+    EXPECT_EQ(stored1.get("lvl"), eng::Value(6));
+}
+
 TEST_F(SavedataTest, RoomPathsUnderStagesLoadNormalised) {
     write_bytes(os_file(0, "vask"), content_with("current_room_path", "stages/vask/./rooms//r01"));
     ASSERT_EQ(saves->load_game(0, "vask"), Error::OK);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "src/autoload/stopwatch.hpp"
 #include "tests/support/game_state.hpp"
 
@@ -28,6 +30,35 @@ TEST(StopwatchTimes, FriendlyTextDropsTheLeadingZeroOfTheFraction) {
         {3600.0 * 25 + 61.0, "25h 1m 1s 0ms"}, {7.999, "0h 0m 7s 1ms"},
     };
     for (const Case& c : cases) EXPECT_EQ(Stopwatch::get_friendly_text_time(c.seconds), c.text) << c.seconds;
+}
+
+// A play time from a damaged save reaches these before anything else: no count gives a cast
+// outside what an integer holds.
+TEST(StopwatchTimes, CountsOutsideACenturyAreHeldToIt) {
+    const int64_t century_ms = int64_t(Stopwatch::MAX_SECONDS * 1000.0);
+    const int64_t century_h = int64_t(Stopwatch::MAX_SECONDS) / 3600;
+    struct Case {
+        double seconds;
+        int64_t ms;
+        int64_t hours;
+    };
+    const Case cases[] = {
+        {1e20, century_ms, century_h},
+        {1e300, century_ms, century_h},
+        {std::numeric_limits<double>::infinity(), 0, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0, 0},
+        {-42.5, 0, 0},
+        {Stopwatch::MAX_SECONDS, century_ms, century_h},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(Stopwatch::convert_to_milli_int(c.seconds), c.ms);
+        const eng::Dictionary t = Stopwatch::get_friendly_time(c.seconds);
+        EXPECT_EQ(t.get("hours").to_int(), c.hours);
+        EXPECT_GE(t.get("minutes").to_int(), 0);
+        EXPECT_LT(t.get("minutes").to_int(), 60);
+        EXPECT_EQ(Stopwatch::get_friendly_text_time(c.seconds).rfind(eng::cat(c.hours, "h "), 0), 0u);
+    }
 }
 
 class StopwatchTest : public test::GameStateTest {

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/core/log.hpp"
 #include "engine/io/json.hpp"
 #include "engine/io/resource_fs.hpp"
 #include "engine/io/resource_loader.hpp"
+#include "src/autoload/stopwatch.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "tests/support/game_state.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -152,6 +154,81 @@ TEST_F(RecordTest, WrongTypesAreRefusedAndTheLiveRecordIsKept) {
         EXPECT_EQ(data().get("player_money"), eng::Value(777)) << "nothing of the record is taken";
         EXPECT_TRUE(log.contains("record refused"));
     }
+}
+
+// A damaged or hand-made save can hold any number; each one outside its sane range is brought
+// back into it, with an error naming the key, and the record is taken with everything else kept.
+TEST_F(RecordTest, NumbersOutOfRangeAreHeldToItAndTheRestKept) {
+    constexpr int64_t BIG = std::numeric_limits<int64_t>::max();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* key;
+        eng::Value value;
+        eng::Value held;
+    };
+    const Case cases[] = {
+        {"millis_elapsed", 1e20, Stopwatch::MAX_SECONDS},
+        {"millis_elapsed", -5.0, 0.0},
+        {"millis_elapsed", nan, 0.0},
+        {"millis_elapsed", inf, 0.0},
+        {"lvl", 300, 255},
+        {"lvl", 0, 1},
+        {"lvl", -7, 1},
+        {"exp", -1, 0},
+        {"exp", BIG, int64_t(999'999'999'999)},
+        {"player_money", -50, 0},
+        {"player_hp_max", 0, 1},
+        {"player_hp_now", -3, 0},
+        {"player_atk", int64_t(1'000'000'000'000), 999'999},
+        {"player_facing", 5, 1},
+        {"player_current_set", 7, 3},
+        {"total_deaths", -1, 0},
+        {"cycle_game", 0, 1},
+        {"difficulty_base", 9, 2},
+        {"enemy_hp_multiplier", 1e300, 100.0},
+        {"price_buy", -1.0, 0.0},
+        {"player_inventory", eng::Dictionary{{0, 2}, {5, -3}, {70000, 1}, {-2, 4}}, eng::Dictionary{{0, 2}, {5, 0}}},
+        {"player_ec_alloy", eng::Dictionary{{1, BIG}}, eng::Dictionary{{1, int64_t(999'999'999'999)}}},
+        {"player_treasures", eng::Dictionary{{3, true}, {-1, false}}, eng::Dictionary{{3, true}}},
+        {"player_key_objects", eng::Array{1, -1, 99999, 3}, eng::Array{1, 3}},
+        {"player_equip_1", eng::Array{-1, 5, -9, 70000}, eng::Array{-1, 5, -1, -1}},
+        {"visited_tiles", eng::Array{eng::Array{1, 2}, eng::Array{int64_t(1) << 30, 0}}, nest(eng::Array{1, 2})},
+        {"map_markers", eng::Dictionary{{1, eng::Array{eng::Array{0, 0}, eng::Array{0, -(int64_t(1) << 30)}}}, {99999, nest(eng::Array{1, 1})}},
+         eng::Dictionary{{1, nest(eng::Array{0, 0})}}},
+        {"enemies_deaths", eng::Dictionary{{"bat", -4}, {"rat", 3}}, eng::Dictionary{{"bat", 0}, {"rat", 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value.to_string());
+        eng::Dictionary record = VarsGlobal::default_game_data();
+        record.set("save_name", "KEPT");
+        record.set("player_int", 7);
+        record.set(c.key, c.value);
+        eng::LogCapture log;
+        ASSERT_EQ(vars->set_game_data(record), eng::Error::OK);
+        EXPECT_TRUE(data().get(c.key).strict_equal(c.held)) << data().get(c.key) << ", not " << c.held;
+        EXPECT_EQ(data().get("player_int"), eng::Value(7));
+        EXPECT_EQ(data().get("save_name"), eng::Value("KEPT"));
+        size_t errors = 0;
+        for (const eng::LogRecord& r : log.records())
+            if (r.level == eng::LogLevel::Error && r.text.find(eng::cat("game_data.", c.key, ": ")) != std::string::npos) ++errors;
+        EXPECT_EQ(errors, 1u) << "one error line names the key";
+    }
+    // A record inside every range passes without a word.
+    eng::LogCapture log;
+    ASSERT_EQ(vars->set_game_data(VarsGlobal::default_game_data()), eng::Error::OK);
+    EXPECT_FALSE(log.contains("game_data."));
+}
+
+// The console can write any number into the live record; no product or sum of the statistics
+// may then leave what an integer holds.
+TEST_F(RecordTest, StatisticsOfHugeBaseValuesStayDefined) {
+    data().set("player_atk", std::numeric_limits<int64_t>::max());
+    data().set("player_def", std::numeric_limits<int64_t>::min());
+    vars->buffs.set("ATK", 5.0);
+    EXPECT_EQ(vars->get_stat("atk"), 1'299'998) << "999999 with the buff";
+    EXPECT_EQ(vars->get_stat("def", 2, false), -999'999);
+    EXPECT_EQ(vars->get_stat("def"), 0);
 }
 
 TEST_F(RecordTest, MissingKeysGetDefaultsAndUnknownKeysStay) {

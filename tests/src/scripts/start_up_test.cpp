@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -132,6 +133,21 @@ TEST_F(StartUpTest, AFirstRunShowsTheNoticeUntilTheSettingsAreCheckedAndOnlyThen
     for (int i = 0; i < 60 * 60 && !log.contains("Failed to change scene"); ++i) tree.step_frame();
     EXPECT_FALSE(s->LblNewFile->is_visible());
     EXPECT_TRUE(log.contains("Failed to change scene, src/screens/publisher_splashscreen_nintendo doesn't exists."));
+}
+
+TEST_F(StartUpTest, LeftoversOfInterruptedWritesAreRemovedAndTheFilesKept) {
+    write("user/saves/vask-0.quenvarsave", "the save");
+    write("user/saves/vask-0.quenvarsave.tmpk2Lm9QzX", "half a save");
+    write("user/ach.data.tmp0a1B2c3D", "half a list");
+    write("user/settings.json", R"({"video": {"fps": 30}})");
+    write("user/settings.json.tmpXyZ01234", R"({"video": {"fps": 1)");
+    start();
+    EXPECT_FALSE(fs::exists(dir.file("user/saves/vask-0.quenvarsave.tmpk2Lm9QzX")));
+    EXPECT_FALSE(fs::exists(dir.file("user/ach.data.tmp0a1B2c3D")));
+    EXPECT_FALSE(fs::exists(dir.file("user/settings.json.tmpXyZ01234")));
+    std::ifstream save(dir.file("user/saves/vask-0.quenvarsave"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(save), {}), "the save");
+    EXPECT_EQ(Config::singleton()->get_value("video", "fps"), eng::Value(30)) << "the settings are the whole file";
 }
 
 TEST_F(StartUpTest, AGivenRoomTakesOverAtOnceWithoutTheFade) {
