@@ -83,10 +83,12 @@ protected:
     void hit(eng::Node* enemy) {
         if (HurtboxEnemy* hb = hurtbox_of(enemy)) strike("whip_a", hb);
     }
-    // The killing blow.
+    // The killing blow, whatever its defence.
     void defeat(eng::Node* enemy) {
         if (HurtboxEnemy* hb = hurtbox_of(enemy)) {
             hb->hp_now = 1;
+            hb->def = 0;
+            hb->defense_reset = false;
             strike("whip_a", hb);
         }
     }
