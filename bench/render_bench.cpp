@@ -8,7 +8,7 @@
 
 #include "engine/core/random.hpp"
 #include "engine/io/image.hpp"
-#include "engine/platform/software_renderer.hpp"
+#include "engine/render/software_renderer.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/sprite.hpp"
 #include "engine/scene/viewport.hpp"

@@ -5,7 +5,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/io/image.hpp"
-#include "engine/platform/software_renderer.hpp"
+#include "engine/render/software_renderer.hpp"
 #include "engine/scene/camera2d.hpp"
 #include "engine/scene/canvas_item.hpp"
 #include "engine/scene/canvas_layer.hpp"

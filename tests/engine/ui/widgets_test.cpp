@@ -8,7 +8,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/text/translation_server.hpp"
-#include "engine/platform/font.hpp"
+#include "engine/render/font.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/check_box.hpp"
 #include "engine/ui/text_edit.hpp"

@@ -1,4 +1,4 @@
-#include "engine/platform/software_renderer.hpp"
+#include "engine/render/software_renderer.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/io/image.hpp"
-#include "engine/platform/font.hpp"
+#include "engine/render/font.hpp"
 #include "engine/scene/material.hpp"
 #include "engine/scene/texture.hpp"
 

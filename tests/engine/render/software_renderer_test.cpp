@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/io/image.hpp"
-#include "engine/platform/software_renderer.hpp"
+#include "engine/render/software_renderer.hpp"
 #include "engine/scene/material.hpp"
 #include "engine/scene/texture.hpp"
 
