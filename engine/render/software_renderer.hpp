@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -13,7 +14,15 @@ class Image;
 
 // Draws a sorted draw list into an RGBA8 frame on the CPU, so a window and a headless run show
 // the same pixels. Pixel centres decide coverage, textures are sampled nearest, colours blend
-// with straight alpha. Textures without an image draw as a placeholder box of their size.
+// with straight alpha unless the item's blend mode says otherwise. Textures without an image
+// draw as a placeholder box of their size. An item's clip rectangle keeps it to the pixels
+// whose centres lie inside.
+//
+// Lighting (optional, per frame): each item is tinted by its canvas layer's CanvasModulate and
+// then lit by the lights that reach it (see Light2D); lights are sampled nearest, in view
+// pixels, and only inside their own rectangles. Items that no light overlaps take the plain
+// paths, so a frame without lights costs what it did before lights existed.
+//
 // Effects chosen by the item's material shader name, with the parameters read:
 //   "flat_color"  active, colour (or color): every drawn pixel that colour, alpha kept
 //   "outline"     line_color, line_thickness (texels, 0 = none): a ring around a texture's shape
@@ -24,8 +33,19 @@ class Image;
 // Other shaders keep their parameters and draw as if there were no material.
 class SoftwareRenderer {
 public:
-    // A new frame, every pixel `clear`.
+    // At most this many lights per frame count; the ones after are left out (logged once).
+    static constexpr int MAX_LIGHTS = 64;
+
+    SoftwareRenderer();
+    ~SoftwareRenderer();
+    SoftwareRenderer(const SoftwareRenderer&) = delete;
+    SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
+
+    // A new frame, every pixel `clear`, with no lighting.
     void begin(int width, int height, Color clear);
+    // Lighting for what is drawn from now on in this frame; null for none. Kept by pointer: it
+    // must outlive the frame's drawing.
+    void set_lighting(const FrameLighting* lighting);
     void draw(const DrawItem& item);
     void draw_list(std::span<const DrawItem* const> items);
 
@@ -36,28 +56,48 @@ public:
     // Into `out`, resized to the frame.
     void copy_to(Image& out) const;
 
-    // begin, draw_list, copy_to.
-    void render(std::span<const DrawItem* const> items, int width, int height, Color clear, Image& out);
+    // begin, set_lighting, draw_list, copy_to.
+    void render(std::span<const DrawItem* const> items, int width, int height, Color clear, Image& out,
+                const FrameLighting* lighting = nullptr);
 
-    // What an item's material asks for (defined with the drawing code).
+    // What an item's material asks for, and how its pixels are written (defined with the
+    // drawing code).
     struct Effect;
+    struct Lights;
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // half-open
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+    };
 
 private:
-
     uint8_t* _at(int x, int y) { return _px.data() + (size_t(y) * size_t(_w) + size_t(x)) * 4; }
-    void _rect(const DrawItem& item, const Effect& fx);
-    void _fill_rect(const Transform2D& xform, const Rect2& rect, Color color, const Effect& fx);
-    void _texture(const DrawItem& item, const Effect& fx);
-    void _line(Vector2 a, Vector2 b, double width, Color color, const Effect& fx);
-    void _polygon(const std::vector<Vector2>& screen_points, Color color, const Effect& fx);
-    void _circle(const DrawItem& item, Color color, const Effect& fx);
-    void _text(const DrawItem& item, Color color, const Effect& fx);
+    template <class Pen>
+    void _draw_with(const DrawItem& item, Color modulate, const Effect& fx, const Pen& pen);
+    template <class Pen>
+    void _rect(const DrawItem& item, Color modulate, const Effect& fx, const Pen& pen);
+    template <class Pen>
+    void _fill_rect(const Transform2D& xform, const Rect2& rect, Color color, const Effect& fx, const Pen& pen);
+    template <class Pen>
+    void _texture(const DrawItem& item, Color modulate, const Effect& fx, const Pen& pen);
+    template <class Pen>
+    void _line(Vector2 a, Vector2 b, double width, Color color, const Effect& fx, const Pen& pen);
+    template <class Pen>
+    void _polygon(const std::vector<Vector2>& screen_points, Color color, const Effect& fx, const Pen& pen);
+    template <class Pen>
+    void _circle(const DrawItem& item, Color color, const Effect& fx, const Pen& pen);
+    // An item under this frame's lighting: its canvas modulate, the lights and masks that reach it.
+    void _draw_lit(const DrawItem& item, const Effect& fx);
+    template <class Pen>
+    void _text(const DrawItem& item, Color color, const Effect& fx, const Pen& pen);
     // Full-screen effects painted over the pixels an item covers.
     void _screen_effect(int x, int y, const Effect& fx);
+    void _screen_effect_over(const Transform2D& xform, const Rect2& rect, double tw, double th, const Effect& fx);
 
     std::vector<uint8_t> _px;
     std::vector<double> _crossings; // scratch for polygon rows
     std::vector<uint8_t> _mask;     // scratch for text outlines
+    std::unique_ptr<Lights> _lights;
+    PixelBox _clip; // the current item's: its clip rectangle within the frame
     int _w = 0;
     int _h = 0;
 };

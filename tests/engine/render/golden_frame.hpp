@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/io/image.hpp"
 #include "engine/scene/material.hpp"
@@ -132,9 +134,11 @@ protected:
         cr->set_z_index(z);
         return cr;
     }
-    static Ref<ShaderMaterial> material(const char* shader) {
+    static Ref<ShaderMaterial> material(const char* shader,
+                                        std::initializer_list<std::pair<const char*, Value>> params = {}) {
         Ref<ShaderMaterial> m = Ref<ShaderMaterial>::make();
         m->set_shader(shader);
+        for (const auto& [name, value] : params) m->set_shader_param(name, value);
         return m;
     }
 

@@ -1,9 +1,11 @@
-// Golden frames of what every scene draws: sprites, layers and z order, shader effects, text.
+// Golden frames of what every scene draws: sprites, layers and z order, shader effects, blend
+// modes, text.
 // The helper and its fixture are in golden_frame.hpp.
 
 #include <gtest/gtest.h>
 
 #include "engine/render/font.hpp"
+#include "engine/scene/canvas_item_material.hpp"
 #include "engine/scene/canvas_layer.hpp"
 #include "engine/scene/node2d.hpp"
 #include "engine/ui/viewport_container.hpp"
@@ -87,28 +89,39 @@ TEST_F(GoldenTest, RectsInZOrderAndCanvasLayers) {
 TEST_F(GoldenTest, ShaderEffects) {
     rect({0, 0, 96, 64}, Color(0.5, 0.5, 0.55, 1));
     Sprite* flash = sprite({14, 14});
-    flash->set_material(material("flat_color"));
-    flash->get_material()->set_shader_param("active", true);
-    flash->get_material()->set_shader_param("colour", Color(1, 1, 1, 1));
+    flash->set_material(material("flat_color", {{"active", true}, {"colour", Color(1, 1, 1, 1)}}));
     Sprite* ringed = sprite({40, 14});
-    ringed->set_material(material("outline"));
-    ringed->get_material()->set_shader_param("line_color", Color(1, 0.9, 0.2, 1));
-    ringed->get_material()->set_shader_param("line_thickness", 1);
+    ringed->set_material(material("outline", {{"line_color", Color(1, 0.9, 0.2, 1)}, {"line_thickness", 1}}));
     Sprite* going = sprite({66, 14});
-    going->set_material(material("dissolve"));
-    going->get_material()->set_shader_param("dissolve_value", 0.5);
+    going->set_material(material("dissolve", {{"dissolve_value", 0.5}}));
     Sprite* snowy = sprite({14, 44});
     snowy->set_material(material("snow")); // not drawn by the software renderer: a plain sprite
     auto* overlay = make<CanvasLayer>("Overlay", root());
     overlay->set_layer(5);
     ColorRect* vignette = rect({0, 0, 96, 64}, Color(1, 1, 1, 1), overlay);
-    vignette->set_material(material("vignette"));
-    vignette->get_material()->set_shader_param("color", Color(0, 0, 0, 1));
-    vignette->get_material()->set_shader_param("SCALE", 0.8);
+    vignette->set_material(material("vignette", {{"color", Color(0, 0, 0, 1)}, {"SCALE", 0.8}}));
     ColorRect* crt = rect({48, 32, 48, 32}, Color(1, 1, 1, 1), overlay);
-    crt->set_material(material("crt"));
-    crt->get_material()->set_shader_param("show_horizontal_scan_lines", true);
+    crt->set_material(material("crt", {{"show_horizontal_scan_lines", true}}));
     expect_golden(render(), "effects");
+}
+
+// Each blend mode, left to right (mix, add, subtract, multiply, premultiplied alpha), over tiles
+// and over grey, opaque above and half faded below.
+TEST_F(GoldenTest, BlendModes) {
+    for (int x = 0; x < 6; ++x) sprite(Vector2(8 + x * 16, 8))->set_frame(x % 2);
+    rect({0, 16, 96, 48}, Color(0.45, 0.45, 0.5, 1));
+    for (int x = 0; x < 6; ++x) sprite(Vector2(8 + x * 16, 56))->set_frame((x + 1) % 2);
+    for (int m = 0; m <= CanvasItemMaterial::BLEND_MODE_PREMULT_ALPHA; ++m) {
+        Ref<CanvasItemMaterial> mat = Ref<CanvasItemMaterial>::make();
+        mat->set_blend_mode(CanvasItemMaterial::BlendMode(m));
+        Sprite* opaque = sprite(Vector2(10 + m * 19, 16));
+        opaque->set_frame(1);
+        opaque->set_material(mat);
+        Sprite* faded = sprite(Vector2(10 + m * 19, 44));
+        faded->set_material(mat);
+        faded->set_modulate(Color(1, 1, 1, 0.5));
+    }
+    expect_golden(render(), "blend_modes");
 }
 
 TEST_F(GoldenTest, TextWithAndWithoutOutline) {
