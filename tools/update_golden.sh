@@ -7,5 +7,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QV_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target engine_render_tests
-QV_UPDATE_GOLDEN=1 "$build/tests/engine_render_tests" --gtest_filter='Golden*'
+QV_UPDATE_GOLDEN=1 "$build/tests/engine_render_tests" --gtest_filter='*Golden*'
 git -C "$root" status --short -- tests/engine/render/golden
