@@ -318,7 +318,7 @@ struct PlainPen {
     inline void operator()(uint8_t* d, int, int, int r, int g, int b, int a) const { blend(d, r, g, b, a); }
 };
 
-// Light factors (1/256 steps, r g b and a spare) for the pixels of a box.
+// Light factors (1/256 steps: red, green, blue, and alpha's, always one) for the pixels of a box.
 struct FactorMap {
     PixelBox box;
     std::vector<uint16_t> f;
@@ -409,8 +409,8 @@ BlitSpan blit_span(const PixelBox& clip, const Image& img, int px0, int py0, int
 // effect. Rows are clipped once, so the inner loop only reads, tests alpha and writes. Kept out
 // of line: inlined into the big drawing function, its loop loses its registers.
 template <bool TINTED>
-[[gnu::noinline]] void blit_rows(uint8_t* px, int w, const PixelBox& clip, const Image& img, int px0, int py0, int rx, int ry, int rw,
-               int rh, bool flip_h, bool flip_v, const Tint& tint) {
+[[gnu::noinline]] void blit_rows(uint8_t* px, int w, const PixelBox& clip, const Image& img, int px0, int py0, int rx,
+                                 int ry, int rw, int rh, bool flip_h, bool flip_v, const Tint& tint) {
     const int iw = img.width(), ih = img.height();
     BlitSpan s = blit_span(clip, img, px0, py0, rx, rw, rh, flip_h);
     if (s.x0 >= s.x1) return;
@@ -464,8 +464,9 @@ template <bool TINTED>
 
 // The same copy through a lit or blended pen.
 template <class Pen>
-[[gnu::noinline]] void blit_rows_with(uint8_t* px, int w, const PixelBox& clip, const Image& img, int px0, int py0, int rx, int ry,
-                    int rw, int rh, bool flip_h, bool flip_v, const Tint& tint, const Pen& pen) {
+[[gnu::noinline]] void blit_rows_with(uint8_t* px, int w, const PixelBox& clip, const Image& img, int px0, int py0,
+                                      int rx, int ry, int rw, int rh, bool flip_h, bool flip_v, const Tint& tint,
+                                      const Pen& pen) {
     const int iw = img.width(), ih = img.height();
     BlitSpan s = blit_span(clip, img, px0, py0, rx, rw, rh, flip_h);
     if (s.x0 >= s.x1) return;
@@ -632,7 +633,8 @@ void SoftwareRenderer::Lights::prepare(const FrameLighting* lighting, int w, int
     const PixelBox whole{0, 0, w, h};
     for (const LightItem& l : lighting->lights) {
         if (lights.size() == size_t(MAX_LIGHTS)) {
-            if (!warned) log_error(cat("Renderer: more than ", MAX_LIGHTS, " lights in a view; the rest light nothing"));
+            if (!warned)
+                log_error(cat("Renderer: more than ", MAX_LIGHTS, " lights in a view; the rest light nothing"));
             warned = true;
             break;
         }
@@ -921,7 +923,8 @@ void SoftwareRenderer::_draw_lit(const DrawItem& item, const Effect& fx) {
             pen.cover = &set.cover;
         }
     }
-    Color modulate = pen.mode == CanvasItemMaterial::BLEND_MODE_PREMULT_ALPHA ? premultiplied(item.modulate) : item.modulate;
+    const bool premult = pen.mode == CanvasItemMaterial::BLEND_MODE_PREMULT_ALPHA;
+    Color modulate = premult ? premultiplied(item.modulate) : item.modulate;
     if (!pen.lit && !pen.cover && pen.mode == CanvasItemMaterial::BLEND_MODE_MIX)
         return _draw_with(item, modulate, fx, PlainPen{});
     _draw_with(item, modulate, fx, pen);
