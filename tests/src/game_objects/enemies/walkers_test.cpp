@@ -338,7 +338,10 @@ TEST_F(WalkersTest, AFenrokDefeatedDuringItsWindUpStopsItsTrailInsteadOfRunning)
     auto* trail = wolf->get_node_as<GhostTrail>("GhostTrail");
     ASSERT_TRUE(step_until([&] { return trail->is_running(); }, 30)) << "the wind-up";
     defeat(wolf);
-    seconds(1);
+    eng::ObjectRef<Fenrok> ref(wolf);
+    // Past the wind-up, before "dead" has played out and freed it.
+    seconds(0.75);
+    ASSERT_TRUE(ref.get());
     EXPECT_FALSE(wolf->is_running());
     EXPECT_FALSE(trail->is_running());
     EXPECT_EQ(played("roar_hound"), 0u);
