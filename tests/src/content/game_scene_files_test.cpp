@@ -95,8 +95,11 @@ public:
         const std::string where = eng::cat(_file, ": node \"", root->get_path_to(node).str(), "\"");
         if (auto* s = dynamic_cast<eng::Sprite*>(node)) _sprite(*s, where);
         if (auto* a = dynamic_cast<eng::AnimatedSprite*>(node)) _animated(*a, where);
-        if (auto* p = dynamic_cast<eng::CPUParticles2D*>(node); p && p->get_texture() && !p->get_texture()->has_image())
-            _fault(where, eng::cat("particles name art that is not drawn: ", p->get_texture()->get_image_path()));
+        if (auto* p = dynamic_cast<eng::CPUParticles2D*>(node)) {
+            if (!p->get_texture()) _fault(where, "particles without a texture draw as flat squares");
+            else if (!p->get_texture()->has_image())
+                _fault(where, eng::cat("particles name art that is not drawn: ", p->get_texture()->get_image_path()));
+        }
         if (auto* m = dynamic_cast<eng::TileMap*>(node)) _tiles(*m, where);
         if (auto* player = dynamic_cast<eng::AnimationPlayer*>(node)) _keys(*player, where);
         for (eng::Node* child : node->get_children()) walk(child, root);
