@@ -117,11 +117,8 @@ TEST_F(BindingsTest, GamepadResetStoresTheDefaultsInOrderAndRebindsAFrameLater) 
     };
     for (const Case& c : {Case{"pc", "a", "b"}, Case{"switch", "b", "a"}}) {
         SCOPED_TRACE(c.build);
-        tree.reset();
-        tree = std::make_unique<eng::SceneTree>(new eng::Viewport());
-        tags.reset();
         stored.clear();
-        start({c.build});
+        restart({c.build});
         // The player's own choices, and a calibration, before the reset.
         config->set_value("gamepad", "vibration", false);
         config->set_value("gamepad", "jump", "y");

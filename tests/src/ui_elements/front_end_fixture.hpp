@@ -6,6 +6,7 @@
 // in the bank, so a test can count which ones started.
 
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -60,11 +61,29 @@ protected:
         config = Config::singleton();
         gamepad = Gamepad::singleton();
         config->init_config();
+        bool checked = false;
+        config->connect("file_is_ok", eng::Callable::from_function(nullptr, [&checked](std::span<const eng::Value>) -> eng::Value {
+                            checked = true;
+                            return {};
+                        }, "front-end-checked"), {}, eng::CONNECT_ONESHOT);
         config->check_file();
+        // Consoles take their time over each default.
+        for (int frame = 0; !checked && frame < 6000; ++frame) tree->step_frame();
+        ASSERT_TRUE(checked);
         gamepad->init_gamepad_conf();
         Audio::singleton()->load_bank(
             R"({"sfx": ["ui_accept", "ui_cancel", "ui_success", "ui_changed_value", "ui_btn_focused"], "music": [], "voice": []})");
         settle();
+    }
+
+    // A first start all over again: a new tree, no settings file.
+    void restart(std::initializer_list<std::string> present = {"pc"}, std::initializer_list<std::string> absent = {}) {
+        tree.reset();
+        tags.reset();
+        std::filesystem::remove(dir.file("settings.json"));
+        tree = std::make_unique<eng::SceneTree>(new eng::Viewport());
+        view()->set_render_disabled(true);
+        start(present, absent);
     }
 
     // A scene of the game, instanced under the root and made the current scene.
