@@ -250,7 +250,7 @@ TEST_F(HelperIconBtnTest, TheSheetHasEveryFrameThePromptsUse) {
     HelperIconBtn* i = icon("jump");
     auto* sprite = i->get_node_as<eng::Sprite>("Texture/Normal");
     ASSERT_TRUE(sprite->get_texture().is_valid());
-    EXPECT_TRUE(sprite->get_texture()->has_image()) << "assets/sprites/ui/helper_icons.png";
+    EXPECT_TRUE(sprite->get_texture()->has_image()) << "assets/sprites/ui/helper_icons.pxt";
     EXPECT_EQ(sprite->get_texture()->get_size(), eng::Vector2(160, 160));
     EXPECT_EQ(sprite->get_frame_count(), HelperIconBtn::BLANK_KEY_FRAME + 1);
 }
