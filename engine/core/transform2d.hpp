@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "engine/core/math_funcs.hpp"
+#include "engine/core/rect2.hpp"
 #include "engine/core/vector2.hpp"
 
 namespace eng {
@@ -45,6 +46,13 @@ struct Transform2D {
     }
     constexpr Transform2D& operator*=(const Transform2D& b) { return *this = *this * b; }
     constexpr Vector2 operator*(const Vector2& v) const { return xform(v); }
+    // The box around the rect's four corners once moved (the rect itself without turning).
+    constexpr Rect2 xform(const Rect2& r) const {
+        Rect2 out(xform(r.position), Vector2());
+        out = out.expand(xform(Vector2(r.end().x, r.position.y)));
+        out = out.expand(xform(r.end()));
+        return out.expand(xform(Vector2(r.position.x, r.end().y)));
+    }
 
     // Full inverse, valid with scale and skew. A collapsed basis (zero determinant) has none;
     // it inverts to the identity so a zero-scaled node cannot spread NaN through its children.

@@ -433,7 +433,7 @@ Rect2 AnimatedSprite::get_rect() const {
     if (!_frames || !_frames->get_frame(_animation, _frame)) return {};
     Vector2 size = _frames->get_frame_region(_animation, _frame).size;
     Vector2 pos = _offset;
-    if (_centered) pos -= size / 2.0;
+    if (_centered) pos -= _frames->get_frame(_animation, _frame)->get_frame_origin(size, _flip_h, _flip_v);
     return Rect2(pos, size);
 }
 

@@ -101,6 +101,7 @@ public:
     double get_speed_scale() const { return _speed_scale; }
     void set_speed_scale(double scale) { _speed_scale = scale; }
 
+    // Centred, the frame's origin sits on the node: its centre, or the point a text sheet names.
     bool is_centered() const { return _centered; }
     void set_centered(bool centered) { _centered = centered; }
     Vector2 get_offset() const { return _offset; }

@@ -118,7 +118,7 @@ int CanvasItem::get_effective_z_index() const {
     return std::clamp(z, Z_MIN, Z_MAX);
 }
 
-Ref<ShaderMaterial> CanvasItem::get_effective_material() const {
+Ref<Material> CanvasItem::get_effective_material() const {
     for (const CanvasItem* c = this; c; c = c->get_parent_item()) {
         if (!c->_use_parent_material) return c->_material;
     }
@@ -154,6 +154,21 @@ void CanvasItem::draw_texture_rect(const Ref<Texture>& texture, const Rect2& dst
 void CanvasItem::draw_string(Vector2 position, const std::string& text, Color color, int font_size) {
     if (!_drawer) return log_error("draw_string outside _draw");
     _drawer->draw_string(position, text, color, font_size);
+}
+
+bool CanvasItem::_get_view_clip_rects(const Transform2D& to_view, const Rect2* inherited, Rect2& self,
+                                      Rect2& children) const {
+    Rect2 own, below;
+    if (!_get_clip_rects(own, below)) return false;
+    auto cut = [&](const Rect2& in_item) {
+        Rect2 r = to_view.xform(in_item.abs());
+        if (!inherited) return r;
+        // An empty overlap still cuts everything: a rect of no area where it was.
+        return r.intersects(*inherited) ? r.intersection(*inherited) : Rect2(r.position, Vector2());
+    };
+    self = cut(own);
+    children = cut(below);
+    return true;
 }
 
 void CanvasItem::_notification(int what) { Node::_notification(what); }

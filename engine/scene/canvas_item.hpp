@@ -46,13 +46,14 @@ public:
     bool is_draw_behind_parent_enabled() const { return _behind_parent; }
     void set_draw_behind_parent(bool v) { _behind_parent = v; }
 
-    const Ref<ShaderMaterial>& get_material() const { return _material; }
-    void set_material(const Ref<ShaderMaterial>& m) { _material = m; }
+    const Ref<Material>& get_material() const { return _material; }
+    void set_material(const Ref<Material>& m) { _material = m; }
     bool get_use_parent_material() const { return _use_parent_material; }
     void set_use_parent_material(bool v) { _use_parent_material = v; }
     // The material that applies when drawing: its own, or an ancestor's with use_parent_material.
-    Ref<ShaderMaterial> get_effective_material() const;
+    Ref<Material> get_effective_material() const;
 
+    // The lights whose range_item_cull_mask shares a bit with this one light (or mask) the item.
     int get_light_mask() const { return _light_mask; }
     void set_light_mask(int m) { _light_mask = m; }
 
@@ -70,6 +71,13 @@ public:
 
     // Engine node types put their drawing here; the viewport calls it with the context set.
     virtual void _draw_self(CanvasDrawer&) {}
+    // The rectangles, in its own space, that cut what this item draws and what its children
+    // draw; false when nothing is cut. A cut inside a cut keeps only the overlap.
+    virtual bool _get_clip_rects(Rect2& /*self*/, Rect2& /*children*/) const { return false; }
+    // The same in view pixels (the boxes around them, when turned), inside `inherited` (null:
+    // no cut from above); false when this item cuts nothing. Drawing and pointer picking both
+    // go by these, so what is cut away is neither seen nor hit.
+    bool _get_view_clip_rects(const Transform2D& to_view, const Rect2* inherited, Rect2& self, Rect2& children) const;
     // Custom drawing for game classes: call draw_* from inside `_draw`.
     virtual void _draw() {}
     void draw_rect(const Rect2& rect, Color color, bool filled = true, double width = 1.0);
@@ -86,6 +94,7 @@ public:
     void _end_draw() { _drawer = nullptr; }
 
     void _notification(int what) override;
+    CanvasItem* _as_canvas_item() override { return this; }
 
 private:
     void _propagate_visibility_changed(bool visible_in_tree);
@@ -93,7 +102,7 @@ private:
 
     Color _modulate{1, 1, 1, 1};
     Color _self_modulate{1, 1, 1, 1};
-    Ref<ShaderMaterial> _material;
+    Ref<Material> _material;
     CanvasDrawer* _drawer = nullptr;
     int _z_index = 0;
     int _light_mask = 1;

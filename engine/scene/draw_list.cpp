@@ -2,6 +2,40 @@
 
 namespace eng {
 
+void CanvasDrawer::set_context(const Transform2D& xform, Color modulate, int layer, int z, uint32_t order,
+                               const Ref<Material>& material, int light_mask, const Rect2* clip) {
+    _xform = xform;
+    _modulate = modulate;
+    _layer = layer;
+    _z = z;
+    _order = order;
+    _light_mask = light_mask;
+    _clipped = clip != nullptr;
+    if (clip) _clip = *clip;
+    _blend = CanvasItemMaterial::BLEND_MODE_MIX;
+    _light_mode = CanvasItemMaterial::LIGHT_MODE_NORMAL;
+    auto* shader = dynamic_cast<ShaderMaterial*>(material.get());
+    if (shader != _material.get()) _material = Ref<ShaderMaterial>(shader);
+    if (!material || shader) return;
+    if (auto* modes = dynamic_cast<const CanvasItemMaterial*>(material.get())) {
+        _blend = modes->get_blend_mode();
+        _light_mode = modes->get_light_mode();
+    }
+}
+
+void CanvasDrawer::add_light(const LightItem& light) {
+    if (!_lighting) return;
+    LightItem& l = _lighting->lights.emplace_back(light);
+    l.xform = _xform * light.xform;
+}
+
+void CanvasDrawer::set_canvas_modulate(Color color) {
+    if (!_lighting) return;
+    for (auto& [layer, c] : _lighting->canvas_modulates)
+        if (layer == _layer) return; // the first one of a canvas holds
+    _lighting->canvas_modulates.emplace_back(_layer, color);
+}
+
 DrawItem& CanvasDrawer::_push(DrawItem::Kind kind, Color color) {
     DrawItem& d = _out.emplace_back();
     d.kind = kind;
@@ -11,6 +45,11 @@ DrawItem& CanvasDrawer::_push(DrawItem::Kind kind, Color color) {
     d.z = _z;
     d.order = _order;
     d.material = _material;
+    d.blend = _blend;
+    d.light_mode = _light_mode;
+    d.light_mask = _light_mask;
+    d.clipped = _clipped;
+    if (_clipped) d.clip = _clip;
     return d;
 }
 

@@ -47,6 +47,37 @@ bool Light2D::affects(int light_mask, int layer, int z) const {
            z >= _z_min && z <= _z_max;
 }
 
+void Light2D::_draw_self(CanvasDrawer& drawer) {
+    if (!_enabled || _editor_only || !_texture) return;
+    Rect2 r = get_light_rect();
+    if (r.has_no_area()) return;
+    LightItem l;
+    l.xform = Transform2D(Vector2(_texture_scale, 0), Vector2(0, _texture_scale), r.position);
+    l.texture = _texture;
+    l.color = _color;
+    l.energy = _energy;
+    switch (_mode) {
+    case MODE_ADD:
+        l.mode = LightItem::Mode::ADD;
+        break;
+    case MODE_SUB:
+        l.mode = LightItem::Mode::SUB;
+        break;
+    case MODE_MIX:
+        l.mode = LightItem::Mode::MIX;
+        break;
+    case MODE_MASK:
+        l.mode = LightItem::Mode::MASK;
+        break;
+    }
+    l.item_mask = _item_cull_mask;
+    l.layer_min = _layer_min;
+    l.layer_max = _layer_max;
+    l.z_min = _z_min;
+    l.z_max = _z_max;
+    drawer.add_light(l);
+}
+
 void Environment::bind_members(ClassBinder<Environment>& b) {
     b.property("glow_enabled", &Environment::glow_enabled);
     b.property("glow_intensity", &Environment::glow_intensity);

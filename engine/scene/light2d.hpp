@@ -6,8 +6,18 @@
 namespace eng {
 
 // A 2D light: a texture (usually a soft round spot) tinted by `color` times `energy`, centred on
-// the node plus `offset`, scaled by `texture_scale`. The software renderer has no light pass, so
-// lights are data: game code shows, hides, tints and masks them, and nothing is drawn.
+// the node plus `offset`, scaled by `texture_scale`. It reaches the items whose light_mask shares
+// a bit with `range_item_cull_mask`, on the canvas layers from `range_layer_min` to
+// `range_layer_max` and at z from `range_z_min` to `range_z_max`, in the view it is drawn in.
+// Each texel's colour times its alpha (times `color`'s) says how much light falls there:
+//   MODE_ADD   adds the item's colour times the light;
+//   MODE_SUB   takes it away;
+//   MODE_MIX   turns the item's colour toward its colour times the light, by the texel's alpha;
+//   MODE_MASK  shows the item only inside the light, as much as the texel's alpha (times
+//              `color`'s) says; colour and energy do not count.
+// Lights apply in tree order, on top of the CanvasModulate of the item's canvas. A light that is
+// hidden, not `enabled`, `editor_only` or without a texture lights nothing; a texture without an
+// image lights its whole rectangle. Shadows are not drawn (`shadow_enabled` is kept).
 class Light2D : public Node2D {
     ENG_CLASS(Light2D, Node2D)
 public:
@@ -50,6 +60,8 @@ public:
     Rect2 get_light_rect() const;
     // Whether it would light an item with that light mask on that layer at that z.
     bool affects(int light_mask, int layer, int z) const;
+
+    void _draw_self(CanvasDrawer& drawer) override;
 
 private:
     Ref<Texture> _texture;

@@ -2,6 +2,7 @@
 
 namespace eng {
 
+ENG_REGISTER_CLASS(Material);
 ENG_REGISTER_CLASS(ShaderMaterial);
 
 void ShaderMaterial::bind_members(ClassBinder<ShaderMaterial>& b) {

@@ -7,11 +7,19 @@
 
 namespace eng {
 
+// What a canvas item is drawn with beyond its texture and colours: a CanvasItemMaterial (blend
+// and light modes) or a ShaderMaterial (a named effect).
+class Material : public Resource {
+    ENG_CLASS(Material, Resource)
+public:
+    static void bind_members(ClassBinder<Material>&) {}
+};
+
 // A drawing effect chosen by name ("flat_color", "outline", "dissolve", "vignette", "crt", ...)
 // with named parameters. The software renderer draws the effects it knows; the others keep their
 // parameters so game code can still read and tween them.
-class ShaderMaterial : public Resource {
-    ENG_CLASS(ShaderMaterial, Resource)
+class ShaderMaterial : public Material {
+    ENG_CLASS(ShaderMaterial, Material)
 public:
     static void bind_members(ClassBinder<ShaderMaterial>& b);
 

@@ -15,6 +15,7 @@ namespace eng {
 class SceneTree;
 class InputEvent;
 class Viewport;
+class CanvasItem;
 
 enum class PauseMode { INHERIT = 0, STOP = 1, PROCESS = 2 };
 
@@ -58,6 +59,9 @@ public:
     // Engine classes: call the base class first.
     virtual void _notification(int) {}
     void notification(int what) { _notification(what); }
+    // This node as a canvas item, or null: the viewport asks it of every node every frame, which
+    // a dynamic_cast makes costly.
+    virtual CanvasItem* _as_canvas_item() { return nullptr; }
 
     // --- name and place in the tree
     const StringName& get_name() const { return _name; }

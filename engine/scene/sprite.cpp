@@ -117,7 +117,7 @@ Rect2 Sprite::get_rect() const {
     if (!_texture) return {};
     Vector2 size = get_frame_source_rect().size;
     Vector2 pos = _offset;
-    if (_centered) pos -= size / 2.0;
+    if (_centered) pos -= _texture->get_frame_origin(size, _flip_h, _flip_v);
     return Rect2(pos, size);
 }
 

@@ -27,6 +27,7 @@ public:
     std::string get_texture_path() const;
     void set_texture_path(const std::string& path);
 
+    // Centred, the frame's origin sits on the node: its centre, or the point a text sheet names.
     bool is_centered() const { return _centered; }
     void set_centered(bool centered) { _centered = centered; }
     Vector2 get_offset() const { return _offset; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/io/image.hpp"
+#include "engine/io/pixel_sheet.hpp"
 #include "engine/io/path.hpp"
 #include "engine/io/resource_fs.hpp"
 #include "engine/io/resource_loader.hpp"
@@ -12,7 +13,17 @@ ENG_REGISTER_CLASS(Texture);
 
 namespace {
 
-constexpr std::string_view IMAGE_EXTENSIONS[] = {"png", "jpg", "jpeg"};
+constexpr std::string_view IMAGE_EXTENSIONS[] = {"png", "jpg", "jpeg", PixelSheet::EXTENSION};
+
+// The path without its image extension ("res://a/b.png" -> "res://a/b"); as given without one.
+std::string_view image_stem(std::string_view path) {
+    for (std::string_view ext : IMAGE_EXTENSIONS) {
+        if (path.size() > ext.size() + 1 && path.substr(path.size() - ext.size()) == ext &&
+            path[path.size() - ext.size() - 1] == '.')
+            return path.substr(0, path.size() - ext.size() - 1);
+    }
+    return path;
+}
 
 // Rooms whose art is not drawn yet must still load, so a missing or broken image file gives a
 // placeholder texture instead of an error.
@@ -49,20 +60,38 @@ void Texture::set_size(Vector2 size) {
 
 void Texture::set_image(const Ref<Image>& image) {
     _image = image;
+    _sheet_frame_size = _sheet_grid = _sheet_origin = Vector2();
     emit_changed();
+}
+
+Vector2 Texture::get_frame_origin(Vector2 frame_size, bool flip_h, bool flip_v) const {
+    if (!is_pixel_sheet() || frame_size != _sheet_frame_size) return frame_size / 2.0;
+    Vector2 o = _sheet_origin;
+    if (flip_h) o.x = frame_size.x - o.x;
+    if (flip_v) o.y = frame_size.y - o.y;
+    return o;
+}
+
+void Texture::_load_pixel_sheet(const std::string& path) {
+    PixelSheet sheet;
+    std::string error;
+    if (!ok(load_pixel_sheet(path, sheet, error))) {
+        // Our own art files: a fault in one is a content error, though the room still loads.
+        log_error(error);
+        set_image({});
+        return;
+    }
+    _image = sheet.image;
+    _sheet_frame_size = sheet.frame_size;
+    _sheet_grid = Vector2(sheet.columns, sheet.rows);
+    _sheet_origin = sheet.origin;
+    emit_changed(); // once the sheet's frames are known, for whoever reads them then
 }
 
 Color Texture::get_placeholder_color() const {
     // FNV-1a of the path, folded into a mid-bright hue. The image extension is left out: content
     // names art with or without it, and either way it is the same sprite.
-    std::string_view key = _image_path.empty() ? std::string_view(get_path()) : std::string_view(_image_path);
-    for (std::string_view ext : IMAGE_EXTENSIONS) {
-        if (key.size() > ext.size() + 1 && key.substr(key.size() - ext.size()) == ext &&
-            key[key.size() - ext.size() - 1] == '.') {
-            key.remove_suffix(ext.size() + 1);
-            break;
-        }
-    }
+    std::string_view key = image_stem(_image_path.empty() ? std::string_view(get_path()) : std::string_view(_image_path));
     uint64_t h = 1469598103934665603ULL;
     for (unsigned char c : key) h = (h ^ c) * 1099511628211ULL;
     double hue = double(h % 360) / 360.0;
@@ -78,6 +107,8 @@ void Texture::set_image_path(const std::string& path) {
         return;
     }
     _image_path = norm;
+    const std::string sheet = cat(image_stem(norm), ".", PixelSheet::EXTENSION);
+    if (sheet == norm || (!ResourceFS::exists(norm) && ResourceFS::exists(sheet))) return _load_pixel_sheet(sheet);
     if (!ResourceFS::exists(norm)) {
         log_debug(cat("Texture not found: ", norm));
         set_image({});

@@ -35,17 +35,34 @@ public:
 
     // The image file shown ("res://assets/sprites/bat.png"); the "path" property. Setting it loads
     // the file when it exists and reads; otherwise the texture keeps no image and its declared
-    // size, so a scene that names art not drawn yet still loads.
+    // size, so a scene that names art not drawn yet still loads. Art is drawn as text: an image
+    // path whose file is missing shows the ".pxt" sheet of the same name when there is one, so
+    // content and code name art as images whichever way it is stored.
     const std::string& get_image_path() const { return _image_path; }
     void set_image_path(const std::string& path);
+
+    // Sheets drawn as text (".pxt", see engine/io/pixel_sheet.hpp) know their frame size, grid and
+    // origin; other textures answer a zero frame size and grid.
+    bool is_pixel_sheet() const { return _sheet_frame_size.x > 0; }
+    Vector2 get_sheet_frame_size() const { return _sheet_frame_size; }
+    Vector2 get_sheet_grid() const { return _sheet_grid; }
+    // Where a centred sprite showing a frame of `frame_size` puts its node, from the frame's
+    // top-left corner: the sheet's origin (mirrored with the flips) when the frame is one of the
+    // sheet's, else the frame's centre.
+    Vector2 get_frame_origin(Vector2 frame_size, bool flip_h = false, bool flip_v = false) const;
 
     // The texture at a content path, through ResourceLoader (cached, extension optional). When
     // nothing loads there, a placeholder that remembers the path. Never null.
     static Ref<Texture> load_or_placeholder(std::string_view path);
 
 private:
+    void _load_pixel_sheet(const std::string& path);
+
     Ref<Image> _image;
     std::string _image_path;
+    Vector2 _sheet_frame_size;
+    Vector2 _sheet_grid;
+    Vector2 _sheet_origin;
     Vector2 _declared_size{16, 16};
 };
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/io/image.hpp"
-#include "engine/platform/software_renderer.hpp"
+#include "engine/render/software_renderer.hpp"
 #include "engine/scene/camera2d.hpp"
 #include "engine/scene/canvas_item.hpp"
 #include "engine/scene/canvas_layer.hpp"
@@ -23,8 +23,8 @@ namespace {
 // Enough copies of a mirrored parallax layer to cover any sane view, never a runaway loop.
 constexpr int MAX_MIRROR_COPIES = 64;
 
-const Ref<ShaderMaterial>& no_material() {
-    static const Ref<ShaderMaterial> none;
+const Ref<Material>& no_material() {
+    static const Ref<Material> none;
     return none;
 }
 
@@ -36,14 +36,6 @@ T* object_as(ObjectID id) {
 Vector2 whole_size(Vector2 s) {
     auto side = [](double v) { return std::clamp(std::round(v), 1.0, double(Image::MAX_SIDE)); };
     return Vector2(side(s.x), side(s.y));
-}
-
-Rect2 bounds_of(const Transform2D& xform, const Rect2& r) {
-    Vector2 a = xform.xform(r.position);
-    Rect2 out(a, Vector2());
-    out = out.expand(xform.xform(Vector2(r.end().x, r.position.y)));
-    out = out.expand(xform.xform(r.end()));
-    return out.expand(xform.xform(Vector2(r.position.x, r.end().y)));
 }
 
 } // namespace
@@ -64,7 +56,10 @@ struct Viewport::ItemState {
     Transform2D global;
     Color modulate;
     int z = 0;
-    const Ref<ShaderMaterial>* material = nullptr;
+    const Ref<Material>* material = nullptr;
+    // In view pixels: what cuts the item's children.
+    bool clipped = false;
+    Rect2 clip;
 };
 
 Viewport::Viewport() : _renderer(std::make_unique<SoftwareRenderer>()) {
@@ -138,7 +133,7 @@ Rect2 Viewport::get_visible_rect() const { return Rect2(Vector2(), get_render_si
 void Viewport::set_canvas_transform(const Transform2D& xform) { _camera_moved(xform, _camera_screen_offset); }
 
 Rect2 Viewport::get_visible_world_rect() const {
-    return bounds_of(_canvas_transform.affine_inverse(), get_visible_rect());
+    return _canvas_transform.affine_inverse().xform(get_visible_rect());
 }
 
 Transform2D Viewport::get_item_canvas_transform(const CanvasItem* item) const {
@@ -269,7 +264,8 @@ void Viewport::render() {
 void Viewport::_render_self() {
     collect_draw_list();
     Vector2 s = get_render_size();
-    _renderer->render(_sorted, int(s.x), int(s.y), _transparent_bg ? Color::TRANSPARENT : _clear_color, *_image);
+    _renderer->render(_sorted, int(s.x), int(s.y), _transparent_bg ? Color::TRANSPARENT : _clear_color, *_image,
+                      &_lighting);
     ++_render_count;
 }
 
@@ -288,8 +284,9 @@ const Image& Viewport::get_frame() const { return *_image; }
 void Viewport::collect_draw_list() {
     _items.clear();
     _sorted.clear();
+    _lighting.clear();
     _order = 0;
-    CanvasDrawer drawer(_items);
+    CanvasDrawer drawer(_items, &_lighting);
     Layer world{_canvas_transform, 0, false};
     _visit_children(this, world, nullptr, drawer);
     _sorted.reserve(_items.size());
@@ -307,7 +304,7 @@ void Viewport::_visit_children(Node* node, const Layer& layer, const ItemState* 
 }
 
 void Viewport::_visit(Node* node, const Layer& layer, const ItemState* parent, CanvasDrawer& drawer) {
-    if (auto* item = dynamic_cast<CanvasItem*>(node)) return _visit_item(item, layer, parent, drawer);
+    if (CanvasItem* item = node->_as_canvas_item()) return _visit_item(item, layer, parent, drawer);
     if (auto* cl = dynamic_cast<CanvasLayer*>(node)) return _visit_layer(cl, drawer);
     if (dynamic_cast<Viewport*>(node)) return; // draws on its own canvas
     // Items below a plain node start a new chain of transforms on the same canvas.
@@ -324,10 +321,17 @@ void Viewport::_visit_item(CanvasItem* item, const Layer& layer, const ItemState
     s.z = item->get_z_index() + ((p && item->is_z_relative()) ? p->z : 0);
     if (item->get_use_parent_material()) s.material = p ? p->material : &no_material();
     else s.material = &item->get_material();
+    // A cut applies to the item and its children; toplevel items leave their parents' cuts.
+    const Rect2* inherited = p && p->clipped ? &p->clip : nullptr;
+    Rect2 own_cut;
+    s.clipped = inherited != nullptr;
+    if (inherited) own_cut = s.clip = *inherited;
+    if (item->_get_view_clip_rects(layer.xform * s.global, inherited, own_cut, s.clip)) s.clipped = true;
+    const bool clipped = s.clipped;
 
     bool any_behind = false;
     for (Node* c : item->get_children()) {
-        auto* ci = dynamic_cast<CanvasItem*>(c);
+        CanvasItem* ci = c->_as_canvas_item();
         if (ci && ci->is_draw_behind_parent_enabled()) {
             any_behind = true;
             break;
@@ -336,7 +340,7 @@ void Viewport::_visit_item(CanvasItem* item, const Layer& layer, const ItemState
     auto children = [&](bool behind) {
         for (size_t i = 0; i < item->get_child_count(); ++i) {
             Node* c = item->get_children()[i];
-            auto* ci = dynamic_cast<CanvasItem*>(c);
+            CanvasItem* ci = c->_as_canvas_item();
             bool is_behind = ci && ci->is_draw_behind_parent_enabled();
             if (is_behind != behind) continue;
             if (ci) _visit_item(ci, layer, &s, drawer);
@@ -347,7 +351,7 @@ void Viewport::_visit_item(CanvasItem* item, const Layer& layer, const ItemState
 
     int z = std::clamp(s.z, CanvasItem::Z_MIN, CanvasItem::Z_MAX);
     drawer.set_context(layer.xform * s.global, s.modulate * item->get_self_modulate(), layer.index, z, _order++,
-                       *s.material);
+                       *s.material, item->get_light_mask(), clipped ? &own_cut : nullptr);
     item->_begin_draw(&drawer);
     item->_draw_self(drawer);
     item->_draw();

@@ -84,8 +84,10 @@ public:
     void render();
     // Builds and sorts the draw list without drawing it (render() does this too).
     void collect_draw_list();
-    // The last collected list in drawing order. Valid until the next collection.
+    // The last collected list in drawing order, and the lights collected with it. Valid until
+    // the next collection.
     const std::vector<const DrawItem*>& get_draw_list() const { return _sorted; }
+    const FrameLighting& get_lighting() const { return _lighting; }
     // A copy of the last frame, upright, RGBA8 (transparent black before the first frame).
     Ref<Image> get_texture_image() const;
     // The last frame as a texture that follows every new frame, for containers and sprites.
@@ -145,6 +147,7 @@ private:
 
     std::vector<DrawItem> _items;
     std::vector<const DrawItem*> _sorted;
+    FrameLighting _lighting;
     uint32_t _order = 0;
     std::unique_ptr<SoftwareRenderer> _renderer;
     Ref<Image> _image;

@@ -448,6 +448,12 @@ void Control::set_mouse_filter(MouseFilter filter) {
     _mouse_filter = filter;
 }
 
+bool Control::_get_clip_rects(Rect2& self, Rect2& children) const {
+    if (!_clip_contents) return false;
+    self = children = Rect2(Vector2(), get_size());
+    return true;
+}
+
 bool Control::has_point(Vector2 local) const {
     return local.x >= 0 && local.y >= 0 && local.x < _size.x && local.y < _size.y;
 }

@@ -149,9 +149,10 @@ public:
     void set_v_size_flags(int flags);
     double get_stretch_ratio() const { return _stretch_ratio; }
     void set_stretch_ratio(double ratio);
-    // Kept for content; the renderer has no clip rectangles, so children are not cut.
+    // What this control and its children draw is cut to its rectangle (`rect_clip_content`).
     bool is_clipping_contents() const { return _clip_contents; }
     void set_clip_contents(bool clip) { _clip_contents = clip; }
+    bool _get_clip_rects(Rect2& self, Rect2& children) const override;
 
     // --- pointer
     MouseFilter get_mouse_filter() const { return _mouse_filter; }

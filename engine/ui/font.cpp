@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.hpp"
-#include "engine/platform/font.hpp"
+#include "engine/render/font.hpp"
 
 namespace eng {
 

@@ -10,7 +10,7 @@
 namespace eng {
 
 // A font as the widgets use it: a pixel size and an outline, on top of the text layer in
-// engine/platform/font.hpp. Labels that change their size (prompt icons) take a copy first,
+// engine/render/font.hpp. Labels that change their size (prompt icons) take a copy first,
 // since a font from a file is shared by everything that names it. A change emits `changed`.
 class Font : public Resource {
     ENG_CLASS(Font, Resource)

@@ -40,14 +40,17 @@ struct Hit {
 };
 
 // Depth first in tree order, so of two controls on the same layer and z the later one (drawn on
-// top) wins. Transforms build up on the way down, as the viewport draws: `canvas` takes the
-// current canvas to view pixels, `parent` is the canvas item above (null below a plain node).
+// top) wins. Transforms and clip rectangles build up on the way down, as the viewport draws:
+// `canvas` takes the current canvas to view pixels, `parent` is the canvas item above (null below
+// a plain node), `clip` what cuts the parent's children (null: nothing). What is cut away is not
+// drawn, so it is not hit either.
 struct HitWalk {
     Vector2 point;
     Transform2D world; // the root view's canvas transform, for layers that follow it
     Hit best;
 
-    void walk(Node* node, const Transform2D& canvas, const CanvasItem* parent, const Transform2D& parent_global, int layer) {
+    void walk(Node* node, const Transform2D& canvas, const CanvasItem* parent, const Transform2D& parent_global, int layer,
+              const Rect2* clip = nullptr) {
         for (Node* child : node->get_children()) {
             if (dynamic_cast<Viewport*>(child)) continue; // a sub-view has its own pixels
             if (auto* cl = dynamic_cast<CanvasLayer*>(child)) {
@@ -56,16 +59,20 @@ struct HitWalk {
                 walk(cl, lx, nullptr, Transform2D(), cl->get_layer());
                 continue;
             }
-            auto* item = dynamic_cast<CanvasItem*>(child);
+            CanvasItem* item = child->_as_canvas_item();
             if (!item) {
                 walk(child, canvas, nullptr, Transform2D(), layer);
                 continue;
             }
             if (!item->is_visible()) continue;
-            Transform2D global = (parent && !item->is_set_as_toplevel()) ? parent_global * item->get_transform()
-                                                                          : item->get_transform();
-            consider(item, canvas * global, layer);
-            walk(item, canvas, item, global, layer);
+            bool chained = parent && !item->is_set_as_toplevel();
+            Transform2D global = chained ? parent_global * item->get_transform() : item->get_transform();
+            const Rect2* inherited = chained ? clip : nullptr;
+            Rect2 own, below;
+            bool cuts = item->_get_view_clip_rects(canvas * global, inherited, own, below);
+            const Rect2* own_clip = cuts ? &own : inherited;
+            if (!own_clip || own_clip->has_point(point)) consider(item, canvas * global, layer);
+            walk(item, canvas, item, global, layer, cuts ? &below : inherited);
         }
     }
 

@@ -187,4 +187,10 @@ void ScrollContainer::_draw_self(CanvasDrawer& drawer) {
     if (_h_bar->is_visible()) _h_bar->draw_in(drawer, Rect2(0, l.view.y, l.view.x, size.y - l.view.y), *this);
 }
 
+bool ScrollContainer::_get_clip_rects(Rect2& self, Rect2& children) const {
+    self = Rect2(Vector2(), get_size());
+    children = Rect2(Vector2(), _layout().view);
+    return true;
+}
+
 } // namespace eng

@@ -12,7 +12,8 @@ namespace eng {
 // thickness from the view) while the content is longer than the view; get_v_scrollbar()'s
 // maximum is the content's height and its page the view's. The wheel scrolls; with
 // `follow_focus` a control inside that takes the focus is scrolled into view at the end of the
-// frame. The content is not clipped (the renderer has no clip rectangles).
+// frame. The content is cut to the view, whatever `rect_clip_content` says; the bars to the
+// container's rectangle.
 class ScrollContainer : public Container {
     ENG_CLASS(ScrollContainer, Container)
 public:
@@ -43,6 +44,7 @@ public:
 
     Vector2 get_minimum_size() const override;
     void _draw_self(CanvasDrawer& drawer) override;
+    bool _get_clip_rects(Rect2& self, Rect2& children) const override;
     void _descendant_focused(Control* focused) override;
 
 protected:

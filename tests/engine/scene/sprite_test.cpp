@@ -328,6 +328,53 @@ TEST_F(TextureFiles, TexturePathSwapsThroughTheCache) {
     EXPECT_FALSE(s->get_texture());
 }
 
+// Art drawn as text: the sheet stands in for the image the content names, and a centred sprite
+// puts the sheet's origin, not the frame's centre, on its node.
+TEST_F(TextureFiles, TextSheetShowsWhereTheImageIsNamed) {
+    std::filesystem::create_directories(_dir + "/assets");
+    write_text("assets/palette.txt", "k #101010 outline\nr #ff0000\n");
+    write_text("assets/sprites/imp.pxt", "size 4 3\ngrid 2 1\norigin 1 3\n"
+                                         "frame 0\nkr..\n.rr.\n.kk.\nframe 1\nkkkk\n....\nr..r\n");
+    for (const char* path : {"assets/sprites/imp.png", "assets/sprites/imp.pxt", "assets/sprites/imp"}) {
+        SCOPED_TRACE(path);
+        Ref<Texture> t = Texture::load_or_placeholder(path);
+        ASSERT_TRUE(t->has_image());
+        EXPECT_EQ(t->get_size(), Vector2(8, 3));
+        EXPECT_EQ(t->get_sheet_frame_size(), Vector2(4, 3));
+        EXPECT_EQ(t->get_sheet_grid(), Vector2(2, 1));
+        EXPECT_EQ(t->get_image()->get_pixel(1, 0), Color(1, 0, 0, 1));
+    }
+    const char* scene = R"({"format": 1,
+        "resources": {"imp": {"type": "Texture", "props": {"path": "assets/sprites/imp.png", "size": [64, 64]}}},
+        "root": {"name": "Root", "type": "Node2D", "children": [
+            {"name": "Imp", "type": "Sprite", "props": {"texture": {"$res": "imp"}, "hframes": 2, "frame": 1}},
+            {"name": "Back", "type": "Sprite", "props": {"texture_path": "assets/sprites/imp.png", "hframes": 2,
+                                                           "flip_h": true}},
+            {"name": "Whole", "type": "Sprite", "props": {"texture_path": "assets/sprites/imp.png"}},
+            {"name": "Corner", "type": "Sprite", "props": {"texture_path": "assets/sprites/imp.png", "hframes": 2,
+                                                             "centered": false, "offset": [1, 1]}}]}})";
+    Ref<PackedScene> packed;
+    std::string error;
+    ASSERT_EQ(ResourceLoader::load_scene_from_text(scene, "res://imp_room", packed, &error), Error::OK) << error;
+    Node* room = packed->instance();
+    root()->add_child(room);
+    EXPECT_EQ(room->get_node_as<Sprite>("Imp")->get_rect(), Rect2(-1, -3, 4, 3)) << "the origin on the node";
+    EXPECT_EQ(room->get_node_as<Sprite>("Back")->get_rect(), Rect2(-3, -3, 4, 3)) << "mirrored with the flip";
+    EXPECT_EQ(room->get_node_as<Sprite>("Whole")->get_rect(), Rect2(-4, -1.5, 8, 3)) << "not one frame: the centre";
+    EXPECT_EQ(room->get_node_as<Sprite>("Corner")->get_rect(), Rect2(1, 1, 4, 3));
+}
+
+TEST_F(TextureFiles, BrokenTextSheetIsAnErrorNamingTheLineAndDrawsAPlaceholder) {
+    std::filesystem::create_directories(_dir + "/assets");
+    write_text("assets/palette.txt", "k #101010\n");
+    write_text("assets/sprites/bad.pxt", "size 2 1\nframe\nkx\n");
+    LogCapture log;
+    Ref<Texture> t = Texture::load_or_placeholder("assets/sprites/bad.png");
+    EXPECT_FALSE(t->has_image());
+    EXPECT_FALSE(t->is_pixel_sheet());
+    EXPECT_TRUE(log.contains("res://assets/sprites/bad.pxt:3: column 2: 'x' is not in the palette"));
+}
+
 // ---------------------------------------------------------------- materials
 
 TEST(ShaderMaterialCopy, DuplicateOwnsItsParameters) {

@@ -8,7 +8,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/text/translation_server.hpp"
-#include "engine/platform/font.hpp"
+#include "engine/render/font.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/check_box.hpp"
 #include "engine/ui/text_edit.hpp"
@@ -426,6 +426,18 @@ TEST_F(ScrollTest, FollowFocusBringsTheFocusedRowIntoViewAtTheFrameEnd) {
     EXPECT_EQ(scroll->get_v_scroll(), 0) << "waits for the frame's layouts";
     settle();
     EXPECT_EQ(scroll->get_v_scroll(), 90);
+}
+
+// What the view cuts away is not drawn, so it takes no clicks: the pointer reaches what lies
+// under it instead.
+TEST_F(ScrollTest, RowsCutAwayByTheViewTakeNoClicks) {
+    auto* under = place<Button>("Under", Rect2(0, 50, 100, 30));
+    root()->move_child(under, 0); // drawn first: before cuts, a hidden row took its clicks
+    for (Button* b : {rows[2], rows[3], under}) record(b, "pressed");
+    click(Vector2(20, 45)); // the part of row 2 in the view
+    click(Vector2(20, 65)); // row 3, below the view
+    const std::string row2 = rows[2]->get_name().str();
+    EXPECT_EQ(events, (std::vector<std::string>{row2 + ":pressed", "Under:pressed"}));
 }
 
 TEST_F(ScrollTest, TheWheelScrollsThroughRowsThatPassThePointerOn) {

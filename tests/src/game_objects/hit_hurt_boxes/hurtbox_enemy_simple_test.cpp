@@ -82,15 +82,16 @@ TEST_F(HurtboxEnemySimpleTest, ANeverBrokenBoxStillFlashesAndShakes) {
     });
     ASSERT_NE(hb, nullptr);
     listen(hb);
-    ASSERT_TRUE(sprite->get_material());
-    EXPECT_EQ(sprite->get_material()->get_shader(), "flat_color");
+    auto flash = sprite->get_material().cast<eng::ShaderMaterial>();
+    ASSERT_TRUE(flash);
+    EXPECT_EQ(flash->get_shader(), "flat_color");
     HitboxPlayer* w = weapon("whip_h", hb);
     tree.step_frame();
-    EXPECT_TRUE(sprite->get_material()->get_shader_param("active").to_bool());
+    EXPECT_TRUE(flash->get_shader_param("active").to_bool());
     EXPECT_NEAR(camera->trauma, 0.4, 0.02) << "the crush shakes the camera";
     w->free();
     tree.step_seconds(0.5);
-    EXPECT_FALSE(sprite->get_material()->get_shader_param("active").to_bool()) << "the flash ends";
+    EXPECT_FALSE(flash->get_shader_param("active").to_bool()) << "the flash ends";
     EXPECT_EQ(defeated, 0);
 }
 

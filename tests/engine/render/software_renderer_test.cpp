@@ -1,79 +1,17 @@
-// The software renderer's shader effects and the placeholder it draws for missing art, checked
-// pixel by pixel on small frames.
+// The software renderer's shader effects, blend modes, clip rectangles and the placeholder it
+// draws for missing art, checked pixel by pixel on small frames.
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/io/image.hpp"
-#include "engine/platform/software_renderer.hpp"
-#include "engine/scene/material.hpp"
-#include "engine/scene/texture.hpp"
+#include "engine/render/font.hpp"
+#include "tests/engine/render/pixels.hpp"
 
 namespace eng {
 namespace {
-
-struct Px {
-    int r, g, b, a;
-    bool operator==(const Px&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Px& p) {
-    return out << "rgba(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";
-}
-
-int to8(double c) { return int(c * 255.0 + 0.5); }
-Px px_of(Color c) { return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)}; }
-
-const Px BLACK{0, 0, 0, 255};
-const Px RED{255, 0, 0, 255};
-const Px WHITE{255, 255, 255, 255};
-const Px GREEN{0, 255, 0, 255};
-
-Px at(const SoftwareRenderer& r, int x, int y) {
-    const uint8_t* p = r.pixels().data() + (size_t(y) * size_t(r.width()) + size_t(x)) * 4;
-    return {p[0], p[1], p[2], p[3]};
-}
-
-Ref<Texture> solid_texture(int w, int h, Color c) {
-    Ref<Image> img = Ref<Image>::make();
-    img->create(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img->set_pixel(x, y, c);
-    Ref<Texture> t = Ref<Texture>::make();
-    t->set_image(img);
-    return t;
-}
-
-Ref<ShaderMaterial> material(const char* shader, std::initializer_list<std::pair<const char*, Value>> params = {}) {
-    Ref<ShaderMaterial> m = Ref<ShaderMaterial>::make();
-    m->set_shader(shader);
-    for (const auto& [name, value] : params) m->set_shader_param(name, value);
-    return m;
-}
-
-DrawItem texture_at(const Ref<Texture>& tex, Vector2 pos, const Ref<ShaderMaterial>& m = {}) {
-    DrawItem d;
-    d.kind = DrawItem::Kind::TEXTURE;
-    d.texture = tex;
-    d.rect = Rect2(pos, tex->get_size());
-    d.xform = Transform2D();
-    d.material = m;
-    return d;
-}
-
-DrawItem rect_item(Rect2 r, Color c, const Ref<ShaderMaterial>& m = {}) {
-    DrawItem d;
-    d.kind = DrawItem::Kind::RECT;
-    d.rect = r;
-    d.modulate = c;
-    d.material = m;
-    return d;
-}
 
 // A 4 x 4 red square at (4, 4) on a 12 x 12 black frame.
 class EffectTest : public ::testing::Test {
@@ -318,6 +256,156 @@ TEST_F(OverlayTest, CrtVignetteDarkensOnlyTheCorners) {
     EXPECT_LT(at(r, 0, 0).r, 160);
     overlay(material("crt", {{"show_vignette", false}}));
     EXPECT_EQ(at(r, 0, 0), WHITE);
+}
+
+// ---------------------------------------------------------------- blend modes
+
+Color rgb8(int r, int g, int b, double a = 1) { return Color(r / 255.0, g / 255.0, b / 255.0, a); }
+
+// A colour of (100, 50, 0) over (100, 150, 50), opaque and half faded, in every mode.
+TEST(BlendTest, EachModeMeetsWhatIsUnderIt) {
+    using M = CanvasItemMaterial;
+    struct Case {
+        M::BlendMode mode;
+        double alpha;
+        Px expected;
+    };
+    const Case cases[] = {
+        {M::BLEND_MODE_MIX, 1, {100, 50, 0, 255}},
+        {M::BLEND_MODE_ADD, 1, {200, 200, 50, 255}},
+        {M::BLEND_MODE_SUB, 1, {0, 100, 50, 255}},
+        {M::BLEND_MODE_MUL, 1, {39, 29, 0, 255}},
+        {M::BLEND_MODE_PREMULT_ALPHA, 1, {100, 50, 0, 255}},
+        {M::BLEND_MODE_MIX, 0.5, {100, 100, 25, 255}},
+        {M::BLEND_MODE_ADD, 0.5, {150, 175, 50, 255}},
+        {M::BLEND_MODE_SUB, 0.5, {50, 125, 50, 255}},
+        {M::BLEND_MODE_MUL, 0.5, {69, 89, 25, 255}},
+        // A plain colour is straight: premultiplied, it fades as a mix would.
+        {M::BLEND_MODE_PREMULT_ALPHA, 0.5, {100, 100, 25, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " alpha " << c.alpha);
+        SoftwareRenderer r;
+        r.begin(4, 4, rgb8(100, 150, 50));
+        DrawItem d = rect_item(Rect2(1, 1, 2, 2), rgb8(100, 50, 0, c.alpha));
+        d.blend = c.mode;
+        r.draw(d);
+        EXPECT_TRUE(near(at(r, 1, 1), c.expected)) << at(r, 1, 1) << " wanted " << c.expected;
+        EXPECT_EQ(at(r, 0, 0), px_of(rgb8(100, 150, 50))) << "outside the rect";
+    }
+}
+
+TEST(BlendTest, AddAndSubtractStopAtTheEndsOfTheRange) {
+    SoftwareRenderer r;
+    r.begin(2, 1, rgb8(200, 30, 128));
+    DrawItem add = rect_item(Rect2(0, 0, 1, 1), rgb8(100, 100, 200));
+    add.blend = CanvasItemMaterial::BLEND_MODE_ADD;
+    DrawItem sub = rect_item(Rect2(1, 0, 1, 1), rgb8(100, 100, 200));
+    sub.blend = CanvasItemMaterial::BLEND_MODE_SUB;
+    r.draw(add);
+    r.draw(sub);
+    EXPECT_EQ(at(r, 0, 0), (Px{255, 130, 255, 255}));
+    EXPECT_EQ(at(r, 1, 0), (Px{100, 0, 0, 255}));
+}
+
+// Premultiplied texels already carry their alpha: over the same background they come out
+// brighter than the same bytes mixed as straight colour, and a fade dims their colour too.
+TEST(BlendTest, PremultipliedTexelsAreNotMultipliedAgain) {
+    Ref<Texture> glow = solid_texture(2, 2, rgb8(100, 50, 0, 128 / 255.0));
+    auto drawn = [&](CanvasItemMaterial::BlendMode mode, double fade) {
+        SoftwareRenderer r;
+        r.begin(2, 2, rgb8(100, 150, 50));
+        DrawItem d = texture_at(glow, Vector2());
+        d.blend = mode;
+        d.modulate = Color(1, 1, 1, fade);
+        r.draw(d);
+        return at(r, 0, 0);
+    };
+    EXPECT_TRUE(near(drawn(CanvasItemMaterial::BLEND_MODE_PREMULT_ALPHA, 1), Px{150, 125, 25, 255}));
+    EXPECT_TRUE(near(drawn(CanvasItemMaterial::BLEND_MODE_MIX, 1), Px{100, 100, 25, 255}));
+    // Half of the colour, and half of the cover: 50 + 100 * (1 - 64 / 255).
+    EXPECT_TRUE(near(drawn(CanvasItemMaterial::BLEND_MODE_PREMULT_ALPHA, 0.5), Px{125, 137, 37, 255}))
+        << drawn(CanvasItemMaterial::BLEND_MODE_PREMULT_ALPHA, 0.5);
+}
+
+// ---------------------------------------------------------------- clip rectangles
+
+// Whatever an item is, nothing it draws leaves its clip rectangle.
+TEST(ClipTest, EveryKindOfItemStaysInsideItsClip) {
+    constexpr int SIDE = 16;
+    const Rect2 clip(4, 5, 6, 4); // pixels 4..9 x 5..8
+    Ref<Texture> red16 = solid_texture(SIDE, SIDE, Color(1, 0, 0, 1));
+    Ref<Texture> red8 = solid_texture(8, 8, Color(1, 0, 0, 1));
+    auto line = [](DrawItem::Kind kind, double width) {
+        DrawItem d;
+        d.kind = kind;
+        d.points = {Vector2(0, 0), Vector2(16, 16), Vector2(0, 16)};
+        d.width = width;
+        return d;
+    };
+    std::vector<std::pair<std::string, DrawItem>> cases = {
+        {"filled rect", rect_item(Rect2(0, 0, SIDE, SIDE), Color(1, 0, 0, 1))},
+        {"outlined rect", rect_item(Rect2(2, 2, 12, 12), Color(1, 0, 0, 1))},
+        {"whole-pixel sprite", texture_at(red16, Vector2())},
+        {"scaled sprite", texture_at(red8, Vector2())},
+        {"outlined sprite", texture_at(red8, Vector2(4, 4), material("outline", {{"line_thickness", 2}}))},
+        {"thin line", line(DrawItem::Kind::POLYLINE, 1)},
+        {"thick line", line(DrawItem::Kind::POLYLINE, 5)},
+        {"polygon", line(DrawItem::Kind::POLYGON, 1)},
+        {"circle", {}},
+        {"added sprite", texture_at(red16, Vector2())},
+    };
+    cases[1].second.filled = false;
+    cases[1].second.width = 3;
+    cases[3].second.rect = Rect2(0, 0, SIDE, SIDE);
+    cases[8].second.kind = DrawItem::Kind::CIRCLE;
+    cases[8].second.rect = Rect2(Vector2(8, 8), Vector2(8, 8));
+    cases[9].second.blend = CanvasItemMaterial::BLEND_MODE_ADD;
+    if (is_font_available(16)) {
+        DrawItem text;
+        text.kind = DrawItem::Kind::TEXT;
+        text.text = "WWWWWW\nWWWWWW";
+        text.font_size = 16;
+        text.rect = Rect2(0, 12, 0, 0);
+        cases.emplace_back("text", text);
+    }
+    for (auto& [name, item] : cases) {
+        SCOPED_TRACE(name);
+        item.clipped = true;
+        item.clip = clip;
+        SoftwareRenderer r;
+        r.begin(SIDE, SIDE, Color(0, 0, 0, 1));
+        r.draw(item);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < SIDE; ++y)
+            for (int x = 0; x < SIDE; ++x) {
+                bool drawn = at(r, x, y) != BLACK;
+                if (clip.has_point(Vector2(x + 0.5, y + 0.5))) inside += drawn;
+                else outside += drawn;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, 0) << "the part inside still shows";
+    }
+}
+
+TEST(ClipTest, PixelCentresDecideAndAnEmptyClipCutsEverything) {
+    SoftwareRenderer r;
+    r.begin(8, 8, Color(0, 0, 0, 1));
+    DrawItem d = rect_item(Rect2(0, 0, 8, 8), Color(1, 1, 1, 1));
+    d.clipped = true;
+    d.clip = Rect2(3.6, 4.4, 2.0, 2.0); // centres 4.5 and 5.5 on both axes
+    r.draw(d);
+    int lit = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) lit += at(r, x, y) == WHITE;
+    EXPECT_EQ(lit, 4);
+    EXPECT_EQ(at(r, 4, 4), WHITE);
+    EXPECT_EQ(at(r, 5, 5), WHITE);
+
+    r.begin(8, 8, Color(0, 0, 0, 1));
+    d.clip = Rect2(2, 2, 0, 5);
+    r.draw(d);
+    EXPECT_EQ(at(r, 2, 3), BLACK) << "no area, nothing drawn";
 }
 
 TEST(PlaceholderTest, MissingArtIsABoxOfItsSizeInItsPathsColour) {

@@ -1,4 +1,4 @@
-#include "engine/platform/font.hpp"
+#include "engine/render/font.hpp"
 
 #include <algorithm>
 #include <unordered_map>

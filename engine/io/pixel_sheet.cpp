@@ -1,0 +1,325 @@
+#include "engine/io/pixel_sheet.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "engine/core/log.hpp"
+#include "engine/io/path.hpp"
+#include "engine/io/resource_fs.hpp"
+
+namespace eng {
+
+namespace {
+
+// One line of a file at a time, numbered from 1, with its trailing '\r' (Windows files) dropped.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : _text(text) {}
+    bool next(std::string_view& line) {
+        if (_pos >= _text.size()) return false;
+        size_t end = _text.find('\n', _pos);
+        if (end == std::string_view::npos) end = _text.size();
+        line = _text.substr(_pos, end - _pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        _pos = end + 1;
+        ++_number;
+        return true;
+    }
+    int number() const { return _number; }
+
+private:
+    std::string_view _text;
+    size_t _pos = 0;
+    int _number = 0;
+};
+
+bool is_space(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string_view> split_words(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && is_space(line[i])) ++i;
+        size_t start = i;
+        while (i < line.size() && !is_space(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+bool blank_or_comment(std::string_view line) {
+    for (char c : line) {
+        if (is_space(c)) continue;
+        return c == '#';
+    }
+    return true;
+}
+
+std::optional<int> whole_number(std::string_view word, int lo, int hi) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || end != word.data() + word.size() || v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A palette key: one printable character, not '.', '#' or a space.
+bool valid_key(std::string_view word) {
+    return word.size() == 1 && word[0] > ' ' && word[0] < 127 && word[0] != '.' && word[0] != '#';
+}
+
+// "<key> #rrggbb [NN%] [name...]" from `words`, starting at `at`. Returns the problem or "".
+std::string read_colour(const std::vector<std::string_view>& words, size_t at, PixelPalette::Entry& entry) {
+    if (words.size() < at + 2) return "expected a character and a colour \"#rrggbb\"";
+    if (!valid_key(words[at]))
+        return cat("\"", words[at], "\" cannot name a colour: use one printable character other than '.' and '#'");
+    std::string_view hex = words[at + 1];
+    if (hex.size() != 7 || hex[0] != '#') return cat("colour \"", hex, "\" is not written \"#rrggbb\"");
+    for (int i = 0; i < 3; ++i) {
+        int hi = hex_digit(hex[1 + i * 2]), lo = hex_digit(hex[2 + i * 2]);
+        if (hi < 0 || lo < 0) return cat("colour \"", hex, "\" is not written \"#rrggbb\"");
+        entry.rgba[i] = uint8_t(hi * 16 + lo);
+    }
+    entry.rgba[3] = 255;
+    size_t name_at = at + 2;
+    if (words.size() > name_at && words[name_at].back() == '%') {
+        std::string_view pct = words[name_at].substr(0, words[name_at].size() - 1);
+        std::optional<int> opacity = whole_number(pct, 0, 100);
+        if (!opacity) return cat("opacity \"", words[name_at], "\" is not a whole percentage from 0% to 100%");
+        entry.rgba[3] = uint8_t((*opacity * 255 + 50) / 100);
+        ++name_at;
+    }
+    entry.name.clear();
+    for (size_t i = name_at; i < words.size(); ++i) {
+        if (!entry.name.empty()) entry.name += ' ';
+        entry.name += words[i];
+    }
+    entry.used = true;
+    return {};
+}
+
+Error fail(std::string& error, std::string_view file, int line, std::string_view what) {
+    error = cat(file, ":", line, ": ", what);
+    return Error::ERR_PARSE_ERROR;
+}
+
+} // namespace
+
+int PixelSheet::frame_count() const { return int(std::count(frame_drawn.begin(), frame_drawn.end(), true)); }
+
+Error parse_pixel_palette(std::string_view text, std::string_view file_name, PixelPalette& out, std::string& error) {
+    PixelPalette palette;
+    Lines lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
+        if (blank_or_comment(line)) continue;
+        std::vector<std::string_view> words = split_words(line);
+        PixelPalette::Entry entry;
+        std::string problem = read_colour(words, 0, entry);
+        if (!problem.empty()) return fail(error, file_name, lines.number(), problem);
+        char key = words[0][0];
+        if (palette.has(key)) return fail(error, file_name, lines.number(), cat("'", key, "' is named twice"));
+        palette.entries[size_t(key)] = std::move(entry);
+    }
+    out = std::move(palette);
+    return Error::OK;
+}
+
+Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const TextReader& read, PixelSheet& out,
+                        std::string& error) {
+    PixelPalette palette;
+    bool palette_read = false;
+    PixelPalette local;  // this file's own colours, laid over the palette
+    int width = 0, height = 0;
+    int columns = 0, grid_rows = 0;
+    std::optional<Vector2> origin;
+    struct Frame {
+        int index;
+        std::string name;
+        std::vector<std::string_view> rows;
+    };
+    std::vector<Frame> frames;
+    int size_line = 0, origin_line = 0;
+
+    auto too_large = [&] {
+        return int64_t(columns) * width > Image::MAX_SIDE || int64_t(grid_rows) * height > Image::MAX_SIDE ||
+               int64_t(columns) * width * grid_rows * height > PixelSheet::MAX_SHEET_PIXELS;
+    };
+
+    auto load_palette = [&](std::string_view path, int line_no) -> Error {
+        std::string norm;
+        if (!validate_resource_path(path, norm))
+            return fail(error, file_name, line_no, cat("palette path \"", path, "\" is not a content path"));
+        std::string palette_text;
+        Error e = read ? read(norm, palette_text) : Error::ERR_UNAVAILABLE;
+        if (!ok(e)) return fail(error, file_name, line_no, cat("cannot read the palette ", norm, " (", error_name(e), ")"));
+        e = parse_pixel_palette(palette_text, norm, palette, error);
+        if (!ok(e)) error = cat(file_name, ":", line_no, ": in the palette: ", error);
+        palette_read = true;
+        return e;
+    };
+
+    Lines lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
+        if (blank_or_comment(line)) continue;
+        const int at = lines.number();
+        std::vector<std::string_view> words = split_words(line);
+        std::string_view key = words[0];
+        if (key == "palette") {
+            if (words.size() != 2) return fail(error, file_name, at, "palette takes one path");
+            if (!frames.empty()) return fail(error, file_name, at, "the palette comes before the frames");
+            if (palette_read) return fail(error, file_name, at, "a second palette");
+            if (Error e = load_palette(words[1], at); !ok(e)) return e;
+        } else if (key == "colour" || key == "color") {
+            if (!frames.empty()) return fail(error, file_name, at, "colours come before the frames");
+            PixelPalette::Entry entry;
+            std::string problem = read_colour(words, 1, entry);
+            if (!problem.empty()) return fail(error, file_name, at, problem);
+            local.entries[size_t(words[1][0])] = std::move(entry);
+        } else if (key == "size") {
+            std::optional<int> w, h;
+            if (words.size() == 3) {
+                w = whole_number(words[1], 1, PixelSheet::MAX_FRAME_SIDE);
+                h = whole_number(words[2], 1, PixelSheet::MAX_FRAME_SIDE);
+            }
+            if (!w || !h)
+                return fail(error, file_name, at,
+                            cat("size takes a width and a height from 1 to ", PixelSheet::MAX_FRAME_SIDE));
+            if (width) return fail(error, file_name, at, "a second size");
+            width = *w;
+            height = *h;
+            size_line = at;
+        } else if (key == "grid") {
+            std::optional<int> c, r;
+            if (words.size() == 3) {
+                c = whole_number(words[1], 1, PixelSheet::MAX_FRAMES);
+                r = whole_number(words[2], 1, PixelSheet::MAX_FRAMES);
+            }
+            if (!c || !r || *c * *r > PixelSheet::MAX_FRAMES)
+                return fail(error, file_name, at,
+                            cat("grid takes columns and rows, at most ", PixelSheet::MAX_FRAMES, " cells"));
+            if (!frames.empty()) return fail(error, file_name, at, "the grid comes before the frames");
+            columns = *c;
+            grid_rows = *r;
+        } else if (key == "origin") {
+            std::optional<int> x, y;
+            if (words.size() == 3) {
+                x = whole_number(words[1], 0, PixelSheet::MAX_FRAME_SIDE);
+                y = whole_number(words[2], 0, PixelSheet::MAX_FRAME_SIDE);
+            }
+            if (!x || !y) return fail(error, file_name, at, "origin takes two whole numbers");
+            origin = Vector2(*x, *y);
+            origin_line = at;
+        } else if (key == "frame") {
+            if (!width) return fail(error, file_name, at, "a frame before the size");
+            Frame f;
+            f.index = frames.empty() ? 0 : frames.back().index + 1;
+            size_t w = 1;
+            if (words.size() > w) {
+                if (std::optional<int> idx = whole_number(words[w], 0, PixelSheet::MAX_FRAMES - 1)) {
+                    f.index = *idx;
+                    ++w;
+                } else if (words[w][0] >= '0' && words[w][0] <= '9') {
+                    return fail(error, file_name, at,
+                                cat("frame index \"", words[w], "\" is not from 0 to ", PixelSheet::MAX_FRAMES - 1));
+                }
+            }
+            if (words.size() > w + 1) return fail(error, file_name, at, "a frame takes an index and one name");
+            if (words.size() > w) f.name = words[w];
+            // With the grid known, a sheet too large is refused before its rows are read.
+            if (columns && too_large()) return fail(error, file_name, at, "the sheet is larger than an image may be");
+            if (columns && f.index >= columns * grid_rows)
+                return fail(error, file_name, at, cat("frame ", f.index, " does not fit the ", columns, " x ", grid_rows, " grid"));
+            for (const Frame& other : frames)
+                if (other.index == f.index)
+                    return fail(error, file_name, at, cat("frame ", f.index, " is drawn twice"));
+            if (!palette_read) {
+                if (Error e = load_palette(PixelSheet::DEFAULT_PALETTE, at); !ok(e)) return e;
+            }
+            for (int r = 0; r < height; ++r) {
+                std::string_view row;
+                if (!lines.next(row))
+                    return fail(error, file_name, lines.number(),
+                                cat("the file ends after ", r, " of the ", height, " rows of frame ", f.index));
+                if (int(row.size()) != width)
+                    return fail(error, file_name, lines.number(),
+                                cat("row ", r + 1, " of frame ", f.index, " is ", row.size(),
+                                    " characters wide; the frame is ", width));
+                for (size_t x = 0; x < row.size(); ++x) {
+                    char c = row[x];
+                    if (c == '.') continue;
+                    if (c <= 0 || (!local.has(c) && !palette.has(c)))
+                        return fail(error, file_name, lines.number(),
+                                    cat("column ", x + 1, ": '", std::string(1, c), "' is not in the palette"));
+                }
+                f.rows.push_back(row);
+            }
+            frames.push_back(std::move(f));
+        } else {
+            return fail(error, file_name, at, cat("unknown line \"", key, "\" (a frame's rows follow its frame line)"));
+        }
+    }
+    if (frames.empty()) return fail(error, file_name, std::max(lines.number(), 1), "no frames");
+
+    int highest = 0;
+    for (const Frame& f : frames) highest = std::max(highest, f.index);
+    if (!columns) {
+        columns = highest + 1;
+        grid_rows = 1;
+    }
+    if (too_large()) return fail(error, file_name, size_line, "the sheet is larger than an image may be");
+    if (origin && (origin->x > width || origin->y > height))
+        return fail(error, file_name, origin_line, cat("the origin ", *origin, " lies outside the ", width, " x ", height, " frame"));
+
+    const int sheet_w = columns * width, sheet_h = grid_rows * height;
+    std::vector<uint8_t> rgba(size_t(sheet_w) * size_t(sheet_h) * 4, 0);
+    PixelSheet sheet;
+    sheet.frame_names.assign(size_t(columns * grid_rows), {});
+    sheet.frame_drawn.assign(size_t(columns * grid_rows), false);
+    for (const Frame& f : frames) {
+        const int cx = (f.index % columns) * width, cy = (f.index / columns) * height;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                char c = f.rows[size_t(y)][size_t(x)];
+                if (c == '.') continue;
+                const PixelPalette::Entry& e = local.has(c) ? local.entries[size_t(c)] : palette.entries[size_t(c)];
+                std::copy(e.rgba, e.rgba + 4, rgba.begin() + ((ptrdiff_t(cy + y) * sheet_w + cx + x) * 4));
+            }
+        sheet.frame_names[size_t(f.index)] = f.name;
+        sheet.frame_drawn[size_t(f.index)] = true;
+    }
+    sheet.image = Ref<Image>::make();
+    if (Error e = sheet.image->create_from_data(sheet_w, sheet_h, rgba); !ok(e))
+        return fail(error, file_name, size_line, cat("cannot make the sheet image (", error_name(e), ")"));
+    sheet.frame_size = Vector2(width, height);
+    sheet.origin = origin ? *origin : Vector2(width / 2.0, height / 2.0);
+    sheet.columns = columns;
+    sheet.rows = grid_rows;
+    out = std::move(sheet);
+    return Error::OK;
+}
+
+Error load_pixel_sheet(std::string_view path, PixelSheet& out, std::string& error) {
+    std::string norm;
+    if (!validate_resource_path(path, norm)) {
+        error = cat("\"", path, "\" is not a content path");
+        return Error::ERR_FILE_BAD_PATH;
+    }
+    std::string text;
+    if (Error e = ResourceFS::read_text(norm, text); !ok(e)) {
+        error = cat("cannot read ", norm, " (", error_name(e), ")");
+        return e;
+    }
+    TextReader read = [](const std::string& p, std::string& t) { return ResourceFS::read_text(p, t); };
+    return parse_pixel_sheet(text, norm, read, out, error);
+}
+
+} // namespace eng
