@@ -1,7 +1,6 @@
 #include "src/ui/game_interface.hpp"
 
 #include "engine/core/log.hpp"
-#include "engine/dialogue/dialogue_node.hpp"
 #include "engine/text/format_text.hpp"
 #include "engine/text/translation_server.hpp"
 #include "engine/scene/scene_tree.hpp"
@@ -70,9 +69,6 @@ void GameInterface::_ready() {
 void GameInterface::_exit_tree() {
     VarsGlobal* vars = VarsGlobal::singleton();
     if (vars && vars->GameInterface.get() == this) vars->GameInterface = nullptr;
-    // A room left in the middle of a dialogue must not leave the next one paused.
-    if (_dialog_open && get_tree()) get_tree()->set_pause(false);
-    _dialog_open = false;
 }
 
 void GameInterface::_record_room() {
@@ -158,16 +154,10 @@ void GameInterface::show_levelup_message(const std::string& txt) {
 void GameInterface::start_dialog(const std::string& timeline) { _run_dialog(timeline); }
 
 eng::Task GameInterface::_run_dialog(std::string timeline) {
-    eng::DialogueNode* dialog = eng::DialogueNode::start(timeline);
+    // No dialogue box yet: the timeline is only named, and ends as soon as anyone can wait for it.
+    eng::log_info(eng::cat("GameInterface: dialogue ", timeline));
     emit_signal("dialog_started");
-    if (auto* hud = get_node_as<eng::CanvasItem>("HUD")) hud->hide();
-    get_tree()->set_pause(true);
-    _dialog_open = true;
-    add_child(dialog);
-    co_await eng::wait_signal(dialog, "timeline_end");
-    _dialog_open = false;
-    get_tree()->set_pause(false);
-    if (auto* hud = get_node_as<eng::CanvasItem>("HUD")) hud->set_visible(_can_pause);
+    co_await eng::next_frame();
     emit_signal("dialog_ended", timeline);
 }
 

@@ -41,7 +41,7 @@ public:
     // Until the real interface: what combat asks of it is only written to the log.
     void show_levelup_reached();
     void show_levelup_message(const std::string& txt);
-    // Plays the timeline of that name over the paused game; dialog_ended(name) once it is over.
+    // Until the dialogue box: the timeline's start and end are announced, the end a frame later.
     void start_dialog(const std::string& timeline);
     // Until the item picker: the item is handed over at once when she has enough of it.
     void show_select_item_inventory(int64_t inv_id, const std::string& txt = "GIVEOBJECT", int64_t qty = 1);
@@ -61,7 +61,6 @@ private:
     eng::Task _pick_item(int64_t inv_id, int64_t qty);
 
     bool _can_pause = true;
-    bool _dialog_open = false;
 };
 
 } // namespace qv

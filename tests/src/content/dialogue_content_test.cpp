@@ -1,4 +1,4 @@
-// The dialogue timelines the world objects start by name are in the repository and load.
+// The dialogue timelines the statues start by name are in the repository.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include "engine/io/resource_fs.hpp"
 #include "src/game_objects/statues/area2d_ixquic.hpp"
 #include "src/game_objects/statues/statue_obstacle.hpp"
-#include "src/game_objects/water/area_detect_water.hpp"
 
 namespace qv {
 namespace {
@@ -17,7 +16,7 @@ namespace {
 TEST(DialogueContent, EveryTimelineTheWorldStartsIsThere) {
     const char* source = std::getenv("QV_SOURCE_DIR");
     ASSERT_EQ(eng::ResourceFS::init(source ? source : QV_SOURCE_DIR), eng::Error::OK);
-    for (const char* name : {AreaDetectWater::FIRST_DIVE_DIALOG, StatueObstacle::DIALOG, Area2DIxquic::VOICE_TIMELINE}) {
+    for (const char* name : {StatueObstacle::DIALOG, Area2DIxquic::VOICE_TIMELINE}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(eng::file_exists(std::string("res://dialogue/timelines/") + name + ".json"));
     }

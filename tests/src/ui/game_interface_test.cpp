@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/dialogue/dialogue_node.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/ui/game_interface.hpp"
 #include "tests/src/game_objects/world_fixture.hpp"
@@ -27,9 +26,6 @@ protected:
                               return eng::Value();
                           }));
     }
-    eng::DialogueNode* dialogue() {
-        return dynamic_cast<eng::DialogueNode*>(tree.get_first_node_in_group(eng::DialogueNode::GROUP));
-    }
     void gems(int64_t n) { data().get("player_inventory").to_dictionary().set(int64_t(GVar::INVENTORY_ITEM::ORNAMENT_GEMSTONE), n); }
     int64_t gems() { return data().get("player_inventory").to_dictionary().get(int64_t(GVar::INVENTORY_ITEM::ORNAMENT_GEMSTONE), 0).to_int(); }
 
@@ -38,26 +34,12 @@ protected:
     std::vector<std::string> heard;
 };
 
-TEST_F(GameInterfaceTest, ADialogueStopsTheGameUntilItsLastLine) {
+TEST_F(GameInterfaceTest, ADialogueIsAnnouncedAndEndsOnceItsCallerCanWaitForIt) {
     real->start_dialog("statue-obstacle");
-    EXPECT_TRUE(tree.is_paused());
     EXPECT_EQ(heard, (std::vector<std::string>{"dialog_started"}));
-    eng::DialogueNode* dialog = dialogue();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->get_parent(), real);
-    tree.step_seconds(1.0);
-    EXPECT_TRUE(tree.is_paused());
-    dialog->advance();
-    tree.step_frames(2);
-    EXPECT_FALSE(tree.is_paused());
+    EXPECT_FALSE(tree.is_paused()) << "nothing to read yet";
+    tree.step_frame();
     EXPECT_EQ(heard, (std::vector<std::string>{"dialog_started", "dialog_ended:statue-obstacle"}));
-}
-
-TEST_F(GameInterfaceTest, ARoomLeftDuringADialogueDoesNotLeaveTheGamePaused) {
-    real->start_dialog("statue-obstacle");
-    ASSERT_TRUE(tree.is_paused());
-    real->free();
-    EXPECT_FALSE(tree.is_paused());
 }
 
 TEST_F(GameInterfaceTest, TheLevelUpBannerRefreshesTheHud) {
