@@ -140,7 +140,9 @@ TEST_F(StatueTest, AMirroredStatueHangsHigherWithItsChains) {
     StatueSave* statue = place<StatueSave>("src/game_objects/statues/statue_save", {40, 100}, [](StatueSave& s) { s.inverse = true; });
     EXPECT_EQ(statue->get_position(), eng::Vector2(40, 70));
     EXPECT_TRUE(statue->get_node_as<eng::Sprite>("Sprite")->is_flipped_v());
-    EXPECT_EQ(statue->get_node_as<eng::Sprite>("Sprite")->get_material()->get_shader(), "dissolve");
+    auto* dissolve = dynamic_cast<eng::ShaderMaterial*>(statue->get_node_as<eng::Sprite>("Sprite")->get_material().get());
+    ASSERT_NE(dissolve, nullptr);
+    EXPECT_EQ(dissolve->get_shader(), "dissolve");
     EXPECT_TRUE(statue->get_node_as<eng::CanvasItem>("SpriteInverse")->is_visible());
 }
 
