@@ -254,7 +254,7 @@ TEST_F(VaskDemoWalkTest, ThroughTheStageWithASaveAtTheStatueAndBackIntoTheSavedR
     go("stages/vask/ruins/ruins_entrance");
 
     // Into the hall by the ruins door.
-    her()->set_global_position({40, 335});
+    her()->set_global_position({560, 335});
     tree.step_frames(30);
     tap("ui_up");
     ASSERT_TRUE(leaving());
