@@ -1,5 +1,5 @@
-// The game's texts: the start-up loads the translation tables, and every key the combat code and
-// the tables name has an English text.
+// The game's texts: the start-up loads the translation tables, and every key the combat code,
+// the tables, the prompts and their screens name has an English text.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "engine/io/resource_fs.hpp"
+#include "engine/io/resource_loader.hpp"
+#include "engine/text/format_text.hpp"
 #include "engine/text/translation_server.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/csvdb_loader.hpp"
+#include "src/autoload/game_actions.hpp"
 #include "src/classes/gvar.hpp"
 #include "tests/support/game_state.hpp"
 
@@ -31,6 +34,7 @@ protected:
     }
     void TearDown() override {
         eng::TranslationServer::get().clear();
+        eng::ResourceLoader::clear_cache();
         eng::ResourceFS::shutdown();
     }
     static bool translated(const std::string& key) { return eng::TranslationServer::get().has_translation(key); }
@@ -62,6 +66,31 @@ TEST_F(LocalizationTest, EveryEnemyAndWeaponRowNamesATranslatedText) {
             const std::string name = row.to_dictionary().get("name").to_string();
             EXPECT_TRUE(translated(name)) << table << "." << key.to_string() << ": " << name;
         }
+}
+
+TEST_F(LocalizationTest, EveryActionCaptionAndPromptScreenTextHasAText) {
+    for (const RebindableAction& a : rebindable_action_table()) EXPECT_TRUE(translated(a.caption)) << a.caption;
+    for (const char* key : {"YES", "NO", "SAVE", "RETURN", "CHANGESSAVED", "CONF_BY_DEFAULT_DONE", "GAMEPAD_CONNECTED",
+                            "GAMEPAD_DISCONNECTED", "ICON_SCHEME_TITLE", "ICON_SCHEME", "EDIT_ICONS_CHOOSE_ACTION",
+                            "SELECT_NEW_ICON_FOR_ACTION"})
+        EXPECT_TRUE(translated(key)) << key;
+    // The scheme button's captions, as its scene lists them.
+    eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene("src/screens/change_scheme_helper");
+    ASSERT_TRUE(scene);
+    eng::Node* screen = scene->instance();
+    eng::Node* button = screen->get_node_or_null("VBoxContainer/BtnScheme");
+    ASSERT_NE(button, nullptr);
+    const eng::Array captions = button->get("items_text").to_array();
+    EXPECT_EQ(captions.size(), 8u);
+    for (const eng::Value& caption : captions) EXPECT_TRUE(translated(caption.to_string())) << caption.to_string();
+    eng::delete_object(screen);
+    // The editor's message takes the action's caption in every language.
+    for (const char* locale : {"en", "es", "pt_BR"}) {
+        eng::TranslationServer::get().set_locale(locale);
+        const std::string text = eng::format_text(eng::tr("SELECT_NEW_ICON_FOR_ACTION"), {eng::tr("ACTION_JUMP")});
+        EXPECT_NE(text.find(eng::tr("ACTION_JUMP")), std::string::npos) << locale << ": " << text;
+        EXPECT_EQ(text.find('%'), std::string::npos) << locale << ": " << text;
+    }
 }
 
 } // namespace
