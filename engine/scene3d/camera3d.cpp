@@ -130,7 +130,10 @@ void Camera3D::_let_go() {
         }
         vp->set_underlay(v->history.empty() ? Viewport::Underlay() : underlay_of(v->history.back()));
     }
-    if (v->history.empty()) std::erase_if(registry(), [&](const ViewCameras& e) { return e.viewport == v->viewport; });
+    if (v->history.empty()) {
+        ObjectID gone = v->viewport; // v points into the list being compacted
+        std::erase_if(registry(), [gone](const ViewCameras& e) { return e.viewport == gone; });
+    }
 }
 
 void Camera3D::_notification(int what) {

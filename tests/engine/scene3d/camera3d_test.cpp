@@ -86,8 +86,13 @@ TEST_F(Camera3DTest, TheCameraCurrentBeforeTakesTheViewBack) {
     Camera3D* inner = camera("Inner", sub, true);
     EXPECT_EQ(Camera3D::get_current(sub), inner);
     EXPECT_EQ(Camera3D::get_current(view()), waiting);
+    waiting->free();
+    first->free();
+    EXPECT_EQ(Camera3D::get_current(view()), nullptr);
+    EXPECT_EQ(Camera3D::get_current(sub), inner) << "the root's cameras going leave the sub-view's alone";
+    auto* back = camera("Back", root(), true);
     sub->free();
-    EXPECT_EQ(Camera3D::get_current(view()), waiting);
+    EXPECT_EQ(Camera3D::get_current(view()), back);
 }
 
 TEST_F(Camera3DTest, RefusesAFieldOfViewOutOfRangeAndKeepsTheOld) {
