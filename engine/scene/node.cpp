@@ -613,6 +613,9 @@ Node* Node::_duplicate(const Node* original_owner, Node* new_owner) const {
     }
     for (const PropertyInfo* p : get_class_info().property_list()) {
         if (!p->setter || p->name == "name") continue;
+        // Global placements follow from the local ones, which are copied; written here, before the
+        // copy has its parent, they would land as local values.
+        if (p->name.str().starts_with("global_")) continue;
         p->setter(copy, p->getter(this));
     }
     copy->_name = _name;

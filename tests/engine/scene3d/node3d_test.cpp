@@ -118,6 +118,10 @@ TEST_F(Node3DTest, GlobalWritesAndReparentingKeepTheWorldPlace) {
     EXPECT_TRUE(n->get_global_transform().is_equal_approx(before));
     expect_near(n->get_translation(), {1, 2, 6}, "local to the new parent");
 
+    Node* copy = b->duplicate();
+    root()->add_child(copy);
+    expect_near(copy->get_node_as<Node3D>("N")->get_translation(), {1, 2, 6}, "a copy keeps its children's places");
+
     LogCapture log;
     n->set_translation({NAN, 0, 0});
     expect_near(n->get_translation(), {1, 2, 6}, "a NaN is refused");
