@@ -28,7 +28,7 @@ struct Arena {
 
     Arena() {
         auto* level = eng::arena::add<eng::Node3D>(view, "Arena");
-        eng::arena::add_square_room(level, SIDE, WALLS_PER_SIDE, "assets/sprites/doomclone/wall.png");
+        eng::arena::add_square_room(level, SIDE, WALLS_PER_SIDE, "assets/sprites/arena/wall.png");
         eng::Ref<eng::Texture> sheet = eng::arena::figure_sheet();
         eng::Random rng(11);
         for (int i = 0; i < FIGURES; ++i) {

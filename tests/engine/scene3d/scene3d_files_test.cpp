@@ -94,10 +94,10 @@ TEST_F(Scene3DFilesTest, BadSizesAndFieldsOfViewAreRefusedWithTheNodeAndField) {
         size_t objects = ObjectDB::live_count();
         Ref<PackedScene> scene;
         std::string error;
-        EXPECT_NE(ResourceLoader::load_scene_from_text(c.json, "res://stages/doomclone/arena.scene.json", scene, &error),
+        EXPECT_NE(ResourceLoader::load_scene_from_text(c.json, "res://tests/rooms/arena.scene.json", scene, &error),
                   Error::OK);
         EXPECT_FALSE(scene.is_valid());
-        EXPECT_NE(error.find("res://stages/doomclone/arena.scene.json: "), std::string::npos) << error;
+        EXPECT_NE(error.find("res://tests/rooms/arena.scene.json: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(ObjectDB::live_count(), objects) << "nothing is built";
     }
