@@ -115,6 +115,7 @@ struct PhysicsSpace2D::Overlap {
     int local_shape = 0;
     ObjectID other_id;
     bool other_is_area = false;
+    uint32_t other_handle = 0;
 
     bool same_key(const Overlap& o) const {
         return other_serial == o.other_serial && other_shape == o.other_shape && local_shape == o.local_shape;
@@ -148,6 +149,8 @@ struct PhysicsSpace2D::Collider {
     bool shapes_dirty = true;
     bool monitoring = false;
     std::vector<Overlap> overlaps;
+    // The areas whose overlaps hold it, in no order, so leaving touches only those.
+    std::vector<uint32_t> held_by;
     LocalCache local;
     SourceCache cache; // sources only
 
@@ -221,7 +224,7 @@ uint32_t PhysicsSpace2D::_new_handle() {
     return uint32_t(_colliders.size() - 1);
 }
 
-size_t PhysicsSpace2D::get_object_count() const { return _order.size(); }
+size_t PhysicsSpace2D::get_object_count() const { return _order.size() - _dead.size(); }
 
 PhysicsSpace2D::Collider* PhysicsSpace2D::_collider_of(const CollisionObject2D* o) const {
     if (!o || o->_space != this || o->_handle >= _colliders.size()) return nullptr;
@@ -272,12 +275,21 @@ void PhysicsSpace2D::remove_object(CollisionObject2D* o, bool report) {
     std::swap(events, _pending_events);
     uint32_t h = c->handle;
     _grid.remove(h);
-    std::erase(_order, h);
-    std::erase(_areas, h);
     o->_space = nullptr;
+    // Its place in the join order lists is swept at the next step; until then the handle stays
+    // out of use, so those lists never name something else.
     _colliders[h].reset();
-    _free_handles.push_back(h);
+    _dead.push_back(h);
     if (report) _emit_events(events);
+}
+
+void PhysicsSpace2D::_sweep_dead() {
+    if (_dead.empty()) return;
+    auto gone = [this](uint32_t h) { return !_colliders[h]; };
+    std::erase_if(_order, gone);
+    std::erase_if(_areas, gone);
+    _free_handles.insert(_free_handles.end(), _dead.begin(), _dead.end());
+    _dead.clear();
 }
 
 void PhysicsSpace2D::add_source(Node* node, CollisionSource* source) {
@@ -339,8 +351,8 @@ void PhysicsSpace2D::update_object(CollisionObject2D* o) {
 }
 
 void PhysicsSpace2D::for_each_object(FunctionRef<void(CollisionObject2D*)> fn) const {
-    for (uint32_t h : _order)
-        if (_colliders[h]->object) fn(_colliders[h]->object);
+    for (size_t i = 0; i < _order.size(); ++i)
+        if (const Collider* c = _colliders[_order[i]].get(); c && c->object) fn(c->object);
 }
 
 void PhysicsSpace2D::for_each_source(FunctionRef<void(Node*, CollisionSource*)> fn) const {
@@ -364,7 +376,9 @@ void PhysicsSpace2D::area_monitoring_changed(CollisionObject2D* area, bool monit
         const Overlap& o = old[i];
         _pending_events.push_back({c->id, o.other_id, o.other_is_area, false, true, o.other_shape, o.local_shape});
         bool last = i + 1 == old.size() || old[i + 1].other_serial != o.other_serial;
-        if (last) _pending_events.push_back({c->id, o.other_id, o.other_is_area, false, false, 0, 0});
+        if (!last) continue;
+        _pending_events.push_back({c->id, o.other_id, o.other_is_area, false, false, 0, 0});
+        _forget_holder(o.other_handle, c->handle);
     }
 }
 
@@ -382,12 +396,14 @@ void PhysicsSpace2D::_on_idle_frame() {
 
 void PhysicsSpace2D::_physics_step(double delta) {
     // A paused tree holds the world: no rigid steps, no overlap changes, no signals.
+    _sweep_dead();
     auto* tree = live<SceneTree>(_tree);
     if (tree && tree->is_paused()) return;
     _sync_all();
     // Velocities come from whole steps, so a rider asking mid-step gets the same answer whether
     // its floor has moved yet this step or not.
     for (uint32_t h : _order) {
+        if (!_colliders[h]) continue;
         Collider& c = *_colliders[h];
         if (c.source) continue;
         bool moving = c.stepped && delta > 0.0;
@@ -401,7 +417,8 @@ void PhysicsSpace2D::_physics_step(double delta) {
         fn(delta);
     }
     if (!_step_callbacks.empty()) _sync_all();
-    for (size_t i = 0; i < _areas.size(); ++i) _detect_area(*_colliders[_areas[i]]);
+    for (size_t i = 0; i < _areas.size(); ++i)
+        if (Collider* a = _colliders[_areas[i]].get()) _detect_area(*a);
 }
 
 void PhysicsSpace2D::_physics_post() {
@@ -431,7 +448,8 @@ void PhysicsSpace2D::flush_transforms() { _sync_all(); }
 
 void PhysicsSpace2D::_sync_all() {
     _synced = true;
-    for (uint32_t h : _order) _sync(*_colliders[h]);
+    for (uint32_t h : _order)
+        if (Collider* c = _colliders[h].get()) _sync(*c);
     // Sources are asked for their version here, not at every query; a change made mid-step is
     // seen from the next re-read on.
     for (uint32_t h : _sources) {
@@ -882,7 +900,7 @@ void PhysicsSpace2D::_detect_area(Collider& a) {
             for (const Candidate& cand : _candidates) {
                 if (!collision::overlaps(s.world, *cand.world)) continue;
                 _new_overlaps.push_back({cand.collider->serial, cand.shape, int(i), cand.collider->id,
-                                         cand.collider->kind == CollisionKind::AREA});
+                                         cand.collider->kind == CollisionKind::AREA, cand.collider->handle});
             }
         }
         std::sort(_new_overlaps.begin(), _new_overlaps.end());
@@ -908,7 +926,10 @@ void PhysicsSpace2D::_detect_area(Collider& a) {
         size_t x = i0, y = j0;
         bool entered_object = i == i0;
         bool left_object = j == j0;
-        if (entered_object) enters.push_back({a.id, any.other_id, any.other_is_area, true, false, 0, 0});
+        if (entered_object) {
+            enters.push_back({a.id, any.other_id, any.other_is_area, true, false, 0, 0});
+            _colliders[any.other_handle]->held_by.push_back(a.handle);
+        }
         while (x < i || y < j) {
             if (y >= j || (x < i && old[x] < now[y])) {
                 _pending_events.push_back({a.id, old[x].other_id, old[x].other_is_area, false, true, old[x].other_shape,
@@ -923,21 +944,41 @@ void PhysicsSpace2D::_detect_area(Collider& a) {
                 ++y;
             }
         }
-        if (left_object) _pending_events.push_back({a.id, any.other_id, any.other_is_area, false, false, 0, 0});
+        if (left_object) {
+            _pending_events.push_back({a.id, any.other_id, any.other_is_area, false, false, 0, 0});
+            _forget_holder(any.other_handle, a.handle);
+        }
     }
     _pending_events.insert(_pending_events.end(), enters.begin(), enters.end());
     a.overlaps.assign(now.begin(), now.end());
 }
 
+void PhysicsSpace2D::_forget_holder(uint32_t held, uint32_t area) {
+    std::vector<uint32_t>& holders = _colliders[held]->held_by;
+    auto it = std::find(holders.begin(), holders.end(), area);
+    if (it == holders.end()) return;
+    *it = holders.back();
+    holders.pop_back();
+}
+
 void PhysicsSpace2D::_drop_overlaps_with(Collider& gone) {
-    gone.overlaps.clear(); // an area leaving says nothing about what it held
-    for (uint32_t h : _areas) {
+    // An area leaving says nothing about what it held; what it held forgets it.
+    for (size_t i = 0; i < gone.overlaps.size(); ++i)
+        if (i == 0 || gone.overlaps[i].other_serial != gone.overlaps[i - 1].other_serial)
+            _forget_holder(gone.overlaps[i].other_handle, gone.handle);
+    gone.overlaps.clear();
+    // The areas holding it report it gone, in join order.
+    std::vector<uint32_t> holders;
+    std::swap(holders, gone.held_by);
+    std::sort(holders.begin(), holders.end(),
+              [this](uint32_t x, uint32_t y) { return _colliders[x]->serial < _colliders[y]->serial; });
+    for (uint32_t h : holders) {
         Collider& a = *_colliders[h];
-        if (&a == &gone) continue;
-        auto first = std::find_if(a.overlaps.begin(), a.overlaps.end(),
-                                  [&](const Overlap& o) { return o.other_serial == gone.serial; });
-        if (first == a.overlaps.end()) continue;
-        auto last = std::find_if(first, a.overlaps.end(), [&](const Overlap& o) { return o.other_serial != gone.serial; });
+        auto first = std::partition_point(a.overlaps.begin(), a.overlaps.end(),
+                                          [&](const Overlap& o) { return o.other_serial < gone.serial; });
+        auto last = std::partition_point(first, a.overlaps.end(),
+                                         [&](const Overlap& o) { return o.other_serial == gone.serial; });
+        if (first == last) continue;
         for (auto it = first; it != last; ++it)
             _pending_events.push_back({a.id, it->other_id, it->other_is_area, false, true, it->other_shape, it->local_shape});
         _pending_events.push_back({a.id, first->other_id, first->other_is_area, false, false, 0, 0});
@@ -946,20 +987,18 @@ void PhysicsSpace2D::_drop_overlaps_with(Collider& gone) {
 }
 
 void PhysicsSpace2D::_emit_events(std::vector<AreaEvent>& events) {
+    // By [shape level][other is an area][enter].
+    static const StringName names[2][2][2] = {
+        {{"body_exited", "body_entered"}, {"area_exited", "area_entered"}},
+        {{"body_shape_exited", "body_shape_entered"}, {"area_shape_exited", "area_shape_entered"}}};
     for (const AreaEvent& e : events) {
         auto* area = live<CollisionObject2D>(e.area);
         if (!area || area->_space != this) continue;
         Object* other = ObjectDB::get(e.other);
         if (!other) continue;
-        if (e.shape_level) {
-            const char* sig = e.other_is_area ? (e.enter ? "area_shape_entered" : "area_shape_exited")
-                                              : (e.enter ? "body_shape_entered" : "body_shape_exited");
-            area->emit_signal(sig, int64_t(e.other.id), other, e.other_shape, int64_t(e.local_shape));
-        } else {
-            const char* sig = e.other_is_area ? (e.enter ? "area_entered" : "area_exited")
-                                              : (e.enter ? "body_entered" : "body_exited");
-            area->emit_signal(sig, other);
-        }
+        const StringName& sig = names[e.shape_level][e.other_is_area][e.enter];
+        if (e.shape_level) area->emit_signal(sig, int64_t(e.other.id), other, e.other_shape, int64_t(e.local_shape));
+        else area->emit_signal(sig, other);
     }
 }
 

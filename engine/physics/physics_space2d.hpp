@@ -172,11 +172,14 @@ private:
     void _detect_area(Collider& area);
     void _emit_events(std::vector<AreaEvent>& events);
     void _drop_overlaps_with(Collider& gone);
+    void _forget_holder(uint32_t held, uint32_t area);
+    void _sweep_dead();
 
     ObjectID _tree;
     std::vector<int> _hooks;
     std::vector<std::unique_ptr<Collider>> _colliders; // by handle; null where free
     std::vector<uint32_t> _free_handles;
+    std::vector<uint32_t> _dead; // left since the last step, still named in the lists below
     std::vector<uint32_t> _order;  // live handles by join order
     std::vector<uint32_t> _areas;  // area handles by join order
     std::vector<uint32_t> _sources;
