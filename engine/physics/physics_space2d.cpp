@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <unordered_map>
 
 #include "engine/core/log.hpp"
@@ -73,14 +74,23 @@ struct CachedShape {
     Vector2 up;
 };
 
+struct CachedChunk {
+    std::vector<CachedShape> shapes;
+    uint64_t used = 0;                  // the step that last read it
+    std::list<uint64_t>::iterator place; // in SourceCache::by_use
+};
+
 struct SourceCache {
     uint64_t version = 0;
     bool valid = false;
-    std::unordered_map<uint64_t, std::vector<CachedShape>> chunks;
+    std::unordered_map<uint64_t, CachedChunk> chunks;
+    std::list<uint64_t> by_use; // chunk keys, the longest unused first
 };
 
 constexpr double CHUNK_SIZE = 64.0;          // px
 constexpr int64_t MAX_CHUNKS_PER_QUERY = 16; // bigger queries ask the source directly
+// Past this, each new chunk pushes out the one unused longest, unless that one was read this
+// step or the last: a world busier than this keeps what it keeps reading.
 constexpr size_t MAX_CACHED_CHUNKS = 4096;
 
 int64_t chunk_of(double v) {
@@ -89,6 +99,40 @@ int64_t chunk_of(double v) {
     return i - int64_t(v < double(i));
 }
 uint64_t chunk_key(int64_t x, int64_t y) { return (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(y)); }
+
+// A source's shapes in one chunk of the world, built on first use.
+const CachedChunk& cached_chunk(SourceCache& cache, const CollisionSource& source, int64_t cx, int64_t cy,
+                                uint64_t step) {
+    auto [it, fresh] = cache.chunks.try_emplace(chunk_key(cx, cy));
+    CachedChunk& chunk = it->second;
+    if (!fresh) {
+        if (chunk.used != step) cache.by_use.splice(cache.by_use.end(), cache.by_use, chunk.place);
+        chunk.used = step;
+        return chunk;
+    }
+    Rect2 area(double(cx) * CHUNK_SIZE, double(cy) * CHUNK_SIZE, CHUNK_SIZE, CHUNK_SIZE);
+    source.collect_shapes(area, [&](const SourceShape& ss) {
+        if (!ss.shape) return;
+        CachedShape cs;
+        cs.world.build(ss.shape->get_core(), ss.transform);
+        if (cs.world.empty() || !cs.world.bounds.intersects(area, true)) return;
+        cs.shape_index = ss.shape_index;
+        cs.one_way = ss.one_way;
+        cs.one_way_margin = ss.one_way_margin;
+        cs.up = (-ss.transform.y).normalized();
+        chunk.shapes.push_back(std::move(cs));
+    });
+    chunk.used = step;
+    chunk.place = cache.by_use.insert(cache.by_use.end(), it->first);
+    if (cache.chunks.size() > MAX_CACHED_CHUNKS) {
+        auto oldest = cache.chunks.find(cache.by_use.front());
+        if (oldest->second.used + 1 < step) {
+            cache.by_use.pop_front();
+            cache.chunks.erase(oldest);
+        }
+    }
+    return chunk;
+}
 
 } // namespace
 
@@ -387,6 +431,7 @@ void PhysicsSpace2D::area_monitoring_changed(CollisionObject2D* area, bool monit
 void PhysicsSpace2D::_on_physics_frame() {
     _in_physics = true;
     _synced = false;
+    ++_step;
 }
 
 void PhysicsSpace2D::_on_idle_frame() {
@@ -456,8 +501,9 @@ void PhysicsSpace2D::_sync_all() {
         Collider& c = *_colliders[h];
         if (!is_instance_valid(c.id)) continue;
         uint64_t v = c.source->get_collision_version();
-        if (!c.cache.valid || v != c.cache.version || c.cache.chunks.size() > MAX_CACHED_CHUNKS) {
+        if (!c.cache.valid || v != c.cache.version) {
             c.cache.chunks.clear();
+            c.cache.by_use.clear();
             c.cache.version = v;
             c.cache.valid = true;
         }
@@ -622,23 +668,8 @@ void PhysicsSpace2D::_gather(const Rect2& box, uint32_t mask, Accept&& accept, b
         }
         for (int64_t cx = x0; cx <= x1; ++cx) {
             for (int64_t cy = y0; cy <= y1; ++cy) {
-                auto [it, fresh] = c.cache.chunks.try_emplace(chunk_key(cx, cy));
-                std::vector<CachedShape>& chunk = it->second;
-                if (fresh) {
-                    Rect2 area(double(cx) * CHUNK_SIZE, double(cy) * CHUNK_SIZE, CHUNK_SIZE, CHUNK_SIZE);
-                    c.source->collect_shapes(area, [&](const SourceShape& ss) {
-                        if (!ss.shape) return;
-                        CachedShape cs;
-                        cs.world.build(ss.shape->get_core(), ss.transform);
-                        if (cs.world.empty() || !cs.world.bounds.intersects(area, true)) return;
-                        cs.shape_index = ss.shape_index;
-                        cs.one_way = ss.one_way;
-                        cs.one_way_margin = ss.one_way_margin;
-                        cs.up = (-ss.transform.y).normalized();
-                        chunk.push_back(std::move(cs));
-                    });
-                }
-                for (const CachedShape& cs : chunk) {
+                const CachedChunk& chunk = cached_chunk(c.cache, *c.source, cx, cy, _step);
+                for (const CachedShape& cs : chunk.shapes) {
                     if (!cs.world.bounds.intersects(box, true)) continue;
                     _candidates.push_back({&c, cs.shape_index, &cs.world, ObjectID(), cs.one_way, cs.one_way_margin, cs.up});
                 }

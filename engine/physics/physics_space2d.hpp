@@ -185,6 +185,7 @@ private:
     std::vector<uint32_t> _sources;
     HashGrid2D _grid;
     uint64_t _next_serial = 1;
+    uint64_t _step = 0; // physics steps begun
     bool _synced = false;
     bool _in_physics = false;
 
