@@ -7,6 +7,8 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "engine/physics/rigid_body2d.hpp"
 #include "engine/scene/tile_map.hpp"
 #include "engine/scene/tile_set.hpp"
+#include "engine/ui/control.hpp"
 #include "tests/support/physics_world.hpp"
 
 namespace eng {
@@ -391,6 +394,165 @@ TEST_F(RecordedRoomTest, SteppedTwiceGivesTheSamePositionsAndSignalOrder) {
         std::fclose(out);
     }
     ADD_FAILURE() << "digest " << hex << " instead of " << RECORDED << "; the log is in " << path;
+}
+
+// Whatever way a body is brought into an area, the area sees it at the next step: between steps,
+// and within a step after its first query (when the space has read everything once already).
+class SeenChangeTest;
+
+struct ChangeCase {
+    const char* name;
+    // Makes the body somewhere outside the zone (which spans x 184..216) and returns the change
+    // that brings it in.
+    std::function<std::function<void()>(SeenChangeTest& room, StaticBody2D*& body)> make;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+
+class SeenChangeTest : public PhysicsWorld, public ::testing::WithParamInterface<std::tuple<ChangeCase, bool>> {
+public:
+    Node* top() const { return root(); }
+    template <class T>
+    T* node(const char* name, Node* parent) {
+        return make<T>(name, parent);
+    }
+    // Left out of the tree with a null parent.
+    StaticBody2D* body_under(Node* parent, Vector2 at, Vector2 extents = {8, 8}) {
+        auto* b = make<StaticBody2D>("Body", parent);
+        b->set_position(at);
+        add_shape(b, box(extents));
+        return b;
+    }
+};
+
+TEST_P(SeenChangeTest, AreaSeesTheBodyItWasBroughtInto) {
+    const auto& [change_case, mid_step] = GetParam();
+    auto* driver = make<StepScript>("Driver", root());
+    Area2D* zone = area({200, 0});
+    StaticBody2D* body = nullptr;
+    std::function<void()> change = change_case.make(*this, body);
+    tree->step_frames(2);
+    ASSERT_FALSE(zone->overlaps_body(body));
+    if (mid_step) {
+        driver->physics = [&](double) {
+            PhysicsSpace2D::of(driver)->intersect_point({-1000, -1000}); // the step's first read
+            change();
+            driver->physics = nullptr;
+        };
+    } else {
+        change();
+    }
+    tree->step_frame();
+    EXPECT_TRUE(zone->overlaps_body(body));
+}
+
+namespace {
+const ChangeCase CHANGE_CASES[] = {
+    {"GrandparentMoved",
+     [](SeenChangeTest& t, StaticBody2D*& body) -> std::function<void()> {
+         auto* a = t.node<Node2D>("A", t.top());
+         auto* b = t.node<Node2D>("B", a);
+         body = t.body_under(b, {0, 0});
+         return [a] { a->set_position({200, 0}); };
+     }},
+    {"ShapeNodeMoved",
+     [](SeenChangeTest& t, StaticBody2D*& body) -> std::function<void()> {
+         body = t.body_under(t.top(), {0, 0});
+         auto* shape = static_cast<Node2D*>(body->get_child(0));
+         return [shape] { shape->set_position({200, 0}); };
+     }},
+    {"ShapeResourceGrown",
+     [](SeenChangeTest& t, StaticBody2D*& body) -> std::function<void()> {
+         body = t.body_under(t.top(), {170, 0});
+         auto shape = Ref<RectangleShape2D>::make();
+         shape->set_extents({8, 8});
+         static_cast<CollisionShape2D*>(body->get_child(0))->set_shape(shape);
+         return [shape] { shape->set_extents({20, 8}); };
+     }},
+    {"ToplevelSwitchedOff",
+     [](SeenChangeTest& t, StaticBody2D*& body) -> std::function<void()> {
+         auto* parent = t.node<Node2D>("Parent", t.top());
+         parent->set_position({200, 0});
+         body = t.body_under(parent, {0, 0});
+         body->set_as_toplevel(true);
+         StaticBody2D* b = body;
+         return [b] { b->set_as_toplevel(false); };
+     }},
+    {"ParentMovedAfterToplevelWentOff",
+     [](SeenChangeTest& t, StaticBody2D*& body) -> std::function<void()> {
+         auto* parent = t.node<Node2D>("Parent", t.top());
+         body = t.body_under(nullptr, {0, 0});
+         body->set_as_toplevel(true); // joins the space building on nothing above it
+         parent->add_child(body);
+         body->set_as_toplevel(false);
+         return [parent] { parent->set_position({200, 0}); };
+     }},
+    {"ControlAboveMoved",
+     [](SeenChangeTest& t, StaticBody2D*& body) -> std::function<void()> {
+         auto* panel = t.node<Control>("Panel", t.top());
+         body = t.body_under(panel, {0, 0});
+         return [panel] { panel->set_position({200, 0}); };
+     }},
+    {"ShapeEnabled",
+     [](SeenChangeTest& t, StaticBody2D*& body) -> std::function<void()> {
+         body = t.body_under(t.top(), {200, 0});
+         auto* shape = static_cast<CollisionShape2D*>(body->get_child(0));
+         shape->set_disabled(true);
+         return [shape] { shape->set_disabled(false); };
+     }},
+    {"ParentTurned",
+     [](SeenChangeTest& t, StaticBody2D*& body) -> std::function<void()> {
+         auto* pivot = t.node<Node2D>("Pivot", t.top());
+         pivot->set_position({100, 0});
+         body = t.body_under(pivot, {-100, 0});
+         return [pivot] { pivot->set_rotation(M_PI); };
+     }},
+    {"ParentScaled",
+     [](SeenChangeTest& t, StaticBody2D*& body) -> std::function<void()> {
+         auto* parent = t.node<Node2D>("Parent", t.top());
+         body = t.body_under(parent, {100, 0});
+         return [parent] { parent->set_scale({2, 2}); };
+     }},
+    {"GlobalTransformSet",
+     [](SeenChangeTest& t, StaticBody2D*& body) -> std::function<void()> {
+         auto* parent = t.node<Node2D>("Parent", t.top());
+         parent->set_position({-50, 30});
+         body = t.body_under(parent, {0, 0});
+         StaticBody2D* b = body;
+         return [b] { b->set_global_transform(Transform2D(0.0, {200, 0})); };
+     }},
+    {"Translated",
+     [](SeenChangeTest& t, StaticBody2D*& body) -> std::function<void()> {
+         body = t.body_under(t.top(), {0, 0});
+         StaticBody2D* b = body;
+         return [b] { b->translate({200, 0}); };
+     }},
+};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Changes, SeenChangeTest, ::testing::Combine(::testing::ValuesIn(CHANGE_CASES), ::testing::Bool()),
+                         [](const auto& p) {
+                             return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "MidStep" : "BetweenSteps");
+                         });
+
+// A wall moved by code after the step's first read is hit where it is now by a ray that crosses
+// both places, and by a mover's sweep.
+TEST_F(SpaceTest, WallMovedAfterTheFirstReadIsFoundWhereItIsNow) {
+    auto* driver = make<StepScript>("Driver", root());
+    StaticBody2D* wall = solid(Rect2(90, -50, 20, 100));
+    TestMover* m = mover({0, 0}, {8, 8});
+    double ray_hit = 0;
+    driver->physics = [&](double) {
+        PhysicsSpace2D* space = PhysicsSpace2D::of(driver);
+        space->intersect_point({-1000, -1000});
+        wall->set_position({110, 0});
+        PhysicsRayResult hit;
+        if (space->intersect_ray({0, -20}, {300, -20}, hit)) ray_hit = hit.position.x;
+    };
+    m->tick = [](TestMover& b, double) { b.move_and_collide({150, 0}); };
+    tree->step_frame();
+    EXPECT_DOUBLE_EQ(ray_hit, 100.0);
+    EXPECT_NEAR(m->get_position().x, 100.0 - 8.0, 0.1);
 }
 
 } // namespace eng
