@@ -47,8 +47,13 @@ void CollisionObject2D::set_collision_layer_bit(int bit, bool value) {
 bool CollisionObject2D::get_collision_layer_bit(int bit) const {
     return bit_ok(bit, this, "collision layer") && (_layer >> bit) & 1u;
 }
+void CollisionObject2D::set_collision_mask(uint32_t mask) {
+    _mask = mask;
+    if (_space) _space->object_filter_changed(this);
+}
+
 void CollisionObject2D::set_collision_mask_bit(int bit, bool value) {
-    if (bit_ok(bit, this, "collision mask")) _mask = with_bit(_mask, bit, value);
+    if (bit_ok(bit, this, "collision mask")) set_collision_mask(with_bit(_mask, bit, value));
 }
 bool CollisionObject2D::get_collision_mask_bit(int bit) const {
     return bit_ok(bit, this, "collision mask") && (_mask >> bit) & 1u;

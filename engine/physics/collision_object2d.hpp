@@ -30,7 +30,7 @@ public:
     uint32_t get_collision_layer() const { return _layer; }
     void set_collision_layer(uint32_t layer);
     uint32_t get_collision_mask() const { return _mask; }
-    void set_collision_mask(uint32_t mask) { _mask = mask; }
+    void set_collision_mask(uint32_t mask);
     // Bits 0 to 31; others are logged and ignored.
     void set_collision_layer_bit(int bit, bool value);
     bool get_collision_layer_bit(int bit) const;

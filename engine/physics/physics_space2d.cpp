@@ -214,6 +214,7 @@ struct PhysicsSpace2D::Collider {
 struct PhysicsSpace2D::Broad {
     ObjectID id;
     uint32_t layer = 0;
+    uint32_t mask = 0;
     CollisionKind kind = CollisionKind::STATIC;
     bool monitorable = false; // areas: other areas see it
     bool unread = false;      // moved or changed since it was last read
@@ -221,6 +222,7 @@ struct PhysicsSpace2D::Broad {
 
 struct PhysicsSpace2D::Candidate {
     const Collider* collider = nullptr;
+    uint64_t serial = 0; // the collider's, at hand for sorting
     int64_t shape = 0;
     const collision::WorldShape* world = nullptr;
     ObjectID shape_node;
@@ -323,7 +325,7 @@ void PhysicsSpace2D::add_object(CollisionObject2D* o) {
     if (auto* area = dynamic_cast<Area2D*>(o)) c->monitoring = area->is_monitoring();
     o->_space = this;
     o->_handle = h;
-    _broad[h] = {c->id, o->get_collision_layer(), c->kind, false, false};
+    _broad[h] = {c->id, o->get_collision_layer(), o->get_collision_mask(), c->kind, false, false};
     if (auto* area = dynamic_cast<Area2D*>(o)) _broad[h].monitorable = area->is_monitorable();
     Collider& ref = *c;
     _colliders[h] = std::move(c);
@@ -446,6 +448,7 @@ void PhysicsSpace2D::object_filter_changed(CollisionObject2D* o) {
     if (!o || o->_space != this) return;
     Broad& b = _broad[o->_handle];
     b.layer = o->get_collision_layer();
+    b.mask = o->get_collision_mask();
     if (auto* area = dynamic_cast<Area2D*>(o)) b.monitorable = area->is_monitorable();
 }
 
@@ -812,13 +815,15 @@ void PhysicsSpace2D::_gather(const Rect2& box, uint32_t mask, Accept&& accept, b
         for (size_t i = 0; i < c.slots.size(); ++i) {
             const Slot& s = c.slots[i];
             if (s.disabled || !s.world.bounds.intersects(box, true)) continue;
-            _candidates.push_back({&c, int64_t(i), &s.world, s.node_id, s.one_way, s.one_way_margin, s.one_way_up});
+            _candidates.push_back(
+                {&c, c.serial, int64_t(i), &s.world, s.node_id, s.one_way, s.one_way_margin, s.one_way_up});
         }
     }
     for (uint32_t h : _sources) {
         Collider& c = *_colliders[h];
         if (!is_instance_valid(c.id)) continue;
-        Broad b{c.id, c.source->get_collision_layer(), CollisionKind::STATIC, false, false};
+        Broad b{c.id, c.source->get_collision_layer(), c.source->get_collision_mask(), CollisionKind::STATIC, false,
+                false};
         if (!(b.layer & mask) || !accept(b, h)) continue;
         Vector2 e = box.end();
         int64_t x0 = chunk_of(box.position.x), y0 = chunk_of(box.position.y), x1 = chunk_of(e.x), y1 = chunk_of(e.y);
@@ -831,7 +836,7 @@ void PhysicsSpace2D::_gather(const Rect2& box, uint32_t mask, Accept&& accept, b
                 if (w.empty() || !w.bounds.intersects(box, true)) return;
                 ++_pool_used;
                 Vector2 up = (-ss.transform.y).normalized();
-                _candidates.push_back({&c, ss.shape_index, &w, ObjectID(), ss.one_way, ss.one_way_margin, up});
+                _candidates.push_back({&c, c.serial, ss.shape_index, &w, ObjectID(), ss.one_way, ss.one_way_margin, up});
             });
             continue;
         }
@@ -840,7 +845,8 @@ void PhysicsSpace2D::_gather(const Rect2& box, uint32_t mask, Accept&& accept, b
                 const CachedChunk& chunk = cached_chunk(c.cache, *c.source, cx, cy, _step);
                 for (const CachedShape& cs : chunk.shapes) {
                     if (!cs.world.bounds.intersects(box, true)) continue;
-                    _candidates.push_back({&c, cs.shape_index, &cs.world, ObjectID(), cs.one_way, cs.one_way_margin, cs.up});
+                    _candidates.push_back(
+                        {&c, c.serial, cs.shape_index, &cs.world, ObjectID(), cs.one_way, cs.one_way_margin, cs.up});
                 }
             }
         }
@@ -848,7 +854,7 @@ void PhysicsSpace2D::_gather(const Rect2& box, uint32_t mask, Accept&& accept, b
     // By object, then shape; a tile shape on a chunk border came once per chunk.
     if (_candidates.size() < 2) return;
     std::sort(_candidates.begin(), _candidates.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.collider->serial != b.collider->serial) return a.collider->serial < b.collider->serial;
+        if (a.serial != b.serial) return a.serial < b.serial;
         return a.shape < b.shape;
     });
     _candidates.erase(std::unique(_candidates.begin(), _candidates.end(),
@@ -1088,7 +1094,7 @@ void PhysicsSpace2D::_detect_area(Collider& a) {
     _new_overlaps.clear();
     if (a.monitoring && a.has_shapes) {
         _gather(
-            a.bounds, a.object->get_collision_mask(),
+            a.bounds, _broad[a.handle].mask,
             [&](const Broad& c, uint32_t h) {
                 if (h == a.handle) return false;
                 return c.kind != CollisionKind::AREA || c.monitorable;
@@ -1113,7 +1119,9 @@ void PhysicsSpace2D::_detect_area(Collider& a) {
     const std::vector<Overlap>& old = a.overlaps;
     const std::vector<Overlap>& now = _new_overlaps;
     if (old.empty() && now.empty()) return;
-    std::vector<AreaEvent> enters;
+    std::vector<AreaEvent>& enters = _enters;
+    enters.clear();
+    size_t events_before = _pending_events.size();
     size_t i = 0, j = 0;
     while (i < old.size() || j < now.size()) {
         uint64_t serial = i < old.size() ? old[i].other_serial : UINT64_MAX;
@@ -1149,6 +1157,7 @@ void PhysicsSpace2D::_detect_area(Collider& a) {
             _forget_holder(any.other_handle, a.handle);
         }
     }
+    if (enters.empty() && _pending_events.size() == events_before) return; // the same as before
     _pending_events.insert(_pending_events.end(), enters.begin(), enters.end());
     a.overlaps.assign(now.begin(), now.end());
 }

@@ -127,7 +127,7 @@ public:
     void object_changed(CollisionObject2D* object, bool above = false);
     // One of its shape children moved or changed a setting.
     void shape_changed(CollisionObject2D* object);
-    // Its layer, or whether other areas may see it, changed.
+    // Its layer or mask, or whether other areas may see it, changed.
     void object_filter_changed(CollisionObject2D* object);
 
     // --- engine side
@@ -230,6 +230,7 @@ private:
     std::vector<uint32_t> _handles;
     double _last_delta = 0.0;
     std::vector<Overlap> _new_overlaps;
+    std::vector<AreaEvent> _enters;
 };
 
 } // namespace eng
