@@ -179,6 +179,8 @@ public:
 
     explicit Box2DSide(const Plan& plan) {
         world.SetContactListener(this);
+        // Nothing here is solid and fast enough to tunnel: Box2D at its quickest for the scene.
+        world.SetContinuousPhysics(false);
         // The level first, then what moves in it. (The other way about, each new pair of a mover
         // and a tile walks every contact of the floors' body, which Box2D users know to avoid.)
         if (!plan.tiles.empty()) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
+#include <deque>
 #include <unordered_map>
 
 #include "engine/core/log.hpp"
@@ -76,21 +76,21 @@ struct CachedShape {
 
 struct CachedChunk {
     std::vector<CachedShape> shapes;
-    uint64_t used = 0;                  // the step that last read it
-    std::list<uint64_t>::iterator place; // in SourceCache::by_use
+    uint64_t used = 0; // the step that last read it
 };
 
 struct SourceCache {
     uint64_t version = 0;
     bool valid = false;
     std::unordered_map<uint64_t, CachedChunk> chunks;
-    std::list<uint64_t> by_use; // chunk keys, the longest unused first
+    std::deque<uint64_t> queue; // every chunk's key, oldest first, for letting go of them
 };
 
 constexpr double CHUNK_SIZE = 64.0;          // px
 constexpr int64_t MAX_CHUNKS_PER_QUERY = 16; // bigger queries ask the source directly
-// Past this, each new chunk pushes out the one unused longest, unless that one was read this
-// step or the last: a world busier than this keeps what it keeps reading.
+// Past this, each new chunk lets go of the oldest one, unless that one was read this step or
+// the last: then it goes to the back of the queue instead. A world busier than this keeps what
+// it keeps reading.
 constexpr size_t MAX_CACHED_CHUNKS = 4096;
 
 int64_t chunk_of(double v) {
@@ -105,11 +105,8 @@ const CachedChunk& cached_chunk(SourceCache& cache, const CollisionSource& sourc
                                 uint64_t step) {
     auto [it, fresh] = cache.chunks.try_emplace(chunk_key(cx, cy));
     CachedChunk& chunk = it->second;
-    if (!fresh) {
-        if (chunk.used != step) cache.by_use.splice(cache.by_use.end(), cache.by_use, chunk.place);
-        chunk.used = step;
-        return chunk;
-    }
+    chunk.used = step;
+    if (!fresh) return chunk;
     Rect2 area(double(cx) * CHUNK_SIZE, double(cy) * CHUNK_SIZE, CHUNK_SIZE, CHUNK_SIZE);
     source.collect_shapes(area, [&](const SourceShape& ss) {
         if (!ss.shape) return;
@@ -122,14 +119,13 @@ const CachedChunk& cached_chunk(SourceCache& cache, const CollisionSource& sourc
         cs.up = (-ss.transform.y).normalized();
         chunk.shapes.push_back(std::move(cs));
     });
-    chunk.used = step;
-    chunk.place = cache.by_use.insert(cache.by_use.end(), it->first);
+    cache.queue.push_back(it->first);
     if (cache.chunks.size() > MAX_CACHED_CHUNKS) {
-        auto oldest = cache.chunks.find(cache.by_use.front());
-        if (oldest->second.used + 1 < step) {
-            cache.by_use.pop_front();
-            cache.chunks.erase(oldest);
-        }
+        uint64_t key = cache.queue.front();
+        cache.queue.pop_front();
+        auto oldest = cache.chunks.find(key);
+        if (oldest->second.used + 1 < step) cache.chunks.erase(oldest);
+        else cache.queue.push_back(key);
     }
     return chunk;
 }
@@ -634,7 +630,7 @@ void PhysicsSpace2D::_check_sources() {
         uint64_t v = c.source->get_collision_version();
         if (!c.cache.valid || v != c.cache.version) {
             c.cache.chunks.clear();
-            c.cache.by_use.clear();
+            c.cache.queue.clear();
             c.cache.version = v;
             c.cache.valid = true;
         }
