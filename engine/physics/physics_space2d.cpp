@@ -296,11 +296,10 @@ PhysicsSpace2D::Collider* PhysicsSpace2D::_collider_of(const CollisionObject2D* 
 }
 
 PhysicsSpace2D::Collider* PhysicsSpace2D::_collider_by_id(ObjectID id) const {
-    Object* obj = ObjectDB::get(id);
-    if (auto* co = dynamic_cast<CollisionObject2D*>(obj)) return _collider_of(co);
+    // The few sources first: a tile map floor is the common answer, and a cast that fails is slow.
     for (uint32_t h : _sources)
         if (_colliders[h]->id == id) return _colliders[h].get();
-    return nullptr;
+    return _collider_of(dynamic_cast<CollisionObject2D*>(ObjectDB::get(id)));
 }
 
 // ---------------------------------------------------------------- registration
