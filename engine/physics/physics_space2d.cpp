@@ -135,8 +135,6 @@ const CachedChunk& cached_chunk(SourceCache& cache, const CollisionSource& sourc
 struct PhysicsSpace2D::Slot {
     ObjectID node_id;
     bool watched = false; // counted at its node, which then tells us when it moves
-    bool off = true;      // disabled, no shape or an empty one, as last read
-    bool have_up = false; // one_way_up is up to date (only one-way slots need it)
     LocalCache local_cache;
     bool polygon = false;
     int part = 0;
@@ -146,10 +144,12 @@ struct PhysicsSpace2D::Slot {
     Transform2D world_xform;
     bool have_world = false;
     collision::WorldShape world;
-    bool disabled = true; // disabled, no shape, or an empty one
+    bool off = true;      // disabled, no shape or an empty one, as last read
+    bool disabled = true; // off, or nothing left of it in the world
     bool one_way = false;
     double one_way_margin = 1.0;
     Vector2 one_way_up{0, -1};
+    bool have_up = false; // one_way_up is up to date (only one-way slots need it)
 };
 
 struct PhysicsSpace2D::Overlap {
@@ -581,8 +581,6 @@ void PhysicsSpace2D::shape_changed(CollisionObject2D* o) {
     _queue(o->_handle);
 }
 
-// Counted at itself and every item it builds its transform on, it hears of each move of any of
-// them. Above an item that is not a Node2D it cannot, and is read at every pass instead.
 namespace {
 void unwatch_chain(std::vector<ObjectID>& chain) {
     for (size_t i = 0; i < chain.size(); ++i) {
@@ -595,6 +593,8 @@ void unwatch_chain(std::vector<ObjectID>& chain) {
 }
 } // namespace
 
+// Counted at itself and every item it builds its transform on, it hears of each move of any of
+// them. Above an item that is not a Node2D it cannot, and is read at every pass instead.
 void PhysicsSpace2D::_watch_chain(Collider& c) {
     unwatch_chain(c.watched);
     c.chain_stale = false;
@@ -613,7 +613,11 @@ void PhysicsSpace2D::_watch_chain(Collider& c) {
 
 void PhysicsSpace2D::_unwatch(Collider& c) {
     unwatch_chain(c.watched);
-    for (Slot& s : c.slots) {
+    _unwatch_slots(c.slots);
+}
+
+void PhysicsSpace2D::_unwatch_slots(std::vector<Slot>& slots) {
+    for (Slot& s : slots) {
         if (!s.watched) continue;
         if (auto* n = static_cast<CanvasItem*>(ObjectDB::get(s.node_id))) n->_watch_own_transform(-1);
         s.watched = false;
@@ -638,11 +642,8 @@ void PhysicsSpace2D::_check_sources() {
 
 void PhysicsSpace2D::_rebuild_slots(Collider& c) {
     c.shapes_dirty = false;
-    std::vector<Slot> old;
-    std::swap(old, c.slots);
-    for (Slot& s : old)
-        if (s.watched)
-            if (auto* n = static_cast<CanvasItem*>(ObjectDB::get(s.node_id))) n->_watch_own_transform(-1);
+    _unwatch_slots(c.slots);
+    c.slots.clear();
     for (Node* child : c.object->get_children()) {
         if (auto* shape = dynamic_cast<CollisionShape2D*>(child)) {
             Slot s;

@@ -68,9 +68,10 @@ struct PhysicsMotionParams {
 // The physics world of one SceneTree: every collision object and collision source in the tree,
 // a broadphase grid over them, kinematic motion tests, queries, and area overlap tracking.
 //
-// Each physics step, after the physics callbacks, it re-reads every transform and shape, runs
-// the step callbacks (rigid bodies), finds every area's overlaps, and then, in a second pass,
-// emits the enter and exit signals, so handlers never run while the world is half updated.
+// Each physics step, after the physics callbacks, it re-reads every transform and shape that
+// changed (objects, their shape children and what their transforms build on tell it), runs the
+// step callbacks (rigid bodies), finds every area's overlaps, and then, in a second pass, emits
+// the enter and exit signals, so handlers never run while the world is half updated.
 // While the tree is paused it does none of that.
 // Queries and moves made during the physics callbacks see every transform as re-read at the
 // step's first query, except that what a query finds is re-read once more on the spot (so a
@@ -176,6 +177,7 @@ private:
     void _place_slot(Slot& s, const Transform2D& g);
     void _watch_chain(Collider& c);
     void _unwatch(Collider& c);
+    static void _unwatch_slots(std::vector<Slot>& slots);
     void _rebuild_slots(Collider& c);
     Collider* _collider_of(const CollisionObject2D* o) const;
     Collider* _collider_by_id(ObjectID id) const;
@@ -199,7 +201,7 @@ private:
     std::vector<Broad> _broad;                         // by handle, beside them
     std::vector<uint32_t> _free_handles;
     std::vector<uint32_t> _dead; // left since the last step, still named in the lists below
-    std::vector<uint32_t> _order;  // live handles by join order
+    std::vector<uint32_t> _order;  // handles by join order
     std::vector<uint32_t> _areas;  // area handles by join order
     std::vector<uint32_t> _sources;
     // Objects that changed since they were last read, in the order they changed; objects read
