@@ -195,12 +195,11 @@ TEST_F(AreaTest, FreedBodyReportsItsExitAtOnceWhileStillUsable) {
 
 TEST_F(AreaTest, FreedBodyIsReportedByTheAreasHoldingItInJoinOrder) {
     std::vector<std::string> order;
-    log->shared = &order;
+    std::vector<AreaLog*> logs{log};
     auto watched = [&](const char* name, Vector2 at) {
         Area2D* a = area(at);
-        auto* l = make<AreaLog>(name, root());
-        l->shared = &order;
-        l->watch(a);
+        logs.push_back(make<AreaLog>(name, root()));
+        logs.back()->watch(a);
         return a;
     };
     Area2D* second = watched("Second", {100, 0});
@@ -218,8 +217,9 @@ TEST_F(AreaTest, FreedBodyIsReportedByTheAreasHoldingItInJoinOrder) {
     tree->step_frame();
     watched("Late", {400, 0});
     tree->step_frame();
-    order.clear();
+    for (AreaLog* l : logs) l->shared = &order;
     m->free();
+    for (AreaLog* l : logs) l->shared = nullptr; // the tree outlives `order`
     EXPECT_EQ(order, (Lines{"Log body_shape_exited 0/0 Walker", "Log body_exited Walker",
                             "Second body_shape_exited 0/0 Walker", "Second body_exited Walker",
                             "Third body_shape_exited 0/0 Walker", "Third body_exited Walker"}));
