@@ -17,6 +17,7 @@ public:
     static constexpr int Z_MIN = -4096;
     static constexpr int Z_MAX = 4096;
 
+    CanvasItem() { _set_draw_kind(DrawKind::CANVAS_ITEM); }
     static void bind_members(ClassBinder<CanvasItem>& b);
 
     bool is_visible() const { return _visible; }
@@ -94,7 +95,6 @@ public:
     void _end_draw() { _drawer = nullptr; }
 
     void _notification(int what) override;
-    CanvasItem* _as_canvas_item() override { return this; }
 
 private:
     void _propagate_visibility_changed(bool visible_in_tree);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,19 +158,34 @@ TEST_F(EffectTest, DissolveEatsAGrowingStableShareOfTexels) {
 }
 
 // Plain sprites take a faster copy than sprites with an effect. Both must agree on every pixel:
-// regions past the image's edge, sprites past the frame's, flips and tints.
+// regions past the image's edge, sprites past the frame's, flips and tints; texels of every
+// alpha mixed, and sprites of solid runs and holes, which the copy takes several at a time.
 TEST(FastCopyTest, MatchesTheGeneralPath) {
-    Ref<Image> img = Ref<Image>::make();
-    img->create(8, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) img->set_pixel(x, y, Color(x / 7.0, y / 7.0, (x * y) % 3 / 2.0, (x + y) % 4 / 3.0));
-    Ref<Texture> tex = Ref<Texture>::make();
-    tex->set_image(img);
+    auto texture = [](auto colour_at) {
+        Ref<Image> img = Ref<Image>::make();
+        img->create(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) img->set_pixel(x, y, colour_at(x, y));
+        Ref<Texture> tex = Ref<Texture>::make();
+        tex->set_image(img);
+        return tex;
+    };
+    const Ref<Texture> textures[] = {
+        texture([](int x, int y) { return Color(x / 7.0, y / 7.0, (x * y) % 3 / 2.0, (x + y) % 4 / 3.0); }),
+        // Rows solid, with a hole of four, with one translucent texel, and clear.
+        texture([](int x, int y) {
+            const double a = y % 4 == 1 ? (x >= 2 && x < 6 ? 0.0 : 1.0) : y % 4 == 2 ? (x == 5 ? 0.5 : 1.0)
+                           : y % 4 == 3                                            ? 0.0
+                                                                                   : 1.0;
+            return Color(x / 7.0, 1 - y / 7.0, 0.5, a);
+        }),
+    };
     const Rect2 regions[] = {{}, {2, 1, 5, 4}, {6, 5, 6, 6}, {-2, -2, 5, 5}};
     const Vector2 places[] = {{3, 2}, {-3, -2}, {10, 9}};
     const Color tints[] = {{1, 1, 1, 1}, {1, 1, 1, 0.5}, {1, 0.5, 0.25, 1}};
     const Ref<ShaderMaterial> none, no_op = material("dissolve", {{"dissolve_value", 0.0}});
     int compared = 0;
+    for (const Ref<Texture>& tex : textures)
     for (const Rect2& region : regions)
         for (Vector2 at : places)
             for (Color tint : tints)
@@ -187,11 +203,32 @@ TEST(FastCopyTest, MatchesTheGeneralPath) {
                         r.draw(d);
                         return r.pixels();
                     };
-                    ASSERT_EQ(render(none), render(no_op))
-                        << "region " << region << " at " << at << " tint " << tint << " flips " << flips;
+                    ASSERT_EQ(render(none), render(no_op)) << "texture " << (&tex - textures) << " region " << region
+                                                           << " at " << at << " tint " << tint << " flips " << flips;
                     ++compared;
                 }
-    EXPECT_EQ(compared, 4 * 3 * 3 * 4);
+    EXPECT_EQ(compared, 2 * 4 * 3 * 3 * 4);
+}
+
+// Opaque rectangles are written a row at a time. Turned a whole turn round, they take the
+// general path and must give the same pixels, for every width the row writer splits.
+TEST(FastCopyTest, OpaqueFillsMatchTheGeneralPath) {
+    const double turn = 2 * 3.14159265358979323846;
+    const Transform2D turned(Vector2(std::cos(turn), std::sin(turn)), Vector2(-std::sin(turn), std::cos(turn)), Vector2());
+    for (int w = 1; w <= 9; ++w)
+        for (bool clipped : {false, true}) {
+            auto render = [&](const Transform2D& xform) {
+                DrawItem d = rect_item(Rect2(-1, 2, w, 3), Color(0.9, 0.2, 0.4, 1));
+                d.xform = xform;
+                d.clipped = clipped;
+                d.clip = Rect2(1, 0, 5, 4);
+                SoftwareRenderer r;
+                r.begin(12, 8, Color(0.1, 0.2, 0.3, 1));
+                r.draw(d);
+                return r.pixels();
+            };
+            ASSERT_EQ(render(Transform2D()), render(turned)) << "width " << w << (clipped ? ", clipped" : "");
+        }
 }
 
 // Overlays change what is already drawn over the pixels they cover, and never paint their own
@@ -440,6 +477,44 @@ TEST(PlaceholderTest, EachPathHasItsOwnStableColour) {
     };
     EXPECT_EQ(drawn(a), drawn(a2));
     EXPECT_NE(drawn(a), drawn(b));
+}
+
+// A box drawn at whole pixels is written as runs of its two colours; an effect that changes
+// nothing takes the texel by texel way. Both agree, for thin boxes, clipped ones, ones past the
+// frame, tints, flips and blend modes.
+TEST(PlaceholderTest, TheWholePixelBoxMatchesTheGeneralPath) {
+    const Ref<Texture> missing = Texture::load_or_placeholder("assets/sprites/no_such_crate.png");
+    const Vector2 sizes[] = {{1, 1}, {2, 5}, {3, 2}, {6, 4}, {9, 7}};
+    const Vector2 places[] = {{2, 1}, {-3, -2}, {9, 6}};
+    const Color tints[] = {{1, 1, 1, 1}, {1, 1, 1, 0.5}, {1, 0.5, 0.25, 1}, {1, 1, 1, 0.001}};
+    const CanvasItemMaterial::BlendMode modes[] = {CanvasItemMaterial::BLEND_MODE_MIX, CanvasItemMaterial::BLEND_MODE_ADD,
+                                                   CanvasItemMaterial::BLEND_MODE_PREMULT_ALPHA};
+    const Ref<ShaderMaterial> none, no_op = material("dissolve", {{"dissolve_value", 0.0}});
+    int compared = 0;
+    for (Vector2 size : sizes)
+        for (Vector2 at : places)
+            for (Color tint : tints)
+                for (auto mode : modes)
+                    for (int variant = 0; variant < 4; ++variant) {
+                        auto render = [&](const Ref<ShaderMaterial>& m) {
+                            missing->set_size(size);
+                            DrawItem d = texture_at(missing, at, m);
+                            d.modulate = tint;
+                            d.blend = mode;
+                            d.flip_h = variant == 1;
+                            d.flip_v = variant == 2;
+                            d.clipped = variant == 3;
+                            d.clip = Rect2(3, 2, 4, 3);
+                            SoftwareRenderer r;
+                            r.begin(12, 10, Color(0.2, 0.3, 0.4, 1));
+                            r.draw(d);
+                            return r.pixels();
+                        };
+                        ASSERT_EQ(render(none), render(no_op)) << "size " << size << " at " << at << " tint " << tint
+                                                               << " mode " << int(mode) << " variant " << variant;
+                        ++compared;
+                    }
+    EXPECT_EQ(compared, 5 * 3 * 4 * 3 * 4);
 }
 
 TEST(PlaceholderTest, AFrameOfAMissingSheetIsTheFramesSize) {
