@@ -36,7 +36,8 @@ public:
 
     // PNG, JPG (and whatever else SDL_image recognises by its content) from res://, user:// or an
     // absolute path. A missing file keeps its read error; a corrupt or truncated one is
-    // ERR_FILE_CORRUPT. The image is replaced only on success.
+    // ERR_FILE_CORRUPT; without SDL_image on the machine, ERR_UNAVAILABLE. The image is replaced
+    // only on success.
     Error load(std::string_view path);
     Error load_from_buffer(std::span<const uint8_t> bytes);
     // Written atomically. An empty image has nothing to write: ERR_INVALID_DATA.
