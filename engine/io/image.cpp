@@ -108,6 +108,18 @@ Error Image::create_from_data(int width, int height, std::span<const uint8_t> rg
     return Error::OK;
 }
 
+Error Image::exchange_data(int width, int height, std::vector<uint8_t>& rgba) {
+    if (!valid_size(width, height) || rgba.size() != size_t(width) * size_t(height) * 4) {
+        log_debug(cat("Image::exchange_data: ", rgba.size(), " bytes do not make ", width, " x ", height, " RGBA"));
+        return Error::ERR_INVALID_PARAMETER;
+    }
+    if (width == 0 || height == 0) width = height = 0;
+    _width = width;
+    _height = height;
+    _data.swap(rgba);
+    return Error::OK;
+}
+
 Color Image::get_pixel(int x, int y) const {
     if (!_in_range(x, y)) {
         log_debug(cat("Image::get_pixel: (", x, ", ", y, ") is outside ", _width, " x ", _height));

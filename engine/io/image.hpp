@@ -23,6 +23,8 @@ public:
     Error create(int width, int height);
     // `rgba` must hold exactly width * height * 4 bytes.
     Error create_from_data(int width, int height, std::span<const uint8_t> rgba);
+    // As create_from_data, taking `rgba` instead of copying it; `rgba` gets the old pixels.
+    Error exchange_data(int width, int height, std::vector<uint8_t>& rgba);
 
     int width() const { return _width; }
     int height() const { return _height; }

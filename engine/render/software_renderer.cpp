@@ -848,8 +848,28 @@ void SoftwareRenderer::begin(int width, int height, Color clear) {
     _h = std::clamp(height, 0, Image::MAX_SIDE);
     _px.resize(size_t(_w) * size_t(_h) * 4);
     Rgba c = rgba8(clear);
-    fill_pixels(_px.data(), size_t(_w) * size_t(_h), pixel_word(c.r, c.g, c.b, c.a));
+    _clear_word = pixel_word(c.r, c.g, c.b, c.a);
+    _clear_pending = true;
     _lights->prepare(nullptr, _w, _h);
+}
+
+void SoftwareRenderer::_settle_clear() const {
+    if (!_clear_pending) return;
+    _clear_pending = false;
+    fill_pixels(_px.data(), size_t(_w) * size_t(_h), _clear_word);
+}
+
+bool SoftwareRenderer::_covers_frame(const DrawItem& item, const Effect& fx) const {
+    // Only the plain opaque fill: it writes its colour over whatever is there.
+    if (item.kind != DrawItem::Kind::RECT || !item.filled || fx.kind != Effect::NONE) return false;
+    if (item.blend != CanvasItemMaterial::BLEND_MODE_MIX || item.light_mode == CanvasItemMaterial::LIGHT_MODE_LIGHT_ONLY)
+        return false;
+    if (_lights->active && item.light_mode != CanvasItemMaterial::LIGHT_MODE_UNSHADED) return false;
+    const Transform2D& xf = item.xform;
+    if (xf.x.y != 0.0 || xf.y.x != 0.0 || shade_solid(item.modulate, fx).a != 255) return false;
+    Vector2 a = xf.xform(item.rect.position), b = xf.xform(item.rect.end());
+    PixelBox box = overlap(centres_in(Rect2(a, b - a)), _clip);
+    return box.x0 == 0 && box.y0 == 0 && box.x1 == _w && box.y1 == _h;
 }
 
 void SoftwareRenderer::set_lighting(const FrameLighting* lighting) { _lights->prepare(lighting, _w, _h); }
@@ -859,7 +879,12 @@ void SoftwareRenderer::draw_list(std::span<const DrawItem* const> items) {
         if (item) draw(*item);
 }
 
-void SoftwareRenderer::copy_to(Image& out) const { out.create_from_data(_w, _h, _px); }
+void SoftwareRenderer::copy_to(Image& out) const { out.create_from_data(_w, _h, pixels()); }
+
+void SoftwareRenderer::finish_into(Image& out) {
+    _settle_clear();
+    out.exchange_data(_w, _h, _px);
+}
 
 void SoftwareRenderer::render(std::span<const DrawItem* const> items, int width, int height, Color clear, Image& out,
                               const FrameLighting* lighting) {
@@ -917,6 +942,10 @@ void SoftwareRenderer::draw(const DrawItem& item) {
         if (_clip.empty()) return;
     }
     Effect fx = effect_of(item);
+    if (_clear_pending) {
+        if (_covers_frame(item, fx)) _clear_pending = false;
+        else _settle_clear();
+    }
     if (is_screen_effect(fx)) {
         fx.color.a *= item.modulate.a;
         return _draw_with(item, item.modulate, fx, PlainPen{});

@@ -267,8 +267,11 @@ void Viewport::render() {
 void Viewport::_render_self() {
     collect_draw_list();
     Vector2 s = get_render_size();
-    _renderer->render(_sorted, int(s.x), int(s.y), _transparent_bg ? Color::TRANSPARENT : _clear_color, *_image,
-                      &_lighting);
+    _renderer->begin(int(s.x), int(s.y), _transparent_bg ? Color::TRANSPARENT : _clear_color);
+    _renderer->set_lighting(&_lighting);
+    _renderer->draw_list(_sorted);
+    // The frame's pixels become the image's; the renderer draws the next one over the last.
+    _renderer->finish_into(*_image);
     ++_render_count;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -229,6 +230,95 @@ TEST(FastCopyTest, OpaqueFillsMatchTheGeneralPath) {
             };
             ASSERT_EQ(render(Transform2D()), render(turned)) << "width " << w << (clipped ? ", clipped" : "");
         }
+}
+
+// A frame's clear is left out when its first item paints every pixel opaque. Any first item that
+// does not (short by a pixel, translucent, cut, turned, lit, blended, shaded) must see the clear
+// under it; a frame with no item at all is the clear.
+TEST(FrameClearTest, OnlyAnOpaqueFirstItemOverTheWholeFrameSkipsTheClear) {
+    constexpr int W = 9, H = 6;
+    const Color clear(0.2, 0.4, 0.6, 1);
+    const double turn = 2 * 3.14159265358979323846;
+    const Rect2 whole(0, 0, W, H);
+    struct Case {
+        const char* name;
+        std::function<void(DrawItem&)> change;
+        bool lit = false;
+    };
+    const std::vector<Case> cases = {
+        {"covers it", [](DrawItem&) {}},
+        {"bigger than the frame", [](DrawItem& d) { d.rect = Rect2(-3, -2, W + 6, H + 4); }},
+        {"a pixel short", [](DrawItem& d) { d.rect = Rect2(0, 0, W - 1, H); }},
+        {"moved by half a pixel", [](DrawItem& d) { d.xform = Transform2D(Vector2(1, 0), Vector2(0, 1), Vector2(0.6, 0)); }},
+        {"translucent", [](DrawItem& d) { d.modulate.a = 0.99; }},
+        {"cut by its clip", [](DrawItem& d) { d.clipped = true, d.clip = Rect2(1, 1, W, H); }},
+        {"turned a whole turn", [&](DrawItem& d) { d.xform = Transform2D(turn, Vector2()); }},
+        {"an outline", [](DrawItem& d) { d.filled = false; }},
+        {"added", [](DrawItem& d) { d.blend = CanvasItemMaterial::BLEND_MODE_ADD; }},
+        {"a flat colour", [](DrawItem& d) { d.material = material("flat_color", {{"active", true}, {"colour", Color(0, 1, 0, 0.5)}}); }},
+        {"a vignette over it", [](DrawItem& d) { d.material = material("vignette", {{"color", Color(0, 0, 0, 1)}}); }},
+        {"under a canvas modulate", [](DrawItem&) {}, true},
+        {"light only", [](DrawItem& d) { d.light_mode = CanvasItemMaterial::LIGHT_MODE_LIGHT_ONLY; }, true},
+    };
+    FrameLighting dim;
+    dim.canvas_modulates = {{0, Color(0.5, 0.5, 0.5, 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawItem first = rect_item(whole, Color(0.9, 0.1, 0.3, 1));
+        c.change(first);
+        // The same frame with the clear forced first: an item that draws nothing, yet is drawn.
+        const DrawItem nothing = rect_item(Rect2(0, 0, 1, 1), Color(1, 1, 1, 0.001));
+        auto render = [&](bool forced) {
+            SoftwareRenderer r;
+            r.begin(W, H, clear);
+            if (c.lit) r.set_lighting(&dim);
+            if (forced) r.draw(nothing);
+            r.draw(first);
+            r.draw(rect_item(Rect2(2, 2, 3, 2), Color(0, 0, 1, 0.5)));
+            return r.pixels();
+        };
+        EXPECT_EQ(render(false), render(true));
+    }
+    SoftwareRenderer r;
+    r.begin(3, 2, clear);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(at(r, x, y), px_of(clear)) << "no item: the clear";
+}
+
+// A viewport's frame is handed to its image without a copy, and the renderer draws the next frame
+// over the buffer it gets back: every frame must come out as if drawn on a new one, whatever its
+// size and whether its first item hides the clear.
+TEST(FrameClearTest, HandedOverFramesAreWholeFramesOfTheirOwn) {
+    struct Frame {
+        int w, h;
+        Color clear;
+        std::vector<DrawItem> items;
+    };
+    const std::vector<Frame> frames = {
+        {6, 4, Color(1, 0, 0, 1), {rect_item(Rect2(1, 1, 2, 2), Color(0, 1, 0, 1))}},
+        {6, 4, Color(0, 0, 1, 1), {rect_item(Rect2(0, 0, 6, 4), Color(1, 1, 0, 1)), rect_item(Rect2(4, 0, 1, 1), Color(0, 0, 0, 1))}},
+        {6, 4, Color(0, 0, 1, 1), {}},
+        {3, 5, Color(0, 1, 1, 0.5), {rect_item(Rect2(0, 0, 1, 5), Color(1, 0, 1, 0.5))}},
+        {8, 2, Color(1, 1, 1, 1), {rect_item(Rect2(-1, -1, 10, 4), Color(0.5, 0.5, 0.5, 1))}},
+    };
+    SoftwareRenderer reused;
+    Ref<Image> image = Ref<Image>::make();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        const Frame& f = frames[i];
+        SoftwareRenderer fresh;
+        Image expected;
+        std::vector<const DrawItem*> list;
+        for (const DrawItem& d : f.items) list.push_back(&d);
+        fresh.render(list, f.w, f.h, f.clear, expected);
+
+        reused.begin(f.w, f.h, f.clear);
+        reused.draw_list(list);
+        reused.finish_into(*image);
+        EXPECT_EQ(image->width(), f.w);
+        EXPECT_EQ(image->height(), f.h);
+        EXPECT_EQ(image->data(), expected.data());
+    }
 }
 
 // Overlays change what is already drawn over the pixels they cover, and never paint their own
