@@ -65,29 +65,22 @@ bool locale_ok(std::string_view text) {
     return true;
 }
 
-// "b" and a joypad button index, or "a" and an axis index.
+// A joypad code of a control the platform can report.
 bool joy_code_ok(std::string_view text) {
-    if (text.size() < 2 || (text[0] != 'b' && text[0] != 'a')) return false;
+    char kind = 0;
     int index = -1;
-    auto [p, ec] = std::from_chars(text.data() + 1, text.data() + text.size(), index);
-    if (ec != std::errc() || p != text.data() + text.size() || index < 0) return false;
-    return index < (text[0] == 'b' ? int(eng::JOY_BUTTON_MAX) : int(eng::JOY_AXIS_MAX));
+    if (!parse_joy_code(text, kind, index)) return false;
+    return index < (kind == 'b' ? int(eng::JOY_BUTTON_MAX) : int(eng::JOY_AXIS_MAX));
 }
 
-// Each standard controller button and the joypad code it defaults to, in the settings' order.
-constexpr std::pair<const char*, const char*> CONTROLLER_DEFAULTS[] = {
-    {"dpup", "b12"},       {"dpdown", "b13"},       {"dpleft", "b14"},      {"dpright", "b15"},
-    {"y", "b3"},           {"a", "b0"},             {"b", "b1"},            {"x", "b2"},
-    {"back", "b10"},       {"start", "b11"},        {"leftshoulder", "b4"}, {"rightshoulder", "b5"},
-    {"lefttrigger", "a6"}, {"righttrigger", "a7"},  {"leftstick", "b8"},    {"rightstick", "b9"},
-    {"lefty", "a1"},       {"leftx", "a0"},         {"righty", "a3"},       {"rightx", "a2"},
-};
-
-std::vector<std::string> controller_buttons() {
+std::vector<std::string> controller_button_names() {
     std::vector<std::string> out;
-    for (const auto& [button, code] : CONTROLLER_DEFAULTS) out.emplace_back(button);
+    for (const ControllerButton& c : controller_buttons()) out.emplace_back(c.name);
     return out;
 }
+
+// The frame the icon editor chose for an action.
+Config::Entry icon_choice_entry(const std::string& action) { return {"helper_btn_icon", action, 0, range(0, ICON_FRAME_MAX)}; }
 
 // A value as a warning quotes it: short, and without the control characters a file may hold.
 std::string shown(const eng::Value& v) {
@@ -136,8 +129,9 @@ bool on_handheld() {
 
 bool has(std::string_view f) { return Features::check(f); }
 
-// A whole text that is an integer, else one that is a real; anything else stays text.
-eng::Value number_from_text(const std::string& text) {
+} // namespace
+
+eng::Value Config::number_from_text(const std::string& text) {
     if (text.empty()) return eng::Value(text);
     int64_t i = 0;
     const char* end = text.data() + text.size();
@@ -147,8 +141,6 @@ eng::Value number_from_text(const std::string& text) {
         return eng::Value(d);
     return eng::Value(text);
 }
-
-} // namespace
 
 Config::Config() : _display(std::make_unique<DisplayTarget>()) {
     set_name("Config");
@@ -269,7 +261,6 @@ std::string Config::active_scheme_name() const {
 std::vector<Config::Entry> Config::default_entries() const {
     const bool light = has("web") || has("mobile") || has("switch");
     const bool mobile = has("mobile");
-    const bool swap = has("switch");
     const Limits fraction = range(0, 1);
     std::vector<Entry> e = {
         {"video", "visual_mode", "fullscreen", one_of({"windowed", "borderless", "fullscreen"})},
@@ -309,24 +300,14 @@ std::vector<Config::Entry> Config::default_entries() const {
         else if (auto* m = dynamic_cast<const eng::InputEventMouseButton*>(ev.get())) code = -int64_t(m->get_button_index());
         e.push_back({"keyboard", std::string(action), code, range(-MOUSE_INDEX_MAX, KEY_CODE_MAX)});
     }
-    for (const auto& [k, v] : CONTROLLER_DEFAULTS) e.push_back({"controller", k, v, shaped(joy_code_ok)});
+    for (const ControllerButton& c : controller_buttons()) e.push_back({"controller", c.name, c.code, shaped(joy_code_ok)});
     e.push_back({"controller", "mapping_string", ""});
     e.push_back({"gamepad", "vibration", true});
     e.push_back({"gamepad", "joystick_enabled", true});
     if (const auto* scheme = prompt_scheme(active_scheme_name()))
         for (const auto& [button, frame] : *scheme) e.push_back({"controller_helper", button, frame, range(0, ICON_FRAME_MAX)});
-    const std::pair<const char*, const char*> gamepad[] = {
-        {"ui_accept", swap ? "b" : "a"}, {"ui_cancel", swap ? "a" : "b"},
-        {"ui_select", "back"},           {"ui_start", "start"},
-        {"ui_focus_next", "rightshoulder"}, {"ui_focus_prev", "leftshoulder"},
-        {"ui_left", "dpleft"},           {"ui_right", "dpright"},
-        {"ui_up", "dpup"},               {"ui_down", "dpdown"},
-        {"jump", "a"},                   {"backdash", "leftshoulder"},
-        {"attack", "x"},                 {"circuit", "rightshoulder"},
-        {"quickmenu", "b"},
-    };
-    const Limits button = one_of(controller_buttons());
-    for (const auto& [k, v] : gamepad) e.push_back({"gamepad", k, v, button});
+    const Limits button = one_of(controller_button_names());
+    for (const GamepadBinding& b : default_gamepad_bindings()) e.push_back({"gamepad", b.action, b.button, button});
     e.push_back({"touch_screen_btn", "opacity", 0.6, fraction});
     e.push_back({"touch_screen_btn", "size", 1.3, range(TOUCH_SIZE_MIN, TOUCH_SIZE_MAX)});
     const std::pair<const char*, eng::Vector2> pads[] = {
@@ -390,9 +371,33 @@ size_t Config::repair(eng::ConfigFile& file) const {
     for (const Entry& entry : default_entries()) check(entry);
     for (const Entry& entry : quiet_default_entries()) check(entry);
     for (const Entry& entry : checked_only_entries()) check(entry);
-    for (const std::string& action : file.get_section_keys("helper_btn_icon"))
-        check({"helper_btn_icon", action, 0, range(0, ICON_FRAME_MAX)});
+    for (const std::string& action : file.get_section_keys("helper_btn_icon")) check(icon_choice_entry(action));
     return replaced;
+}
+
+std::optional<Config::Entry> Config::find_entry(std::string_view section, std::string_view key) const {
+    // Any key of these holds a frame of the icon sheet.
+    if (section == "helper_btn_icon" || section == "controller_helper") {
+        Entry entry = icon_choice_entry(std::string(key));
+        entry.section = section;
+        return entry;
+    }
+    for (std::vector<Entry> list : {default_entries(), quiet_default_entries(), checked_only_entries()})
+        for (Entry& entry : list)
+            if (entry.section == section && entry.key == key) return std::move(entry);
+    return std::nullopt;
+}
+
+eng::Value Config::read_checked(std::string_view section, std::string_view key, const eng::Value& fallback) {
+    if (!g_config || !g_config->_file.has_section_key(section, key)) return fallback;
+    const eng::Value stored = g_config->get_value(section, key);
+    std::optional<Entry> entry = g_config->find_entry(section, key);
+    // A setting the table does not know needs the caller's type.
+    if (!entry) entry = Entry{std::string(section), std::string(key), fallback};
+    if (accepts(*entry, stored)) return stored;
+    eng::log_debug(eng::cat("config: ", section, "/", key, " = ", shown(stored), " is not a valid setting; reading ",
+                            shown(fallback), " instead"));
+    return fallback;
 }
 
 eng::Task Config::check_file() {

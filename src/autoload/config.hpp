@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,10 @@ public:
     static Config* singleton();
     // get_value of the live store, or `fallback` with none.
     static eng::Value read(std::string_view section, std::string_view key, const eng::Value& fallback);
+    // The same, for values a reader cannot trust to have passed start-up's check (set_value stores
+    // anything): a stored value that does not fit the setting's type and limits gives `fallback`
+    // and a debug line. A setting of no table needs the fallback's type.
+    static eng::Value read_checked(std::string_view section, std::string_view key, const eng::Value& fallback);
 
     void _ready() override;
     void _input(const eng::Ref<eng::InputEvent>& event) override;
@@ -85,12 +90,16 @@ public:
     std::vector<Entry> quiet_default_entries() const;
     // Never written by check_file, read with these defaults; checked when present.
     static std::vector<Entry> checked_only_entries();
+    // The entry of a setting: what check_file defaults or checks, or an icon editor choice.
+    std::optional<Entry> find_entry(std::string_view section, std::string_view key) const;
     // Whether a stored value fits the entry: its default's type, inside its limits.
     static bool accepts(const Entry& entry, const eng::Value& value);
     // Puts the default in place of every stored value that does not fit its entry (icon frames
     // of `helper_btn_icon` included), one warning naming section and key each; everything else
     // stays. Returns how many were replaced.
     size_t repair(eng::ConfigFile& file) const;
+    // A whole text that is an integer, else one that is a real; anything else stays text.
+    static eng::Value number_from_text(const std::string& text);
     // "es", "pt_BR" or "en" for a system locale.
     static std::string lang_for_locale(std::string_view locale);
     // The prompt-icon scheme by its table name ("xb2_scheme", ...): button name -> frame.

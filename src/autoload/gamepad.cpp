@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -25,15 +24,6 @@ namespace qv {
 namespace {
 
 Gamepad* g_gamepad = nullptr;
-
-// "b5" -> button 5, "a7" -> axis 7; false for anything else.
-bool parse_code(const std::string& code, char& kind, int& index) {
-    if (code.size() < 2 || (code[0] != 'b' && code[0] != 'a')) return false;
-    auto [p, ec] = std::from_chars(code.data() + 1, code.data() + code.size(), index);
-    if (ec != std::errc() || p != code.data() + code.size() || index < 0) return false;
-    kind = code[0];
-    return true;
-}
 
 void play_sound(eng::Node* from, const char* name) {
     if (!from->is_inside_tree()) return;
@@ -131,22 +121,15 @@ void Gamepad::refresh_mapping_controller() {
         map.action_erase_joypad_events(action);
         if (eng::DialogueNode::is_dialogue_action(action)) continue;
         const std::string code = read("controller", read("gamepad", k, "start"), "b11");
-        char kind = 0;
-        int index = 0;
-        if (!parse_code(code, kind, index)) continue;
-        if (kind == 'b') map.action_add_event(action, eng::InputEventJoypadButton::make(index, true, eng::InputEvent::DEVICE_ALL));
-        else map.action_add_event(action, eng::InputEventJoypadMotion::make(index, 1.0, eng::InputEvent::DEVICE_ALL));
+        if (eng::Ref<eng::InputEvent> e = joypad_event_for_code(code, 1.0); e.is_valid()) map.action_add_event(action, e);
     }
     for (const StickAction& s : stick_actions()) {
         eng::StringName action(s.action);
         if (!map.has_action(action)) continue;
         map.action_erase_joypad_events(action);
         const std::string code = read("controller", s.axis_name, "a0");
-        char kind = 0;
-        int index = 0;
-        if (!parse_code(code, kind, index)) continue;
-        if (kind == 'a') map.action_add_event(action, eng::InputEventJoypadMotion::make(index, double(s.direction), eng::InputEvent::DEVICE_ALL));
-        else map.action_add_event(action, eng::InputEventJoypadButton::make(index, true, eng::InputEvent::DEVICE_ALL));
+        if (eng::Ref<eng::InputEvent> e = joypad_event_for_code(code, double(s.direction)); e.is_valid())
+            map.action_add_event(action, e);
     }
     const std::string mapping = read("controller", "mapping_string", "");
     if (!mapping.empty()) {
@@ -155,6 +138,11 @@ void Gamepad::refresh_mapping_controller() {
         if (eng::Input::get().add_joy_mapping(mapping, true) != eng::Error::OK)
             eng::log_error(eng::cat("Gamepad: the stored controller mapping was refused: ", mapping));
     }
+}
+
+eng::Task Gamepad::refresh_mapping_next_frame() {
+    co_await eng::next_frame();
+    refresh_mapping_controller();
 }
 
 void Gamepad::release_joystick_if_not_pressed() {

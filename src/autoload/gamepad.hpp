@@ -39,6 +39,8 @@ public:
     bool is_controller_connected() const { return !connected_devices.empty(); }
     void refresh_connected_devices();
     void refresh_mapping_controller();
+    // After a change of joypad bindings: the action map sees it one frame later.
+    eng::Task refresh_mapping_next_frame();
     void release_joystick_if_not_pressed();
     void start_vibration(int device, double weak_magnitude, double strong_magnitude, double duration = 0.0);
     bool is_trigger_holding(const std::string& action) const { return _analog_action_pressed.count(action) > 0; }
