@@ -114,9 +114,10 @@ eng::Dictionary Savedata::serialize_data(bool quick_save) const {
     };
 }
 
-Error Savedata::_write(const std::string& path, const eng::Dictionary& content) const {
+Error Savedata::_write(const std::string& path, const eng::Dictionary& content,
+                       const eng::DictionaryOverlay& changes) const {
     std::vector<uint8_t> bytes;
-    if (Error e = eng::encode_value(content, bytes); e != Error::OK) return e;
+    if (Error e = eng::encode_value(content, bytes, changes); e != Error::OK) return e;
     if (Error e = eng::make_dir_recursive(SAVE_DIR); e != Error::OK && !eng::dir_exists(SAVE_DIR)) return e;
     return eng::write_file_atomic(path, bytes);
 }
@@ -177,23 +178,23 @@ Error Savedata::save_game(int64_t slot, const std::string& stage, const std::str
     const std::string path = save_path(slot, stage, quicksave);
     if (path.empty()) return Error::ERR_INVALID_PARAMETER;
 
-    // The file gets the record as it will be after the save; the live record only follows once
-    // the file is safely in place, so a failed save moves no play time.
+    // The file gets the record as it will be after the save: the live one with the two changes
+    // laid over it as it is written. The live record only takes them once the file is safely in
+    // place, so a failed save moves no play time.
     Stopwatch* watch = Stopwatch::singleton();
     const double counted = watch && watch->is_active ? watch->millis_elapsed : 0.0;
-    eng::Dictionary record = vars->game_data.duplicate(true);
-    record.set("millis_elapsed", record.get("millis_elapsed").to_real() + counted);
-    record.set("save_name", save_name);
-    eng::Dictionary content = serialize_data(quicksave);
-    content.set("game_data", record);
+    const eng::Dictionary::Entry changes[] = {
+        {"millis_elapsed", vars->game_data.get("millis_elapsed").to_real() + counted},
+        {"save_name", save_name},
+    };
+    const eng::Dictionary content = serialize_data(quicksave);
 
-    const Error e = _write(path, content);
+    const Error e = _write(path, content, {&vars->game_data, changes});
     if (e != Error::OK) {
         eng::log_error(eng::cat("Savedata: cannot write ", path, ": ", eng::error_name(e)));
         return e;
     }
-    vars->game_data.set("millis_elapsed", record.get("millis_elapsed"));
-    vars->game_data.set("save_name", save_name);
+    for (const auto& [key, value] : changes) vars->game_data.set(key, value);
     if (watch && watch->is_active) watch->start();
     if (!quicksave && savesnapshot && _snapshots_enabled) _upload_snapshot(slot, stage, vars->game_data);
     return Error::OK;

@@ -6,6 +6,7 @@
 
 #include "engine/core/error.hpp"
 #include "engine/core/value.hpp"
+#include "engine/io/binary_value.hpp"
 #include "engine/scene/node.hpp"
 
 namespace qv {
@@ -59,7 +60,9 @@ public:
     bool snapshots_enabled() const { return _snapshots_enabled; }
 
 private:
-    eng::Error _write(const std::string& path, const eng::Dictionary& content) const;
+    // `changes` are laid over a dictionary inside `content` as it is encoded (none by default).
+    eng::Error _write(const std::string& path, const eng::Dictionary& content,
+                      const eng::DictionaryOverlay& changes = {}) const;
     eng::Error _read(const std::string& path, eng::Dictionary& out) const;
     void _upload_snapshot(int64_t slot, const std::string& stage, const eng::Dictionary& record);
     void _on_sign_in_result(bool signed_in) { _snapshots_enabled = signed_in; }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -144,8 +146,10 @@ TEST(LaunchOptions, RefusesBadValuesSayingWhich) {
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps suites run side by side (other build trees) out of each other's way.
         dir = std::filesystem::path(::testing::TempDir()) /
-              ("qv_screenshot_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("qv_screenshot_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "user");
         // The run writes settings and makes the mods folder: keep both inside the test's folder.

@@ -423,6 +423,49 @@ TEST_F(SavedataTest, ACloudRestoreBecomesTheNormalSave) {
     EXPECT_EQ(stored(2).get("stage_name").to_string(), "vask");
 }
 
+// Saves on players' disks are compared by their bytes (cloud conflicts, support), so the same
+// record must always give the same file: the record's own keys in their order with the play
+// time and name changed in place, and the two added at the end when the record lacks them.
+// Each case is pinned by the file's length and its CRC-32.
+TEST_F(SavedataTest, TheSameRecordGivesTheSameBytes) {
+    test::FeatureTags stable({}, {"early", "beta", "debug"});
+    struct Case {
+        const char* name;
+        bool quick;
+        bool bare_record; // without millis_elapsed and save_name
+        size_t size;
+        uint32_t crc;
+    };
+    const Case cases[] = {
+        {"normal save", false, false, 3164, 0x7381D97Fu},
+        {"quick save", true, false, 3164, 0xBF18C177u},
+        {"record without the two keys", false, true, 3164, 0x534092EBu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vars->reset_data();
+        eng::Array tiles, flags;
+        for (int i = 0; i < 40; ++i) tiles.push_back(eng::Array{i % 7, i / 7});
+        for (int i = 0; i < 12; ++i) flags.push_back(eng::cat("flag_", i));
+        data().set("visited_tiles", tiles);
+        data().set("flags", flags);
+        data().set("enemies_deaths", eng::Dictionary{{"bat", 3}, {"knight", 1}});
+        data().set("current_room_path", "res://stages/vask/rooms/r07");
+        data().set("millis_elapsed", 1000.25);
+        if (c.bare_record) {
+            data().erase("millis_elapsed");
+            data().erase("save_name");
+        }
+        watch->start();
+        watch->millis_elapsed = 12.5;
+        ASSERT_EQ(saves->save_game(1, "vask", "ANA", c.quick), Error::OK);
+        const std::vector<uint8_t> bytes = read_bytes(os_file(1, "vask", c.quick));
+        EXPECT_EQ(bytes.size(), c.size);
+        EXPECT_EQ(eng::crc32(bytes), c.crc);
+        watch->pause();
+    }
+}
+
 class SavedataCloudTest : public SavedataTest {
 protected:
     void SetUp() override {
