@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/particles.hpp"
+#include "engine/scene/scene_tree.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "engine/scene/timer.hpp"
 #include "src/autoload/vars_global.hpp"
@@ -17,6 +18,7 @@ constexpr double LIFE[] = {0.5, 1.0, 3.0};        // s
 constexpr double LINGER = 1.0;                    // s the spent cloud fades before it goes
 constexpr double NUMBER_ABOVE = 30.0;             // px over the heroine
 constexpr const char* CLOUD = "HitboxCloud";
+constexpr const char* HURTBOXES = "enemy_hurtboxes";
 } // namespace
 
 void AlloyXe::bind_members(eng::ClassBinder<AlloyXe>& b) {
@@ -33,18 +35,27 @@ void AlloyXe::_ready() {
     if (level > 1) PlayerAttack::sfx({"spell_shoot5"});
     _speed = SPEED[level - 1];
     if (auto* end = get_node_as<eng::Timer>("TimerAutoQueue")) end->start(LIFE[level - 1]);
+    // A hurt box hears of a touch before the cloud does: listen to every one from the start, so
+    // that the first touch heals too.
+    if (level >= 2)
+        for (eng::Node* hurtbox : get_tree()->get_nodes_in_group(HURTBOXES)) _listen(hurtbox);
+}
+
+void AlloyXe::_listen(eng::Node* hurtbox) {
+    if (!hurtbox || !hurtbox->has_signal("damage_received")) return;
+    auto heal = eng::callable_mp(this, &AlloyXe::_on_damage_received);
+    if (!hurtbox->is_connected("damage_received", heal)) hurtbox->connect("damage_received", heal);
 }
 
 void AlloyXe::_physics_process(double) { move_and_slide({_speed * double(dir), 0}); }
 
 void AlloyXe::_on_HitboxCloud_area_entered(eng::Node* area) {
-    if (lvl < 2 || !area || !area->has_signal("damage_received")) return;
-    auto heal = eng::callable_mp(this, &AlloyXe::_on_damage_received);
-    if (!area->is_connected("damage_received", heal)) area->connect("damage_received", heal);
+    if (lvl >= 2) _listen(area);
 }
 
 void AlloyXe::_on_damage_received(int64_t damage_qty, eng::Node* area) {
-    if (!area || area->get_name() != eng::StringName(CLOUD)) return;
+    // Only its own hits: another cloud's hit on the same hurt box heals through that cloud.
+    if (!area || area != get_node_or_null(CLOUD)) return;
     int64_t heal = damage_qty / 2;
     if (std::clamp<int64_t>(lvl, 1, 3) == 2) heal /= 2;
     VarsGlobal* vars = VarsGlobal::singleton();

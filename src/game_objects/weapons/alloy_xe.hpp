@@ -24,6 +24,7 @@ public:
     void _on_TimerAutoQueue_timeout();
 
 private:
+    void _listen(eng::Node* hurtbox);
     eng::Task _disperse();
     double _speed = 0.0; // px/s
 };
