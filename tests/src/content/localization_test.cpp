@@ -16,6 +16,7 @@
 #include "src/autoload/csvdb_loader.hpp"
 #include "src/autoload/game_actions.hpp"
 #include "src/classes/gvar.hpp"
+#include "src/game_objects/circuits_improve.hpp"
 #include "tests/support/game_state.hpp"
 
 namespace qv {
@@ -56,6 +57,20 @@ TEST_F(LocalizationTest, EveryKeyTheCombatCodeShowsHasAText) {
     const auto& alloys = GVar::keys(GVar::Enum::ALLOYS);
     for (size_t i = 1; i < alloys.size(); ++i)
         for (const char* suffix : {"_TITLE", "_DESC"}) EXPECT_TRUE(translated(alloys[i] + suffix)) << alloys[i] << suffix;
+}
+
+TEST_F(LocalizationTest, EveryCircuitTheGlyphsAndThePanelNameHasAText) {
+    for (GVar::Enum kind : {GVar::Enum::EC_ACTION, GVar::Enum::EC_ABILITY}) {
+        const auto& names = GVar::keys(kind);
+        for (size_t i = 1; i < names.size(); ++i)
+            for (const std::string& key : {names[i], names[i] + "_DESC"}) EXPECT_TRUE(translated(key)) << key;
+    }
+    for (const char* key : {"CIRCUITREQUIRED", "IMPROVECIRCUIT", "OBTAINED", "QTYNOW"}) EXPECT_TRUE(translated(key)) << key;
+    for (int64_t key = 0; key < CircuitsImprove::RECIPE_COUNT; ++key)
+        for (const CircuitsImprove::Material& m : CircuitsImprove::recipe(key).materials) {
+            const std::string title = GVar::name_of(GVar::Enum::INVENTORY_ITEM, m.item) + "_TITLE";
+            EXPECT_TRUE(translated(title)) << title;
+        }
 }
 
 TEST_F(LocalizationTest, EveryKeyTheWorldObjectsShowHasAText) {
