@@ -1,5 +1,7 @@
 #include "src/classes/links.hpp"
 
+#include <cmath>
+
 #include "engine/core/log.hpp"
 #include "engine/core/value.hpp"
 #include "engine/io/file_access.hpp"
@@ -44,11 +46,13 @@ std::string Links::url(std::string_view key, std::string_view table) {
 uint64_t Links::store_id(std::string_view key, std::string_view table) {
     const eng::Value v = entry(key, table);
     if (v.is_nil()) return 0;
-    if (v.type() != eng::ValueType::INT || v.to_int() < 0) {
+    // JSON may give a whole number as a real.
+    const bool whole = v.type() == eng::ValueType::INT || (v.type() == eng::ValueType::REAL && std::trunc(v.to_real()) == v.to_real());
+    if (!whole || v.to_real() < 0 || v.to_real() > 9.0e15) {
         eng::log_error(eng::cat("links: ", table, ": ", key, " is not a store id: ", v));
         return 0;
     }
-    return uint64_t(v.to_int());
+    return uint64_t(v.to_real());
 }
 
 bool Links::open(std::string_view key, std::string_view table) {
