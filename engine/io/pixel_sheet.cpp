@@ -148,6 +148,11 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
     std::vector<Frame> frames;
     int size_line = 0, origin_line = 0;
 
+    auto too_large = [&] {
+        return int64_t(columns) * width > Image::MAX_SIDE || int64_t(grid_rows) * height > Image::MAX_SIDE ||
+               int64_t(columns) * width * grid_rows * height > PixelSheet::MAX_SHEET_PIXELS;
+    };
+
     auto load_palette = [&](std::string_view path, int line_no) -> Error {
         std::string norm;
         if (!validate_resource_path(path, norm))
@@ -229,6 +234,8 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
             }
             if (words.size() > w + 1) return fail(error, file_name, at, "a frame takes an index and one name");
             if (words.size() > w) f.name = words[w];
+            // With the grid known, a sheet too large is refused before its rows are read.
+            if (columns && too_large()) return fail(error, file_name, at, "the sheet is larger than an image may be");
             if (columns && f.index >= columns * grid_rows)
                 return fail(error, file_name, at, cat("frame ", f.index, " does not fit the ", columns, " x ", grid_rows, " grid"));
             for (const Frame& other : frames)
@@ -268,8 +275,7 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
         columns = highest + 1;
         grid_rows = 1;
     }
-    if (int64_t(columns) * width > Image::MAX_SIDE || int64_t(grid_rows) * height > Image::MAX_SIDE)
-        return fail(error, file_name, size_line, "the sheet is larger than an image may be");
+    if (too_large()) return fail(error, file_name, size_line, "the sheet is larger than an image may be");
     if (origin && (origin->x > width || origin->y > height))
         return fail(error, file_name, origin_line, cat("the origin ", *origin, " lies outside the ", width, " x ", height, " frame"));
 

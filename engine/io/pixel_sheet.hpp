@@ -30,6 +30,8 @@ namespace eng {
 struct PixelSheet {
     static constexpr int MAX_FRAME_SIDE = 512;
     static constexpr int MAX_FRAMES = 4096;
+    // A sheet asks for at most this many pixels (64 MiB), whatever its grid and frame size say.
+    static constexpr int64_t MAX_SHEET_PIXELS = int64_t(4096) * 4096;
     static constexpr std::string_view DEFAULT_PALETTE = "assets/palette.txt";
     static constexpr std::string_view EXTENSION = "pxt";
 

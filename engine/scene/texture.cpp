@@ -81,10 +81,11 @@ void Texture::_load_pixel_sheet(const std::string& path) {
         set_image({});
         return;
     }
-    set_image(sheet.image);
+    _image = sheet.image;
     _sheet_frame_size = sheet.frame_size;
     _sheet_grid = Vector2(sheet.columns, sheet.rows);
     _sheet_origin = sheet.origin;
+    emit_changed(); // once the sheet's frames are known, for whoever reads them then
 }
 
 Color Texture::get_placeholder_color() const {

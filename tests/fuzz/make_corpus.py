@@ -212,6 +212,18 @@ RECORDING_SEEDS = {
     "not_json.json": RECORDING_HEAD + '"frames": ',
 }
 
+# Sheets drawn as text: good ones, and one of each kind of fault the reader names.
+PIXEL_SHEET_SEEDS = {
+    "two_frames.pxt": "size 3 2\ngrid 2 2\norigin 1 2\nframe 0 stand\nkr.\n.rw\nframe 3\nrrr\nk..\n",
+    "local_colour.pxt": "size 2 1\r\ncolour z #00ffff 20%\r\nframe\r\nrz\r\nframe\r\nkk",
+    "unknown_colour.pxt": "size 2 1\nframe\nkq\n",
+    "ragged.pxt": "size 3 2\nframe 0\nkkk\nkk\n",
+    "no_frames.pxt": "# nothing\nsize 4 4\n",
+    "short.pxt": "size 2 3\nframe\nkk\n",
+    "beyond_grid.pxt": "size 1 1\ngrid 2 1\nframe 2\nk\n",
+    "other_palette.pxt": "palette assets/none.txt\nsize 1 1\nframe\nk\n",
+}
+
 
 def write(target, seeds):
     folder = os.path.join(HERE, "corpus", target)
@@ -230,3 +242,4 @@ if __name__ == "__main__":
     write("csv", CSV_SEEDS)
     write("dialogue", DIALOGUE_SEEDS)
     write("input_recording", RECORDING_SEEDS)
+    write("pixel_sheet", PIXEL_SHEET_SEEDS)

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     std::filesystem::create_directories(out_dir, ec);
+    out_dir = std::filesystem::absolute(out_dir, ec).string();  // the writer takes OS paths only when absolute
     int failed = 0;
     for (const std::string& file : files) {
         eng::PixelSheet sheet;

@@ -102,7 +102,7 @@ TEST(PixelSheet, DefaultsAPaletteOfItsOwnAndLocalColours) {
 TEST(PixelSheet, BrokenFilesSayWhatAndWhere) {
     struct Case {
         const char* what;
-        const char* text;
+        std::string text;
         const char* message;
     };
     const Case cases[] = {
@@ -116,6 +116,9 @@ TEST(PixelSheet, BrokenFilesSayWhatAndWhere) {
         {"frame drawn twice", "size 1 1\nframe 2\nk\nframe 2\nr\n", "t.pxt:4: frame 2 is drawn twice"},
         {"frame beyond the grid", "size 1 1\ngrid 2 1\nframe 2\nk\n", "t.pxt:3: frame 2 does not fit the 2 x 1 grid"},
         {"bad frame index", "size 1 1\nframe 9999\nk\n", "t.pxt:2: frame index \"9999\" is not from 0 to 4095"},
+        {"sheet too large", "size 512 512\ngrid 64 8\nframe\nk\n", "t.pxt:3: the sheet is larger than an image may be"},
+        {"sheet too wide", "size 512 1\nframe 40\n" + std::string(512, 'k') + "\n",
+         "t.pxt:1: the sheet is larger than an image may be"},
         {"bad size", "size 0 4\n", "t.pxt:1: size takes a width and a height from 1 to 512"},
         {"size twice", "size 1 1\nsize 2 2\n", "t.pxt:2: a second size"},
         {"bad colour", "colour z 00ffff\nsize 1 1\nframe\nz\n", "t.pxt:1: colour \"00ffff\" is not written \"#rrggbb\""},

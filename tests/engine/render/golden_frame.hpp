@@ -47,10 +47,12 @@ inline std::filesystem::path golden_dir() {
     return std::filesystem::path(QV_SOURCE_DIR) / "tests/engine/render/golden";
 }
 
-inline void expect_golden(const Image& frame, const std::string& name, GoldenTolerance tol = {}) {
-    std::filesystem::path ref_path = golden_dir() / (name + ".png");
+// `dir` holds the references: the render suite's by default, or a folder beside another suite.
+inline void expect_golden(const Image& frame, const std::string& name, GoldenTolerance tol = {},
+                          const std::filesystem::path& dir = golden_dir()) {
+    std::filesystem::path ref_path = dir / (name + ".png");
     if (updating_golden()) {
-        std::filesystem::create_directories(golden_dir());
+        std::filesystem::create_directories(dir);
         ASSERT_EQ(frame.save_png(ref_path.string()), Error::OK) << ref_path;
         std::printf("rewrote %s\n", ref_path.c_str());
         return;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/input/input_recording.hpp"
@@ -13,8 +16,9 @@ constexpr const char* DEMO_RUN = "res://assets/demo/ruins_entrance_run.json";
 
 class DemoRunTest : public HeroineTest {
 protected:
-    // Plays the recorded run through a fresh copy of the demo room; where she ends up.
-    eng::Vector2 play_once(std::string* state = nullptr) {
+    // Plays the recorded run through a fresh copy of the demo room; where she ends up. `watch`
+    // sees the heroine after every frame.
+    eng::Vector2 play_once(std::string* state = nullptr, const std::function<void(Voduvez&)>& watch = {}) {
         eng::Input::get().reset();
         eng::global_random().seed(7);
         vars->reset_data();
@@ -27,7 +31,11 @@ protected:
         std::string why;
         EXPECT_EQ(eng::InputRecording::load(DEMO_RUN, run, &why), eng::Error::OK) << why;
         eng::InputPlayer player(tree, run);
-        player.play_to_end();
+        while (!player.is_done()) {
+            player.feed();
+            tree.step_frame();
+            if (auto* v = dynamic_cast<Voduvez*>(vars->Player.get()); v && watch) watch(*v);
+        }
         auto* v = dynamic_cast<Voduvez*>(vars->Player.get());
         EXPECT_NE(v, nullptr);
         eng::Vector2 at = v ? v->get_global_position() : eng::Vector2();
@@ -51,6 +59,29 @@ TEST_F(DemoRunTest, TheRecordedRunEndsInTheSamePlaceEveryTime) {
         EXPECT_EQ(again, state);
     }
     for (const eng::LogRecord& r : log.records()) EXPECT_NE(r.level, eng::LogLevel::Error) << r.text;
+}
+
+// The room offers every move, and the run shows them: it stands on a plank and drops through it
+// to the floor below, hangs from the magnet plate, and swims strokes in the pool.
+TEST_F(DemoRunTest, TheRecordedRunDropsThroughAPlankHangsFromTheMagnetAndSwims) {
+    constexpr double PLANK_TOP = 272.0, FLOOR = 336.0; // px, the first plank's row and the floor
+    bool on_plank = false, dropped = false, inverted = false, swam = false;
+    double plank_x = 0;
+    play_once(nullptr, [&](Voduvez& v) {
+        const eng::Vector2 at = v.get_global_position();
+        if (v.is_on_floor() && std::abs(at.y - PLANK_TOP) < 1.0 && !dropped) {
+            on_plank = true;
+            plank_x = at.x;
+        }
+        // Down again where she stood, without walking off the plank's end.
+        if (on_plank && v.is_on_floor() && std::abs(at.y - FLOOR) < 1.0 && std::abs(at.x - plank_x) < 1.0) dropped = true;
+        inverted = inverted || v.is_gravity_inverted();
+        swam = swam || (v.physics_param == "water" && v.state == "jump");
+    });
+    EXPECT_TRUE(on_plank);
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(inverted);
+    EXPECT_TRUE(swam);
 }
 
 } // namespace
