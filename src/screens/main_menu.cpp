@@ -19,6 +19,8 @@ namespace qv {
 
 namespace {
 
+constexpr const char* MUSIC = "main_menu_theme";
+constexpr double MUSIC_FADE = 2.0; // s
 constexpr const char* LIST = "ButtonListVerticalScroll";
 constexpr const char* CONSOLE_HIDDEN_PANEL = "PanelLinks";
 constexpr const char* LOGIN_ROW = "HBxAndroidPlayGamesLogin";
@@ -58,7 +60,7 @@ void MainMenu::_ready() {
         cloud.connect("player_loaded", eng::callable_mp(this, &MainMenu::_on_player_loaded));
         cloud.query_signed_in();
     }
-    if (Audio* audio = Audio::singleton()) audio->play_music("main_menu_theme", "high", 2.0);
+    if (Audio* audio = Audio::singleton()) audio->play_music(MUSIC, "high", MUSIC_FADE);
     if (_intro && _intro->has_animation(INTRO)) _intro->play(INTRO);
 }
 
