@@ -107,6 +107,12 @@ TEST_F(ManageSavegameTest, SlotsShowWhatTheyHold) {
     EXPECT_FALSE(node<eng::BaseButton>("PopupDeleteData/BtnDeleteSlot1")->is_disabled());
     EXPECT_FALSE(shown("BtnRestoreData"));
     EXPECT_EQ(Audio::singleton()->current_music(), "crimson_moon");
+    // The row of prompts follows its icon, which hides itself on touch screens.
+    EXPECT_TRUE(shown("HBxHelpers"));
+    node<eng::CanvasItem>("HBxHelpers/HelperIconBtn")->hide();
+    EXPECT_FALSE(shown("HBxHelpers"));
+    node<eng::CanvasItem>("HBxHelpers/HelperIconBtn")->show();
+    EXPECT_TRUE(shown("HBxHelpers"));
 }
 
 TEST_F(ManageSavegameTest, EveryLoadDeletesTheQuickSaveSoItIsOfferedOnce) {
