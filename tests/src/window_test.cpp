@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
+#include "engine/core/log.hpp"
 #include "engine/io/image.hpp"
 #include "engine/platform/shell.hpp"
 
@@ -38,9 +40,13 @@ TEST(GameWindow, OpensOnAnXServerAndShowsTheTitle) {
     std::ofstream(dir / "skip_logos.json") << SKIP_LOGOS;
     const fs::path shot = dir / "title.png";
 
+    // The X and message-bus libraries SDL loads keep some memory to the end; a sanitizer build of
+    // the game would count it as ours. Our own leaks are the in-process suites' to find.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string no_leak_check = eng::cat("ASAN_OPTIONS=", sanitizer ? sanitizer : "", ":detect_leaks=0");
     eng::Subprocess game;
     ASSERT_TRUE(game.start(xvfb,
-                           {"-a", "-s", "-screen 0 1280x720x24", "env", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                           {"-a", "-s", "-screen 0 1280x720x24", "env", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", no_leak_check,
                             "QV_USER_DIR=" + (dir / "user").string(), "QV_DOCUMENTS_DIR=" + (dir / "documents").string(),
                             std::string("QV_CONTENT_DIR=") + QV_SOURCE_DIR, QV_GAME_BINARY, "--window-mode", "windowed",
                             "--replay", (dir / "skip_logos.json").string(), "--screenshot", shot.string()},
