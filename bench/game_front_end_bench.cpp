@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/core/engine_init.hpp"
 #include "engine/input/input.hpp"
 #include "engine/io/file_access.hpp"
@@ -50,7 +52,9 @@ BENCHMARK(BM_BareWindowOpen)->Unit(benchmark::kMillisecond);
 void BM_StartUpToSplashFirstFrame(benchmark::State& state) {
     eng::initialize_engine_types();
     const char* source = std::getenv("QV_SOURCE_DIR");
-    const std::filesystem::path user = std::filesystem::temp_directory_path() / "qv_bench_front_end";
+    // Its own folder: other programs may run this benchmark at the same time.
+    const std::filesystem::path user =
+        std::filesystem::temp_directory_path() / ("qv_bench_front_end_" + std::to_string(::getpid()));
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(user);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+
+#include <unistd.h>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -33,7 +35,7 @@ TEST(GameWindow, OpensOnAnXServerAndShowsTheTitle) {
     probe.wait();
     if (probe.get_exit_code() != 0) GTEST_SKIP() << "no X server can start here";
 
-    const fs::path dir = fs::path(::testing::TempDir()) / "qv_game_window";
+    const fs::path dir = fs::path(::testing::TempDir()) / eng::cat("qv_game_window_", ::getpid());
     fs::remove_all(dir);
     fs::create_directories(dir / "user");
     std::ofstream(dir / "user" / "settings.json") << SETTINGS;
