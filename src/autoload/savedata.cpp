@@ -132,7 +132,9 @@ Error Savedata::_read(const std::string& path, eng::Dictionary& out) const {
     return e;
 }
 
-Error Savedata::check_record(eng::Dictionary& record, std::string* why) { return VarsGlobal::check_game_data(record, why); }
+Error Savedata::check_record(eng::Dictionary& record, const std::string& stage, std::string* why) {
+    return VarsGlobal::check_game_data(record, why, stage);
+}
 
 Error Savedata::parse_save(std::span<const uint8_t> bytes, eng::Dictionary& out, std::string* why) {
     eng::Value decoded;
@@ -160,7 +162,7 @@ Error Savedata::parse_save(std::span<const uint8_t> bytes, eng::Dictionary& out,
                                         eng::value_type_name(v->type())));
     }
     eng::Dictionary record = content.get("game_data").to_dictionary();
-    if (Error e = check_record(record, why); e != Error::OK) return e;
+    if (Error e = check_record(record, "", why); e != Error::OK) return e;
     out = content;
     return Error::OK;
 }
@@ -230,11 +232,11 @@ Error Savedata::load_game(int64_t slot, const std::string& stage, bool quickload
     eng::Dictionary content;
     if (Error e = _read(path, content); e != Error::OK) return e;
     if (!Features::check("debug")) {
-        if (content.get("stage_name").to_string() != vars->selected_stage) return Error::ERR_INVALID_PARAMETER;
-        if (content.get("quick_save").to_bool() != quickload) return Error::ERR_INVALID_PARAMETER;
+        if (content.get("stage_name").to_string() != vars->selected_stage) return ERR_SAVE_MISMATCH;
+        if (content.get("quick_save").to_bool() != quickload) return ERR_SAVE_MISMATCH;
     }
     std::string why;
-    if (Error e = vars->set_game_data(content.get("game_data").to_dictionary(), &why); e != Error::OK) {
+    if (Error e = vars->set_game_data(content.get("game_data").to_dictionary(), &why, vars->selected_stage); e != Error::OK) {
         eng::log_warning(eng::cat("Savedata: ", path, " refused: ", why));
         return e;
     }
@@ -317,18 +319,26 @@ Error Savedata::replace_gamedata_to_savefile(const eng::Dictionary& gamedata, in
     if (path.empty()) return Error::ERR_INVALID_PARAMETER;
     std::string why;
     eng::Dictionary record = gamedata.duplicate(true);
-    if (Error e = check_record(record, &why); e != Error::OK) {
+    if (Error e = check_record(record, stage, &why); e != Error::OK) {
         eng::log_warning(eng::cat("Savedata: cloud record refused: ", why));
         return e;
     }
     const eng::Dictionary previous = vars->game_data;
-    if (Error e = vars->set_game_data(record, &why); e != Error::OK) return e;
+    if (Error e = vars->set_game_data(record, &why, stage); e != Error::OK) return e;
     eng::Dictionary content = serialize_data(false);
     content.set("stage_name", stage);
     const Error e = _write(path, content);
     // A restore that did not reach the disk must not leave a record the slot does not hold.
-    if (e != Error::OK) vars->game_data = previous;
-    return e;
+    if (e != Error::OK) {
+        vars->game_data = previous;
+        return e;
+    }
+    // A quick save left from the replaced play-through would be offered on the restored slot.
+    if (!game_exists(slot, stage, true)) return Error::OK;
+    const Error gone = delete_game(slot, stage, true);
+    if (gone != Error::OK)
+        eng::log_error(eng::cat("Savedata: the quick save of slot ", slot, " outlived the restore: ", eng::error_name(gone)));
+    return gone;
 }
 
 } // namespace qv

@@ -105,9 +105,10 @@ TEST(LaunchOptions, ReadsTheWindowAndScreenshotOptions) {
     LaunchOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--frames", "10", "--screenshot", "shot.png", "--window-mode", "borderless",
-                       "--stretch", "fit"},
+                       "--stretch", "fit", "--screen-shots", "screens"},
                       o, error))
         << error;
+    EXPECT_EQ(o.screen_shots, "screens");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 10);
     EXPECT_EQ(o.screenshot, "shot.png");
@@ -134,6 +135,8 @@ TEST(LaunchOptions, RefusesBadValuesSayingWhich) {
         {{"--stretch", "stretch"}, "--stretch"},
         {{"--frames", "-3"}, "--frames"},
         {{"--scene"}, "--scene"},
+        {{"--screen-shots", ""}, "--screen-shots"},
+        {{"--screen-shots"}, "--screen-shots"},
     };
     for (const Case& c : cases) {
         LaunchOptions o;

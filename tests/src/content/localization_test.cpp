@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "engine/io/resource_loader.hpp"
 #include "engine/text/format_text.hpp"
 #include "engine/text/translation_server.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/label.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/csvdb_loader.hpp"
 #include "src/autoload/game_actions.hpp"
@@ -128,6 +131,44 @@ TEST_F(LocalizationTest, EveryActionCaptionAndPromptScreenTextHasAText) {
         const std::string text = eng::format_text(eng::tr("SELECT_NEW_ICON_FOR_ACTION"), {eng::tr("ACTION_JUMP")});
         EXPECT_NE(text.find(eng::tr("ACTION_JUMP")), std::string::npos) << locale << ": " << text;
         EXPECT_EQ(text.find('%'), std::string::npos) << locale << ": " << text;
+    }
+}
+
+// Every text key a front-end scene shows (labels and buttons that translate) has a text in each
+// language, and so have the keys the screens' code writes.
+TEST_F(LocalizationTest, TheFrontEndsScenesAndScreensHaveTheirTexts) {
+    const char* scenes[] = {
+        "src/screens/splashscreen", "src/screens/initial_pc_config_wizard", "src/game_objects/first_run_map_control",
+        "src/screens/title_screen", "src/screens/main_menu", "src/screens/manage_savegame",
+        "src/screens/installed_mods_info", "src/ui_elements/custom_spin_box",
+    };
+    std::vector<std::string> keys = {"YES", "NO", "PRESS", "NEW_GAME", "TIME", "LOCKED", "ACTION_UI_ACCEPT", "DATA_ERASE",
+                                     "LOADING", "NO_DATA", "DATA_RESTORED", "STAGE_VASK_TITLE"};
+    for (int i = 0; i < 3; ++i) keys.push_back(eng::cat("DIFFICULTY_DESCRIPTION_", i));
+    std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+        std::string text;
+        if (auto* label = dynamic_cast<eng::Label*>(n); label && label->is_translating()) text = label->get_text();
+        if (auto* button = dynamic_cast<eng::Button*>(n)) text = button->get_text();
+        const bool key = text.size() > 1 && std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        });
+        if (key) keys.push_back(text);
+        for (eng::Node* child : n->get_children()) walk(child);
+    };
+    for (const char* path : scenes) {
+        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(path);
+        ASSERT_TRUE(scene) << path;
+        eng::Node* node = scene->instance();
+        walk(node);
+        eng::delete_object(node);
+    }
+    EXPECT_GT(keys.size(), 60u);
+    for (const char* locale : {"en", "es", "pt_BR"}) {
+        eng::TranslationServer::get().set_locale(locale);
+        for (const std::string& key : keys) {
+            const std::string text = eng::tr(key);
+            EXPECT_TRUE(translated(key) && text != key) << locale << ": " << key;
+        }
     }
 }
 
