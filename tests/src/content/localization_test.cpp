@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,10 +13,14 @@
 #include "engine/io/resource_loader.hpp"
 #include "engine/text/format_text.hpp"
 #include "engine/text/translation_server.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/tab_container.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/csvdb_loader.hpp"
 #include "src/autoload/game_actions.hpp"
 #include "src/classes/gvar.hpp"
+#include "src/ui_elements/button_options_menu.hpp"
 #include "tests/support/game_state.hpp"
 
 namespace qv {
@@ -91,6 +96,39 @@ TEST_F(LocalizationTest, EveryActionCaptionAndPromptScreenTextHasAText) {
         EXPECT_NE(text.find(eng::tr("ACTION_JUMP")), std::string::npos) << locale << ": " << text;
         EXPECT_EQ(text.find('%'), std::string::npos) << locale << ": " << text;
     }
+}
+
+// Every caption, value, button, label and tab of the settings screens, and every notice their
+// code shows, in each of the game's languages.
+TEST_F(LocalizationTest, EveryTextOfTheSettingsScreensHasATextInEachLanguage) {
+    std::vector<std::string> keys = {"PRESS_NEW_KEY", "PRESS_NEW_BTN", "INPUT_DEVICE_INCORRECT", "ACCEPT_CANCEL_CONFLICT",
+                                     "FOCUS_BTN_CONFLICT", "GAMEPAD", "KEYBOARD", "CONF_BY_DEFAULT_DONE", "LANGUAGE_NAME",
+                                     "ABOUTUNBREAKABLEWILL", "ABOUTDYNAMICKNOCKBACK", "ABOUTDESPERATIONATTACK",
+                                     "ABOUTENEMYINFOREALTIME"};
+    std::function<void(eng::Node*)> walk = [&](eng::Node* node) {
+        if (auto* option = dynamic_cast<ButtonOptionsMenu*>(node)) {
+            keys.push_back(option->title_btn);
+            for (const eng::Value& caption : option->items_text) keys.push_back(caption.to_string());
+        } else if (auto* button = dynamic_cast<eng::Button*>(node); button && !button->get_text().empty()) {
+            keys.push_back(button->get_text());
+        } else if (auto* label = dynamic_cast<eng::Label*>(node); label && label->is_translating() && !label->get_text().empty()) {
+            keys.push_back(label->get_text());
+        }
+        if (auto* tabs = dynamic_cast<eng::TabContainer*>(node))
+            for (int i = 0; i < tabs->get_tab_count(); ++i) keys.push_back(tabs->get_tab_title(i));
+        for (eng::Node* child : node->get_children()) walk(child);
+    };
+    for (const char* path : {"src/screens/options", "src/screens/dificulty_options"}) {
+        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(path);
+        ASSERT_TRUE(scene) << path;
+        eng::Node* screen = scene->instance();
+        walk(screen);
+        eng::delete_object(screen);
+    }
+    ASSERT_GT(keys.size(), 80u);
+    for (const std::string& key : keys)
+        for (const char* locale : {"en", "es", "pt_BR"})
+            EXPECT_NE(eng::TranslationServer::get().find_in_locale(locale, key), nullptr) << locale << ": " << key;
 }
 
 } // namespace
