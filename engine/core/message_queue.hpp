@@ -17,6 +17,8 @@ public:
     // Runs everything queued, including calls queued while flushing.
     void flush();
     size_t size() const { return _calls.size(); }
+    // True while the end-of-frame calls run: what enters the tree now was added deferred.
+    bool is_flushing() const { return _flushing; }
     void clear() { _calls.clear(); }
 
 private:

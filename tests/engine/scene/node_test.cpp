@@ -9,6 +9,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/message_queue.hpp"
+#include "engine/scene/node2d.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "tests/support/tree_fixture.hpp"
 
@@ -245,6 +246,25 @@ struct NamingCase {
     Names added;
     Names expected;
 };
+
+TEST_F(NodeTest, ACopyKeepsTheLocalPlacesOfItsNodesWhereverTheOriginalStood) {
+    auto* parent = make<Node2D>("Parent", root());
+    parent->set_position({100, 50});
+    parent->set_scale({2, 2});
+    auto* original = make<Node2D>("Original", parent);
+    original->set_position({10, 5});
+    original->set_rotation_degrees(30);
+    auto* child = make<Node2D>("Child", original);
+    child->set_position({3, 4});
+    auto* copy = static_cast<Node2D*>(original->duplicate());
+    EXPECT_EQ(copy->get_position(), Vector2(10, 5));
+    EXPECT_NEAR(copy->get_rotation_degrees(), 30, 1e-9);
+    EXPECT_EQ(copy->get_scale(), Vector2(1, 1));
+    EXPECT_EQ(static_cast<Node2D*>(copy->get_child(0))->get_position(), Vector2(3, 4));
+    // Put beside the original, it stands where the original stands.
+    parent->add_child(copy);
+    EXPECT_EQ(copy->get_global_position(), original->get_global_position());
+}
 
 TEST_F(NodeTest, ClashingNamesGetNumbered) {
     const NamingCase cases[] = {

@@ -17,13 +17,14 @@
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/characters/voduvez.hpp"
 #include "tests/src/game_objects/room/room_fixture.hpp"
+#include "tests/src/game_objects/room/terrain.hpp"
 
 namespace qv::test {
 
 class HeroineTest : public RoomTest {
 protected:
-    static constexpr uint32_t TERRAIN = 1;
-    static constexpr uint32_t ONEWAY = 4;
+    static constexpr uint32_t TERRAIN = TERRAIN_LAYER;
+    static constexpr uint32_t ONEWAY = ONEWAY_LAYER;
     static constexpr double FRAME = 1.0 / 60.0;
 
     void SetUp() override {
@@ -38,20 +39,7 @@ protected:
     }
 
     // A solid box covering `rect`; one-way boxes sit on their own layer, as in the rooms.
-    eng::StaticBody2D* box(const eng::Rect2& rect, bool one_way = false) {
-        auto* body = new eng::StaticBody2D();
-        body->set_name(one_way ? "Oneway" : "Block");
-        body->set_position(rect.get_center());
-        body->set_collision_layer(one_way ? ONEWAY : TERRAIN);
-        auto* cs = new eng::CollisionShape2D();
-        auto shape = eng::Ref<eng::RectangleShape2D>::make();
-        shape->set_extents(rect.size * 0.5);
-        cs->set_shape(shape);
-        cs->set_one_way_collision(one_way);
-        body->add_child(cs);
-        room->add_child(body);
-        return body;
-    }
+    eng::StaticBody2D* box(const eng::Rect2& rect, bool one_way = false) { return add_box(room, rect, one_way); }
     // A long floor whose top is at y = `top`.
     eng::StaticBody2D* floor_at(double top, double from_x = -400, double to_x = 400) {
         return box(eng::Rect2(from_x, top, to_x - from_x, 32));
