@@ -564,5 +564,21 @@ TEST_F(NodeTest, ProcessingSwitchedOnByHandWorksForAnyNode) {
     EXPECT_TRUE(p->is_processing());
 }
 
+TEST_F(NodeTest, ADuplicateKeepsItsChildrenWhereTheyStandOnTheirParent) {
+    auto* parent = make<Node2D>("Parent", root());
+    parent->set_position(Vector2(100, 20));
+    parent->set_rotation_degrees(90);
+    auto* child = make<Node2D>("Child", parent);
+    child->set_position(Vector2(5, 0));
+    child->set_scale(Vector2(2, 2));
+    Node* copy = parent->duplicate();
+    root()->add_child(copy);
+    auto* copied = copy->get_node_as<Node2D>("Child");
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->get_position(), Vector2(5, 0));
+    EXPECT_EQ(copied->get_scale(), Vector2(2, 2));
+    EXPECT_TRUE(copied->get_global_position().is_equal_approx(child->get_global_position()));
+}
+
 } // namespace
 } // namespace eng
