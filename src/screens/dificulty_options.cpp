@@ -1,6 +1,8 @@
 #include "src/screens/dificulty_options.hpp"
 
-#include "engine/core/log.hpp"
+#include <optional>
+#include <utility>
+
 #include "engine/input/input.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "engine/text/translation_server.hpp"
