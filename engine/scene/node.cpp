@@ -272,8 +272,9 @@ void Node::remove_child(Node* child) {
         child->_set_tree(nullptr);
         if (!node_of(cid) || child->_parent != this) return;
     }
-    auto it = std::find(_children.begin(), _children.end(), child);
-    if (it != _children.end()) _children.erase(it);
+    // From the back: a parent being freed lets go of its last child first.
+    auto it = std::find(_children.rbegin(), _children.rend(), child);
+    if (it != _children.rend()) _children.erase(std::next(it).base());
     _unindex_child(child);
     child->_parent = nullptr;
     child->notification(NOTIFICATION_UNPARENTED);
