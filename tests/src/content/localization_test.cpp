@@ -15,11 +15,13 @@
 #include "engine/text/translation_server.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
+#include "engine/ui/tab_container.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/csvdb_loader.hpp"
 #include "src/autoload/game_actions.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/circuits_improve.hpp"
+#include "src/ui_elements/button_options_menu.hpp"
 #include "tests/support/game_state.hpp"
 
 namespace qv {
@@ -170,6 +172,39 @@ TEST_F(LocalizationTest, TheFrontEndsScenesAndScreensHaveTheirTexts) {
             EXPECT_TRUE(translated(key) && text != key) << locale << ": " << key;
         }
     }
+}
+
+// Every caption, value, button, label and tab of the settings screens, and every notice their
+// code shows, in each of the game's languages.
+TEST_F(LocalizationTest, EveryTextOfTheSettingsScreensHasATextInEachLanguage) {
+    std::vector<std::string> keys = {"PRESS_NEW_KEY", "PRESS_NEW_BTN", "INPUT_DEVICE_INCORRECT", "ACCEPT_CANCEL_CONFLICT",
+                                     "FOCUS_BTN_CONFLICT", "GAMEPAD", "KEYBOARD", "CONF_BY_DEFAULT_DONE", "LANGUAGE_NAME",
+                                     "ABOUTUNBREAKABLEWILL", "ABOUTDYNAMICKNOCKBACK", "ABOUTDESPERATIONATTACK",
+                                     "ABOUTENEMYINFOREALTIME"};
+    std::function<void(eng::Node*)> walk = [&](eng::Node* node) {
+        if (auto* option = dynamic_cast<ButtonOptionsMenu*>(node)) {
+            keys.push_back(option->title_btn);
+            for (const eng::Value& caption : option->items_text) keys.push_back(caption.to_string());
+        } else if (auto* button = dynamic_cast<eng::Button*>(node); button && !button->get_text().empty()) {
+            keys.push_back(button->get_text());
+        } else if (auto* label = dynamic_cast<eng::Label*>(node); label && label->is_translating() && !label->get_text().empty()) {
+            keys.push_back(label->get_text());
+        }
+        if (auto* tabs = dynamic_cast<eng::TabContainer*>(node))
+            for (int i = 0; i < tabs->get_tab_count(); ++i) keys.push_back(tabs->get_tab_title(i));
+        for (eng::Node* child : node->get_children()) walk(child);
+    };
+    for (const char* path : {"src/screens/options", "src/screens/dificulty_options"}) {
+        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(path);
+        ASSERT_TRUE(scene) << path;
+        eng::Node* screen = scene->instance();
+        walk(screen);
+        eng::delete_object(screen);
+    }
+    ASSERT_GT(keys.size(), 80u);
+    for (const std::string& key : keys)
+        for (const char* locale : {"en", "es", "pt_BR"})
+            EXPECT_NE(eng::TranslationServer::get().find_in_locale(locale, key), nullptr) << locale << ": " << key;
 }
 
 } // namespace
