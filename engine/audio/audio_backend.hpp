@@ -18,6 +18,7 @@ struct VoiceStart {
     int bus = 0;
     std::string bus_name;
     double volume_db = 0;
+    double pan = 0;           // -1 all left .. 0 centred .. 1 all right
     double from_position = 0; // seconds into the stream
     double start_time = 0;    // the server's clock when it starts
 };
@@ -50,6 +51,8 @@ public:
     virtual void stop(VoiceId voice) = 0;
     virtual void set_paused(VoiceId voice, bool paused) = 0;
     virtual void set_volume_db(VoiceId voice, double volume_db) = 0;
+    // -1 .. 1 (see VoiceStart::pan); the server clamps it.
+    virtual void set_pan(VoiceId voice, double pan) = 0;
     virtual void set_bus(VoiceId voice, int bus, const std::string& bus_name) = 0;
     virtual bool is_active(VoiceId voice) const = 0;
     virtual double get_position(VoiceId voice) const = 0;

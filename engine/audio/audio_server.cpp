@@ -37,6 +37,8 @@ AudioEffectSlot story_reverb() {
     return s;
 }
 
+double clamp_pan(double pan) { return std::isnan(pan) ? 0.0 : std::clamp(pan, -1.0, 1.0); }
+
 AudioVoiceOwner* owner_of(ObjectID id) { return dynamic_cast<AudioVoiceOwner*>(ObjectDB::get(id)); }
 
 } // namespace
@@ -259,6 +261,7 @@ VoiceId AudioServer::start_voice(VoiceStart start, ObjectID owner_object) {
     if (start.bus < 0 || start.bus >= get_bus_count()) start.bus = 0;
     if (start.bus_name.empty()) start.bus_name = _buses[size_t(start.bus)].name;
     if (!std::isfinite(start.from_position) || start.from_position < 0) start.from_position = 0;
+    start.pan = clamp_pan(start.pan);
     start.start_time = _time;
     VoiceId id = _backend->start(start);
     if (id) _owners[id] = owner_object;
@@ -273,6 +276,10 @@ void AudioServer::stop_voice(VoiceId voice) {
 
 void AudioServer::set_voice_volume_db(VoiceId voice, double volume_db) {
     if (voice) _backend->set_volume_db(voice, volume_db);
+}
+
+void AudioServer::set_voice_pan(VoiceId voice, double pan) {
+    if (voice) _backend->set_pan(voice, clamp_pan(pan));
 }
 
 void AudioServer::set_voice_bus(VoiceId voice, int bus) {

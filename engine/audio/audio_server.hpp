@@ -111,6 +111,8 @@ public:
     VoiceId start_voice(VoiceStart start, ObjectID owner_object);
     void stop_voice(VoiceId voice);
     void set_voice_volume_db(VoiceId voice, double volume_db);
+    // -1 all left .. 1 all right; clamped, NaN is centred.
+    void set_voice_pan(VoiceId voice, double pan);
     void set_voice_bus(VoiceId voice, int bus);
     bool is_voice_active(VoiceId voice) const;
     double get_voice_position(VoiceId voice) const;

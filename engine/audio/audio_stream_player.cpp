@@ -4,44 +4,12 @@
 
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_tree.hpp"
+#include "engine/scene3d/node3d.hpp"
 
 namespace eng {
 
 ENG_REGISTER_CLASS(AudioStreamPlayer);
 ENG_REGISTER_CLASS(AudioStreamPlayer2D);
-
-namespace {
-
-// The binder wants members of the class it binds; the shared ones are members of the base.
-template <class T, class R, class C, class... A>
-auto as_member_of(R (C::*fn)(A...)) {
-    return static_cast<R (T::*)(A...)>(fn);
-}
-template <class T, class R, class C, class... A>
-auto as_member_of(R (C::*fn)(A...) const) {
-    return static_cast<R (T::*)(A...) const>(fn);
-}
-
-} // namespace
-
-template <class Base>
-template <class T>
-void AudioPlayerBase<Base>::bind_player_members(ClassBinder<T>& b) {
-    using P = AudioPlayerBase<Base>;
-    b.property("stream", as_member_of<T>(&P::_get_stream_value), as_member_of<T>(&P::_set_stream_value));
-    b.property("volume_db", as_member_of<T>(&P::get_volume_db), as_member_of<T>(&P::set_volume_db));
-    b.property("bus", as_member_of<T>(&P::get_bus), as_member_of<T>(&P::set_bus));
-    b.property("autoplay", as_member_of<T>(&P::is_autoplay_enabled), as_member_of<T>(&P::set_autoplay));
-    b.property("stream_paused", as_member_of<T>(&P::get_stream_paused), as_member_of<T>(&P::set_stream_paused));
-    b.property("playing", as_member_of<T>(&P::is_playing), as_member_of<T>(&P::set_playing));
-    b.method("play", as_member_of<T>(&P::play), {0.0});
-    b.method("stop", as_member_of<T>(&P::stop));
-    b.method("seek", as_member_of<T>(&P::seek));
-    b.method("is_playing", as_member_of<T>(&P::is_playing));
-    b.method("get_playback_position", as_member_of<T>(&P::get_playback_position));
-    b.method("set_stream_path", as_member_of<T>(&P::set_stream_path));
-    b.signal("finished");
-}
 
 void AudioStreamPlayer::bind_members(ClassBinder<AudioStreamPlayer>& b) { bind_player_members(b); }
 void AudioStreamPlayer2D::bind_members(ClassBinder<AudioStreamPlayer2D>& b) { bind_player_members(b); }
@@ -76,7 +44,9 @@ void AudioPlayerBase<Base>::play(double from_position) {
     VoiceStart start;
     start.stream = _stream;
     start.bus = _bus_index();
-    start.volume_db = _volume_db;
+    double extra_db;
+    _get_spatial_mix(extra_db, start.pan);
+    start.volume_db = _volume_db + extra_db;
     start.from_position = from_position;
     _voice = server.start_voice(start, this->get_instance_id());
 }
@@ -141,7 +111,16 @@ void AudioPlayerBase<Base>::set_volume_db(double volume_db) {
         return;
     }
     _volume_db = volume_db;
-    if (_voice) AudioServer::get().set_voice_volume_db(_voice, volume_db);
+    _update_mix();
+}
+
+template <class Base>
+void AudioPlayerBase<Base>::_update_mix() {
+    if (!_voice) return;
+    double extra_db, pan;
+    _get_spatial_mix(extra_db, pan);
+    AudioServer::get().set_voice_volume_db(_voice, _volume_db + extra_db);
+    AudioServer::get().set_voice_pan(_voice, pan);
 }
 
 template <class Base>
@@ -190,5 +169,6 @@ bool AudioPlayerBase<Base>::_audio_voice_held() const {
 
 template class AudioPlayerBase<Node>;
 template class AudioPlayerBase<Node2D>;
+template class AudioPlayerBase<Node3D>;
 
 } // namespace eng

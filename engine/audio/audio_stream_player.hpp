@@ -9,8 +9,8 @@
 
 namespace eng {
 
-// A node that plays one stream on a bus. What both player classes share lives here; the 2D one
-// adds only a place in the scene (there is no positional audio).
+// A node that plays one stream on a bus. What the player classes share lives here; the 2D one
+// adds only a place in the scene, the 3D one (engine/scene3d) is heard from where it is.
 //
 // - `stream`: a path ("assets/sfx/coin_get.ogg") or an AudioStream; a missing file plays as
 //   silence and says so in the debug log. `volume_db` (tweens fade it), `bus` (by name; an
@@ -56,6 +56,14 @@ public:
 protected:
     template <class T>
     static void bind_player_members(ClassBinder<T>& b);
+    // What a positional player adds for where it is heard: decibels on top of volume_db, and
+    // the pan. A plain player is heard as it is, centred.
+    virtual void _get_spatial_mix(double& extra_db, double& pan) const {
+        extra_db = 0.0;
+        pan = 0.0;
+    }
+    // Sends the volume and pan again (a positional player that moved).
+    void _update_mix();
 
 private:
     Value _get_stream_value() const;
@@ -72,6 +80,38 @@ private:
     double _start_from = 0.0;
     bool _missing_told = false;
 };
+
+namespace detail {
+// The binder wants members of the class it binds; the shared ones are members of the base.
+template <class T, class R, class C, class... A>
+auto as_member_of(R (C::*fn)(A...)) {
+    return static_cast<R (T::*)(A...)>(fn);
+}
+template <class T, class R, class C, class... A>
+auto as_member_of(R (C::*fn)(A...) const) {
+    return static_cast<R (T::*)(A...) const>(fn);
+}
+} // namespace detail
+
+template <class Base>
+template <class T>
+void AudioPlayerBase<Base>::bind_player_members(ClassBinder<T>& b) {
+    using P = AudioPlayerBase<Base>;
+    using detail::as_member_of;
+    b.property("stream", as_member_of<T>(&P::_get_stream_value), as_member_of<T>(&P::_set_stream_value));
+    b.property("volume_db", as_member_of<T>(&P::get_volume_db), as_member_of<T>(&P::set_volume_db));
+    b.property("bus", as_member_of<T>(&P::get_bus), as_member_of<T>(&P::set_bus));
+    b.property("autoplay", as_member_of<T>(&P::is_autoplay_enabled), as_member_of<T>(&P::set_autoplay));
+    b.property("stream_paused", as_member_of<T>(&P::get_stream_paused), as_member_of<T>(&P::set_stream_paused));
+    b.property("playing", as_member_of<T>(&P::is_playing), as_member_of<T>(&P::set_playing));
+    b.method("play", as_member_of<T>(&P::play), {0.0});
+    b.method("stop", as_member_of<T>(&P::stop));
+    b.method("seek", as_member_of<T>(&P::seek));
+    b.method("is_playing", as_member_of<T>(&P::is_playing));
+    b.method("get_playback_position", as_member_of<T>(&P::get_playback_position));
+    b.method("set_stream_path", as_member_of<T>(&P::set_stream_path));
+    b.signal("finished");
+}
 
 extern template class AudioPlayerBase<Node>;
 extern template class AudioPlayerBase<Node2D>;

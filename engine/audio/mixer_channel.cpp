@@ -42,9 +42,10 @@ MixerChannel::MixerChannel(const std::vector<AudioBus>& layout, int sample_rate)
     for (size_t b = 1; b < layout.size(); ++b) _chains[b] = EffectChain(layout[b], sample_rate);
 }
 
-uint32_t MixerChannel::begin_sound(int bus, float voice_gain) {
+uint32_t MixerChannel::begin_sound(int bus, float voice_gain, float pan) {
     _bus.store(bus, std::memory_order_relaxed);
     _gain.store(voice_gain, std::memory_order_relaxed);
+    _pan.store(pan, std::memory_order_relaxed);
     return _generation.fetch_add(1, std::memory_order_acq_rel) + 1;
 }
 
@@ -62,6 +63,14 @@ void MixerChannel::process(int16_t* samples, size_t frames, int channels,
     float post = buses.empty() ? 1.0f : buses[size_t(bus)]->gain.load(std::memory_order_relaxed);
     if (channels == 2 && !buses.empty()) {
         _chains[size_t(bus)].run(samples, frames, pre, post, *buses[size_t(bus)]);
+        float pan = std::clamp(_pan.load(std::memory_order_relaxed), -1.0f, 1.0f);
+        if (pan == 0.0f || !std::isfinite(pan)) return;
+        // A balance: only the side away from the sound gets quieter, so nothing can clip.
+        float left = pan > 0 ? 1.0f - pan : 1.0f, right = pan < 0 ? 1.0f + pan : 1.0f;
+        for (size_t i = 0; i < frames; ++i) {
+            samples[2 * i] = int16_t(std::lrint(float(samples[2 * i]) * left));
+            samples[2 * i + 1] = int16_t(std::lrint(float(samples[2 * i + 1]) * right));
+        }
         return;
     }
     float gain = pre * post;

@@ -51,15 +51,17 @@ public:
     MixerChannel(const std::vector<AudioBus>& layout, int sample_rate);
 
     // Main thread: a new sound starts; returns its generation.
-    uint32_t begin_sound(int bus, float voice_gain);
+    uint32_t begin_sound(int bus, float voice_gain, float pan = 0.0f);
     void set_bus(int bus) { _bus.store(bus, std::memory_order_relaxed); }
     void set_voice_gain(float gain) { _gain.store(gain, std::memory_order_relaxed); }
+    // -1 all left .. 1 all right: the far side fades, the near side keeps its level.
+    void set_pan(float pan) { _pan.store(pan, std::memory_order_relaxed); }
     // The mixer saw the sound of `generation` end (any thread).
     void mark_done() { _done.store(_generation.load(std::memory_order_acquire), std::memory_order_release); }
     bool is_done(uint32_t generation) const { return _done.load(std::memory_order_acquire) == generation; }
 
-    // Audio thread: the channel's interleaved 16-bit samples, `channels` per frame. Effects need
-    // stereo; other layouts get the volumes only.
+    // Audio thread: the channel's interleaved 16-bit samples, `channels` per frame. Effects and
+    // pan need stereo; other layouts get the volumes only.
     void process(int16_t* samples, size_t frames, int channels, std::span<const std::unique_ptr<MixerBus>> buses);
 
 private:
@@ -67,6 +69,7 @@ private:
     std::atomic<uint32_t> _done{0};
     std::atomic<int> _bus{0};
     std::atomic<float> _gain{1.0f};
+    std::atomic<float> _pan{0.0f};
     uint32_t _seen_generation = 0; // audio thread
     std::vector<EffectChain> _chains;
 };

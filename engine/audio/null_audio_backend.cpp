@@ -17,6 +17,7 @@ VoiceId NullAudioBackend::start(const VoiceStart& start) {
     r.path = s ? s->get_stream_path() : std::string();
     r.bus = start.bus_name;
     r.volume_db = r.last_volume_db = start.volume_db;
+    r.pan = r.last_pan = start.pan;
     r.from_position = v.timeline.position;
     r.loop = v.timeline.loop;
     r.missing = !s || s->is_missing();
@@ -48,6 +49,10 @@ void NullAudioBackend::set_paused(VoiceId voice, bool paused) {
 
 void NullAudioBackend::set_volume_db(VoiceId voice, double volume_db) {
     if (PlaybackRecord* r = _record_of(voice)) r->last_volume_db = volume_db;
+}
+
+void NullAudioBackend::set_pan(VoiceId voice, double pan) {
+    if (PlaybackRecord* r = _record_of(voice)) r->last_pan = pan;
 }
 
 void NullAudioBackend::set_bus(VoiceId, int, const std::string&) {}

@@ -19,6 +19,8 @@ struct PlaybackRecord {
     std::string bus;  // at the start
     double volume_db = 0;     // at the start
     double last_volume_db = 0; // the latest value set while it played
+    double pan = 0;            // at the start
+    double last_pan = 0;       // the latest value set while it played
     double from_position = 0;
     bool loop = false;
     bool missing = false; // no file: it was silent
@@ -37,6 +39,7 @@ public:
     void stop(VoiceId voice) override;
     void set_paused(VoiceId voice, bool paused) override;
     void set_volume_db(VoiceId voice, double volume_db) override;
+    void set_pan(VoiceId voice, double pan) override;
     void set_bus(VoiceId voice, int bus, const std::string& bus_name) override;
     bool is_active(VoiceId voice) const override;
     double get_position(VoiceId voice) const override;

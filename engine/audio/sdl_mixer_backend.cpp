@@ -44,6 +44,7 @@ struct Voice {
     std::string path;
     int bus = 0;
     double volume_db = 0;
+    double pan = 0;
     CachedSound* sound = nullptr;
     Mix_Chunk* tail = nullptr; // a view into the sound from the starting position
     bool loop_after_tail = false;
@@ -64,6 +65,7 @@ public:
     void stop(VoiceId voice) override;
     void set_paused(VoiceId voice, bool paused) override;
     void set_volume_db(VoiceId voice, double volume_db) override;
+    void set_pan(VoiceId voice, double pan) override;
     void set_bus(VoiceId voice, int bus, const std::string& bus_name) override;
     bool is_active(VoiceId voice) const override { return _voices.count(voice) != 0; }
     double get_position(VoiceId voice) const override;
@@ -250,7 +252,7 @@ bool SdlMixerBackend::_play_on(int channel, Voice& v, double from_position) {
     }
     v.loop_after_tail = v.timeline.loop && start > 0;
     MixerChannel& ch = *_channels[size_t(channel)];
-    v.generation = ch.begin_sound(v.bus, voice_gain(v.volume_db));
+    v.generation = ch.begin_sound(v.bus, voice_gain(v.volume_db), float(v.pan));
     // Registered before the start, so not one buffer of the sound goes out without its bus.
     Mix_RegisterEffect(channel, on_channel_effect, nullptr, &ch);
     if (Mix_PlayChannel(channel, play, v.timeline.loop && start == 0 ? -1 : 0) < 0) {
@@ -272,6 +274,7 @@ VoiceId SdlMixerBackend::start(const VoiceStart& start) {
     v.path = s ? s->get_stream_path() : std::string();
     v.bus = start.bus;
     v.volume_db = start.volume_db;
+    v.pan = start.pan;
     v.timeline.position = start.from_position;
     v.timeline.loop = s && s->has_loop();
     v.timeline.length = s ? s->get_length() : -1;
@@ -329,6 +332,13 @@ void SdlMixerBackend::set_volume_db(VoiceId voice, double volume_db) {
     it->second.volume_db = volume_db;
     if (it->second.channel >= 0)
         _channels[size_t(it->second.channel)]->set_voice_gain(voice_gain(volume_db));
+}
+
+void SdlMixerBackend::set_pan(VoiceId voice, double pan) {
+    auto it = _voices.find(voice);
+    if (it == _voices.end()) return;
+    it->second.pan = pan;
+    if (it->second.channel >= 0) _channels[size_t(it->second.channel)]->set_pan(float(pan));
 }
 
 void SdlMixerBackend::set_bus(VoiceId voice, int bus, const std::string&) {

@@ -133,6 +133,7 @@ constexpr ValueType value_type_of() {
     else if constexpr (std::is_floating_point_v<U>) return ValueType::REAL;
     else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, StringName>) return ValueType::STRING;
     else if constexpr (std::is_same_v<U, Vector2>) return ValueType::VECTOR2;
+    else if constexpr (std::is_same_v<U, Vector3>) return ValueType::VECTOR3;
     else if constexpr (std::is_same_v<U, Rect2>) return ValueType::RECT2;
     else if constexpr (std::is_same_v<U, Color>) return ValueType::COLOR;
     else if constexpr (std::is_same_v<U, NodePath>) return ValueType::NODE_PATH;

@@ -297,6 +297,13 @@ Value get_field(const Value& v, const StringName& field) {
         if (field == "y") return p.y;
         break;
     }
+    case ValueType::VECTOR3: {
+        Vector3 p = v.to_vector3();
+        if (field == "x") return p.x;
+        if (field == "y") return p.y;
+        if (field == "z") return p.z;
+        break;
+    }
     case ValueType::COLOR: {
         Color c = v.to_color();
         if (field == "r") return c.r;
@@ -328,6 +335,15 @@ bool set_field(Value& v, const StringName& field, const Value& x) {
         Vector2 p = v.to_vector2();
         if (field == "x") p.x = x.to_real();
         else if (field == "y") p.y = x.to_real();
+        else return false;
+        v = p;
+        return true;
+    }
+    case ValueType::VECTOR3: {
+        Vector3 p = v.to_vector3();
+        if (field == "x") p.x = x.to_real();
+        else if (field == "y") p.y = x.to_real();
+        else if (field == "z") p.z = x.to_real();
         else return false;
         v = p;
         return true;

@@ -50,6 +50,7 @@ const char* value_type_name(ValueType t) {
     case ValueType::ARRAY: return "Array";
     case ValueType::DICTIONARY: return "Dictionary";
     case ValueType::OBJECT: return "Object";
+    case ValueType::VECTOR3: return "Vector3";
     }
     return "?";
 }
@@ -348,6 +349,7 @@ bool Value::to_bool() const {
     case ValueType::ARRAY: return !std::get<Array>(_v).empty();
     case ValueType::DICTIONARY: return !std::get<Dictionary>(_v).empty();
     case ValueType::OBJECT: return to_object() != nullptr;
+    case ValueType::VECTOR3: return std::get<Vector3>(_v) != Vector3();
     }
     return false;
 }
@@ -423,6 +425,11 @@ static void write_value(std::ostream& out, const Value& v, WalkPath& path) {
         out << '(' << format_real(p.x) << ", " << format_real(p.y) << ')';
         break;
     }
+    case ValueType::VECTOR3: {
+        Vector3 p = std::get<Vector3>(s);
+        out << '(' << format_real(p.x) << ", " << format_real(p.y) << ", " << format_real(p.z) << ')';
+        break;
+    }
     case ValueType::RECT2: {
         Rect2 r = std::get<Rect2>(s);
         out << '(' << format_real(r.position.x) << ", " << format_real(r.position.y) << ", "
@@ -456,6 +463,11 @@ std::string Value::to_string() const {
 
 Vector2 Value::to_vector2() const {
     if (auto p = std::get_if<Vector2>(&_v)) return *p;
+    return {};
+}
+
+Vector3 Value::to_vector3() const {
+    if (auto p = std::get_if<Vector3>(&_v)) return *p;
     return {};
 }
 
@@ -548,6 +560,11 @@ bool Value::operator<(const Value& o) const {
         Vector2 a = std::get<Vector2>(_v), b = std::get<Vector2>(o._v);
         return a.x != b.x ? a.x < b.x : a.y < b.y;
     }
+    case ValueType::VECTOR3: {
+        Vector3 a = std::get<Vector3>(_v), b = std::get<Vector3>(o._v);
+        if (a.x != b.x) return a.x < b.x;
+        return a.y != b.y ? a.y < b.y : a.z < b.z;
+    }
     case ValueType::OBJECT: return std::get<ObjectHandle>(_v).id() < std::get<ObjectHandle>(o._v).id();
     default: return false;
     }
@@ -578,6 +595,12 @@ static size_t hash_value(const Value& v, int depth) {
     case ValueType::VECTOR2: {
         Vector2 p = std::get<Vector2>(s);
         return hash_combine(hash_combine(h, std::hash<double>()(p.x)), std::hash<double>()(p.y));
+    }
+    case ValueType::VECTOR3: {
+        Vector3 p = std::get<Vector3>(s);
+        h = hash_combine(h, std::hash<double>()(p.x));
+        h = hash_combine(h, std::hash<double>()(p.y));
+        return hash_combine(h, std::hash<double>()(p.z));
     }
     case ValueType::RECT2: {
         Rect2 r = std::get<Rect2>(s);

@@ -19,6 +19,7 @@
 #include "engine/core/rect2.hpp"
 #include "engine/core/string_name.hpp"
 #include "engine/core/vector2.hpp"
+#include "engine/core/vector3.hpp"
 
 namespace eng {
 
@@ -49,7 +50,8 @@ private:
     bool _strong = false;
 };
 
-enum class ValueType { NIL, BOOL, INT, REAL, STRING, VECTOR2, RECT2, COLOR, NODE_PATH, ARRAY, DICTIONARY, OBJECT };
+// VECTOR3 came last, so the numbers of the others (and the order of mixed lists) stay.
+enum class ValueType { NIL, BOOL, INT, REAL, STRING, VECTOR2, RECT2, COLOR, NODE_PATH, ARRAY, DICTIONARY, OBJECT, VECTOR3 };
 const char* value_type_name(ValueType t);
 // Shortest readable text of a real: 1.0 prints as "1", 0.1 as "0.1".
 std::string format_real(double d);
@@ -159,6 +161,7 @@ public:
     Value(std::string_view s) : _v(std::string(s)) {}
     Value(const StringName& s) : _v(s.str()) {}
     Value(Vector2 v) : _v(v) {}
+    Value(Vector3 v) : _v(v) {}
     Value(Rect2 r) : _v(r) {}
     Value(Color c) : _v(c) {}
     Value(NodePath p) : _v(std::move(p)) {}
@@ -179,6 +182,7 @@ public:
     double to_real() const;
     std::string to_string() const;
     Vector2 to_vector2() const;
+    Vector3 to_vector3() const;
     Rect2 to_rect2() const;
     Color to_color() const;
     NodePath to_node_path() const;
@@ -211,7 +215,7 @@ public:
 private:
     friend struct ValueAccess;
     using Storage = std::variant<std::monostate, bool, int64_t, double, std::string, Vector2, Rect2, Color, NodePath,
-                                 Array, Dictionary, ObjectHandle>;
+                                 Array, Dictionary, ObjectHandle, Vector3>;
     Storage _v;
 };
 

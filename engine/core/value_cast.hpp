@@ -56,6 +56,11 @@ struct ValueCast<Vector2> {
     static Value to(Vector2 x) { return Value(x); }
 };
 template <>
+struct ValueCast<Vector3> {
+    static Vector3 from(const Value& v) { return v.to_vector3(); }
+    static Value to(Vector3 x) { return Value(x); }
+};
+template <>
 struct ValueCast<Rect2> {
     static Rect2 from(const Value& v) { return v.to_rect2(); }
     static Value to(Rect2 x) { return Value(x); }

@@ -40,8 +40,13 @@ struct Vector2 {
     // Exact; use is_equal_approx for anything that went through arithmetic.
     constexpr bool operator==(const Vector2&) const = default;
 
-    // hypot keeps tiny and huge vectors from under/overflowing on the way to the length.
-    double length() const { return std::hypot(x, y); }
+    // hypot keeps tiny and huge vectors from under/overflowing on the way to the length. Along an
+    // axis it is the other coordinate's size exactly, so those (most bases) skip its cost.
+    double length() const {
+        if (y == 0.0) return std::abs(x);
+        if (x == 0.0) return std::abs(y);
+        return std::hypot(x, y);
+    }
     constexpr double length_squared() const { return x * x + y * y; }
     Vector2 normalized() const {
         double l = length();

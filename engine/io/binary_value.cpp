@@ -175,6 +175,8 @@ public:
             return Error::OK;
         }
         case ValueType::NODE_PATH: return fail(Error::ERR_INVALID_DATA, "node paths are not stored");
+        // Nothing the game saves is placed in 3D.
+        case ValueType::VECTOR3: return fail(Error::ERR_INVALID_DATA, "3D vectors are not stored");
         case ValueType::OBJECT: return fail(Error::ERR_INVALID_DATA, "objects are not stored");
         }
         return fail(Error::ERR_BUG, "unknown value type");

@@ -91,6 +91,7 @@ struct TagType {
 };
 constexpr TagType VALUE_TAGS[] = {
     {"$Vector2", ValueType::VECTOR2},
+    {"$Vector3", ValueType::VECTOR3},
     {"$Rect2", ValueType::RECT2},
     {"$Color", ValueType::COLOR},
     {"$NodePath", ValueType::NODE_PATH},
@@ -123,7 +124,7 @@ public:
                     return fail(where, txt("expected ", expected(type), ", got ", *tag));
                 return shape(*body, t.type, where, out);
             }
-            return fail(where, txt("unknown tag \"", *tag, "\" (known: $res, $load, $Vector2, $Rect2, $Color, $NodePath)"));
+            return fail(where, txt("unknown tag \"", *tag, "\" (known: $res, $load, $Vector2, $Vector3, $Rect2, $Color, $NodePath)"));
         }
         return shape(in, type, where, out);
     }
@@ -135,6 +136,7 @@ public:
         case ValueType::REAL: return "a number";
         case ValueType::STRING: return "a text";
         case ValueType::VECTOR2: return "[x, y]";
+        case ValueType::VECTOR3: return "[x, y, z]";
         case ValueType::RECT2: return "[x, y, w, h]";
         case ValueType::COLOR: return "\"#rrggbb\", \"#aarrggbb\" or [r, g, b(, a)]";
         case ValueType::NODE_PATH: return "a node path text";
@@ -184,6 +186,10 @@ public:
         case ValueType::VECTOR2:
             if (!numbers(in, 2, 2, n)) return wrong(in, type, where);
             out = Value(Vector2(n[0], n[1]));
+            return true;
+        case ValueType::VECTOR3:
+            if (!numbers(in, 3, 3, n)) return wrong(in, type, where);
+            out = Value(Vector3(n[0], n[1], n[2]));
             return true;
         case ValueType::RECT2:
             if (!numbers(in, 4, 4, n)) return wrong(in, type, where);

@@ -31,6 +31,11 @@ void Area2D::set_monitoring(bool monitoring) {
     if (get_space()) get_space()->area_monitoring_changed(this, monitoring);
 }
 
+void Area2D::set_monitorable(bool monitorable) {
+    _monitorable = monitorable;
+    if (get_space()) get_space()->object_filter_changed(this);
+}
+
 namespace {
 Array to_array(const std::vector<Object*>& objects) {
     Array out;

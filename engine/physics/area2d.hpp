@@ -26,7 +26,7 @@ public:
     void set_monitoring(bool monitoring);
     // Whether other areas can see this one.
     bool is_monitorable() const { return _monitorable; }
-    void set_monitorable(bool monitorable) { _monitorable = monitorable; }
+    void set_monitorable(bool monitorable);
 
     // As of the last physics step, in the order the objects joined the world.
     Array get_overlapping_bodies() const;

@@ -47,6 +47,67 @@ void HashGrid2D::remove(uint32_t handle) {
     _entries[handle] = Entry();
 }
 
+void HashGrid2D::Cell::add(uint32_t handle) {
+    if (near_count < NEAR) near[near_count++] = handle;
+    else more.push_back(handle);
+}
+
+void HashGrid2D::Cell::remove(uint32_t handle) {
+    for (uint8_t i = 0; i < near_count; ++i) {
+        if (near[i] != handle) continue;
+        if (!more.empty()) {
+            near[i] = more.back();
+            more.pop_back();
+        } else {
+            near[i] = near[--near_count];
+        }
+        return;
+    }
+    auto pos = std::find(more.begin(), more.end(), handle);
+    if (pos == more.end()) return;
+    *pos = more.back();
+    more.pop_back();
+}
+
+HashGrid2D::Cell* HashGrid2D::_find(uint64_t key) {
+    if (_table.empty()) return nullptr;
+    size_t mask = _table.size() - 1;
+    for (size_t i = _hash(key) & mask;; i = (i + 1) & mask) {
+        Cell& c = _table[i];
+        if (!c.used) return nullptr;
+        if (c.key == key) return &c;
+    }
+}
+
+HashGrid2D::Cell& HashGrid2D::_cell(uint64_t key) {
+    if ((_cells_used + 1) * 2 > _table.size()) _rehash(std::max<size_t>(64, _table.size() * 2), false);
+    size_t mask = _table.size() - 1;
+    for (size_t i = _hash(key) & mask;; i = (i + 1) & mask) {
+        Cell& c = _table[i];
+        if (c.used && c.key == key) return c;
+        if (c.used) continue;
+        c.used = true;
+        c.key = key;
+        ++_cells_used;
+        return c;
+    }
+}
+
+void HashGrid2D::_rehash(size_t capacity, bool drop_empty) {
+    std::vector<Cell> old;
+    std::swap(old, _table);
+    _table.resize(capacity);
+    _cells_used = 0;
+    size_t mask = capacity - 1;
+    for (Cell& c : old) {
+        if (!c.used || (drop_empty && c.size() == 0)) continue;
+        size_t i = _hash(c.key) & mask;
+        while (_table[i].used) i = (i + 1) & mask;
+        _table[i] = std::move(c);
+        ++_cells_used;
+    }
+}
+
 void HashGrid2D::_place(uint32_t handle) {
     Entry& e = _entries[handle];
     e.large = e.range.count() > MAX_CELLS_PER_ENTRY;
@@ -55,7 +116,7 @@ void HashGrid2D::_place(uint32_t handle) {
         return;
     }
     for (int64_t x = e.range.x0; x <= e.range.x1; ++x)
-        for (int64_t y = e.range.y0; y <= e.range.y1; ++y) _cells[_key(x, y)].push_back(handle);
+        for (int64_t y = e.range.y0; y <= e.range.y1; ++y) _cell(_key(x, y)).add(handle);
 }
 
 void HashGrid2D::_unplace(uint32_t handle) {
@@ -66,21 +127,19 @@ void HashGrid2D::_unplace(uint32_t handle) {
         std::erase(_large, handle);
         return;
     }
-    for (int64_t x = e.range.x0; x <= e.range.x1; ++x) {
-        for (int64_t y = e.range.y0; y <= e.range.y1; ++y) {
-            auto it = _cells.find(_key(x, y));
-            if (it == _cells.end()) continue;
-            auto& v = it->second;
-            auto pos = std::find(v.begin(), v.end(), handle);
-            if (pos != v.end()) {
-                *pos = v.back();
-                v.pop_back();
-            }
-        }
+    for (int64_t x = e.range.x0; x <= e.range.x1; ++x)
+        for (int64_t y = e.range.y0; y <= e.range.y1; ++y)
+            if (Cell* c = _find(_key(x, y))) c->remove(handle);
+    // Empty cells stay for the next mover through them; a long trip across a huge world is swept
+    // up now and then, once the table has grown well past what was left at the last sweep.
+    if (_cells_used > MAX_IDLE_CELLS && _cells_used > 2 * _cells_after_sweep) {
+        size_t live = 0;
+        for (const Cell& c : _table) live += c.used && c.size() > 0;
+        size_t capacity = 64;
+        while (capacity < live * 2 + 2) capacity *= 2;
+        _rehash(capacity, true);
+        _cells_after_sweep = _cells_used;
     }
-    // Empty cells stay for the next mover through them; a long trip across a huge world is
-    // swept up now and then.
-    if (_cells.size() > MAX_IDLE_CELLS) std::erase_if(_cells, [](const auto& kv) { return kv.second.empty(); });
 }
 
 } // namespace eng

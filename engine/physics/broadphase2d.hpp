@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/rect2.hpp"
@@ -26,7 +25,7 @@ public:
     template <class F>
     void query(const Rect2& box, F&& fn);
 
-    size_t cell_count() const { return _cells.size(); }
+    size_t cell_count() const { return _cells_used; }
     size_t large_count() const { return _large.size(); }
 
     static constexpr int64_t MAX_CELLS_PER_ENTRY = 64;
@@ -47,23 +46,50 @@ private:
         bool large = false;
         bool placed = false; // false for boxes that are not finite
     };
-    struct KeyHash {
-        size_t operator()(uint64_t k) const {
-            k ^= k >> 33;
-            k *= 0xff51afd7ed558ccdULL;
-            k ^= k >> 33;
-            return size_t(k);
+    // One cell of the table: its first few handles are kept in place, so a query reads one line
+    // of memory per cell; a crowded cell spills over into `more`.
+    struct alignas(64) Cell {
+        static constexpr size_t NEAR = 6;
+        uint64_t key = 0;
+        bool used = false;
+        uint8_t near_count = 0;
+        uint32_t near[NEAR] = {};
+        std::vector<uint32_t> more;
+
+        size_t size() const { return near_count + more.size(); }
+        void add(uint32_t handle);
+        void remove(uint32_t handle);
+        template <class F>
+        void each(F&& fn) const {
+            for (uint8_t i = 0; i < near_count; ++i) fn(near[i]);
+            for (uint32_t h : more) fn(h);
         }
     };
 
     Range _range_of(const Rect2& box) const;
     static uint64_t _key(int64_t x, int64_t y) { return (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(y)); }
+    static size_t _hash(uint64_t k) {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdULL;
+        k ^= k >> 33;
+        return size_t(k);
+    }
+    // The cell with that key, or null.
+    Cell* _find(uint64_t key);
+    // The cell with that key, made if new.
+    Cell& _cell(uint64_t key);
+    // Builds the table again at `capacity` slots, leaving out empty cells when `drop_empty`.
+    void _rehash(size_t capacity, bool drop_empty);
     void _unplace(uint32_t handle);
     void _place(uint32_t handle);
 
     double _inv_cell;
     std::vector<Entry> _entries;
-    std::unordered_map<uint64_t, std::vector<uint32_t>, KeyHash> _cells;
+    // Open addressing, a power of two in size, at most half full. Cells are never taken out one
+    // by one (empty ones stay for the next mover), only swept all at once.
+    std::vector<Cell> _table;
+    size_t _cells_used = 0;
+    size_t _cells_after_sweep = 0;
     std::vector<uint32_t> _large;
     uint32_t _stamp = 0;
 };
@@ -88,13 +114,9 @@ void HashGrid2D::query(const Rect2& box, F&& fn) {
         return;
     }
     for (uint32_t h : _large) visit(h);
-    for (int64_t x = r.x0; x <= r.x1; ++x) {
-        for (int64_t y = r.y0; y <= r.y1; ++y) {
-            auto it = _cells.find(_key(x, y));
-            if (it == _cells.end()) continue;
-            for (uint32_t h : it->second) visit(h);
-        }
-    }
+    for (int64_t x = r.x0; x <= r.x1; ++x)
+        for (int64_t y = r.y0; y <= r.y1; ++y)
+            if (Cell* cell = _find(_key(x, y))) cell->each(visit);
 }
 
 } // namespace eng

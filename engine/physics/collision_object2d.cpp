@@ -36,14 +36,24 @@ CollisionObject2D::~CollisionObject2D() {
     if (_space) _space->remove_object(this, false);
 }
 
+void CollisionObject2D::set_collision_layer(uint32_t layer) {
+    _layer = layer;
+    if (_space) _space->object_filter_changed(this);
+}
+
 void CollisionObject2D::set_collision_layer_bit(int bit, bool value) {
-    if (bit_ok(bit, this, "collision layer")) _layer = with_bit(_layer, bit, value);
+    if (bit_ok(bit, this, "collision layer")) set_collision_layer(with_bit(_layer, bit, value));
 }
 bool CollisionObject2D::get_collision_layer_bit(int bit) const {
     return bit_ok(bit, this, "collision layer") && (_layer >> bit) & 1u;
 }
+void CollisionObject2D::set_collision_mask(uint32_t mask) {
+    _mask = mask;
+    if (_space) _space->object_filter_changed(this);
+}
+
 void CollisionObject2D::set_collision_mask_bit(int bit, bool value) {
-    if (bit_ok(bit, this, "collision mask")) _mask = with_bit(_mask, bit, value);
+    if (bit_ok(bit, this, "collision mask")) set_collision_mask(with_bit(_mask, bit, value));
 }
 bool CollisionObject2D::get_collision_mask_bit(int bit) const {
     return bit_ok(bit, this, "collision mask") && (_mask >> bit) & 1u;
@@ -68,6 +78,14 @@ void CollisionObject2D::_set_collision_kind(CollisionKind kind) {
 
 void CollisionObject2D::_shapes_changed() {
     if (_space) _space->update_object(this);
+}
+
+void CollisionObject2D::_shape_settings_changed() {
+    if (_space) _space->shape_changed(this);
+}
+
+void CollisionObject2D::_watched_transform_changed(bool above) {
+    if (_space) _space->object_changed(this, above);
 }
 
 void CollisionObject2D::_notification(int what) {

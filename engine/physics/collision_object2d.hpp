@@ -28,9 +28,9 @@ public:
     CollisionKind get_collision_kind() const { return _kind; }
 
     uint32_t get_collision_layer() const { return _layer; }
-    void set_collision_layer(uint32_t layer) { _layer = layer; }
+    void set_collision_layer(uint32_t layer);
     uint32_t get_collision_mask() const { return _mask; }
-    void set_collision_mask(uint32_t mask) { _mask = mask; }
+    void set_collision_mask(uint32_t mask);
     // Bits 0 to 31; others are logged and ignored.
     void set_collision_layer_bit(int bit, bool value);
     bool get_collision_layer_bit(int bit) const;
@@ -46,9 +46,12 @@ public:
     void _notification(int what) override;
     // Shape children call this when they come, go or change what they hold.
     void _shapes_changed();
+    // And this when they move or change a setting: read again at the next step.
+    void _shape_settings_changed();
 
 protected:
     explicit CollisionObject2D(CollisionKind kind);
+    void _watched_transform_changed(bool above) override;
     // For bodies whose kind changes at run time (a rigid body put in a static mode).
     void _set_collision_kind(CollisionKind kind);
 

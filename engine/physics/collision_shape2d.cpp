@@ -12,6 +12,11 @@ namespace {
 void tell_parent(Node* self) {
     if (auto* o = dynamic_cast<CollisionObject2D*>(self->get_parent())) o->_shapes_changed();
 }
+
+// The parent reads its shapes' places and settings again at the next step.
+void tell_parent_settings(Node* self) {
+    if (auto* o = dynamic_cast<CollisionObject2D*>(self->get_parent())) o->_shape_settings_changed();
+}
 } // namespace
 
 // ---------------------------------------------------------------- CollisionShape2D
@@ -30,6 +35,23 @@ void CollisionShape2D::set_shape(const Ref<Shape2D>& shape) {
     _shape = shape;
     if (is_inside_tree()) tell_parent(this);
 }
+
+void CollisionShape2D::set_disabled(bool disabled) {
+    _disabled = disabled;
+    tell_parent_settings(this);
+}
+
+void CollisionShape2D::set_one_way_collision(bool enabled) {
+    _one_way = enabled;
+    tell_parent_settings(this);
+}
+
+void CollisionShape2D::set_one_way_collision_margin(double margin) {
+    _one_way_margin = margin < 0.0 ? 0.0 : margin;
+    tell_parent_settings(this);
+}
+
+void CollisionShape2D::_watched_transform_changed(bool) { tell_parent_settings(this); }
 
 CollisionObject2D* CollisionShape2D::get_collision_parent() const {
     return dynamic_cast<CollisionObject2D*>(get_parent());
@@ -102,6 +124,23 @@ void CollisionPolygon2D::_rebuild() {
     }
     if (is_inside_tree()) tell_parent(this);
 }
+
+void CollisionPolygon2D::set_disabled(bool disabled) {
+    _disabled = disabled;
+    tell_parent_settings(this);
+}
+
+void CollisionPolygon2D::set_one_way_collision(bool enabled) {
+    _one_way = enabled;
+    tell_parent_settings(this);
+}
+
+void CollisionPolygon2D::set_one_way_collision_margin(double margin) {
+    _one_way_margin = margin < 0.0 ? 0.0 : margin;
+    tell_parent_settings(this);
+}
+
+void CollisionPolygon2D::_watched_transform_changed(bool) { tell_parent_settings(this); }
 
 CollisionObject2D* CollisionPolygon2D::get_collision_parent() const {
     return dynamic_cast<CollisionObject2D*>(get_parent());

@@ -25,16 +25,19 @@ public:
     const Ref<Shape2D>& get_shape() const { return _shape; }
     void set_shape(const Ref<Shape2D>& shape);
     bool is_disabled() const { return _disabled; }
-    void set_disabled(bool disabled) { _disabled = disabled; }
+    void set_disabled(bool disabled);
     bool is_one_way_collision_enabled() const { return _one_way; }
-    void set_one_way_collision(bool enabled) { _one_way = enabled; }
+    void set_one_way_collision(bool enabled);
     double get_one_way_collision_margin() const { return _one_way_margin; }
-    void set_one_way_collision_margin(double margin) { _one_way_margin = margin < 0.0 ? 0.0 : margin; }
+    void set_one_way_collision_margin(double margin);
 
     // The parent when it is a collision object.
     CollisionObject2D* get_collision_parent() const;
 
     void _notification(int what) override;
+
+protected:
+    void _watched_transform_changed(bool above) override;
 
 private:
     Ref<Shape2D> _shape;
@@ -60,17 +63,20 @@ public:
     BuildMode get_build_mode() const { return _build_mode; }
     void set_build_mode(BuildMode mode);
     bool is_disabled() const { return _disabled; }
-    void set_disabled(bool disabled) { _disabled = disabled; }
+    void set_disabled(bool disabled);
     bool is_one_way_collision_enabled() const { return _one_way; }
-    void set_one_way_collision(bool enabled) { _one_way = enabled; }
+    void set_one_way_collision(bool enabled);
     double get_one_way_collision_margin() const { return _one_way_margin; }
-    void set_one_way_collision_margin(double margin) { _one_way_margin = margin < 0.0 ? 0.0 : margin; }
+    void set_one_way_collision_margin(double margin);
 
     // The convex parts the outline was split into, in this node's space.
     const std::vector<Ref<Shape2D>>& get_parts() const { return _parts; }
 
     CollisionObject2D* get_collision_parent() const;
     void _notification(int what) override;
+
+protected:
+    void _watched_transform_changed(bool above) override;
 
 private:
     void _rebuild();

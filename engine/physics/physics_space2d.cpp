@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 
 #include "engine/core/log.hpp"
@@ -73,14 +74,23 @@ struct CachedShape {
     Vector2 up;
 };
 
+struct CachedChunk {
+    std::vector<CachedShape> shapes;
+    uint64_t used = 0; // the step that last read it
+};
+
 struct SourceCache {
     uint64_t version = 0;
     bool valid = false;
-    std::unordered_map<uint64_t, std::vector<CachedShape>> chunks;
+    std::unordered_map<uint64_t, CachedChunk> chunks;
+    std::deque<uint64_t> queue; // every chunk's key, oldest first, for letting go of them
 };
 
 constexpr double CHUNK_SIZE = 64.0;          // px
 constexpr int64_t MAX_CHUNKS_PER_QUERY = 16; // bigger queries ask the source directly
+// Past this, each new chunk lets go of the oldest one, unless that one was read this step or
+// the last: then it goes to the back of the queue instead. A world busier than this keeps what
+// it keeps reading.
 constexpr size_t MAX_CACHED_CHUNKS = 4096;
 
 int64_t chunk_of(double v) {
@@ -90,10 +100,41 @@ int64_t chunk_of(double v) {
 }
 uint64_t chunk_key(int64_t x, int64_t y) { return (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(y)); }
 
+// A source's shapes in one chunk of the world, built on first use.
+const CachedChunk& cached_chunk(SourceCache& cache, const CollisionSource& source, int64_t cx, int64_t cy,
+                                uint64_t step) {
+    auto [it, fresh] = cache.chunks.try_emplace(chunk_key(cx, cy));
+    CachedChunk& chunk = it->second;
+    chunk.used = step;
+    if (!fresh) return chunk;
+    Rect2 area(double(cx) * CHUNK_SIZE, double(cy) * CHUNK_SIZE, CHUNK_SIZE, CHUNK_SIZE);
+    source.collect_shapes(area, [&](const SourceShape& ss) {
+        if (!ss.shape) return;
+        CachedShape cs;
+        cs.world.build(ss.shape->get_core(), ss.transform);
+        if (cs.world.empty() || !cs.world.bounds.intersects(area, true)) return;
+        cs.shape_index = ss.shape_index;
+        cs.one_way = ss.one_way;
+        cs.one_way_margin = ss.one_way_margin;
+        cs.up = (-ss.transform.y).normalized();
+        chunk.shapes.push_back(std::move(cs));
+    });
+    cache.queue.push_back(it->first);
+    if (cache.chunks.size() > MAX_CACHED_CHUNKS) {
+        uint64_t key = cache.queue.front();
+        cache.queue.pop_front();
+        auto oldest = cache.chunks.find(key);
+        if (oldest->second.used + 1 < step) cache.chunks.erase(oldest);
+        else cache.queue.push_back(key);
+    }
+    return chunk;
+}
+
 } // namespace
 
 struct PhysicsSpace2D::Slot {
     ObjectID node_id;
+    bool watched = false; // counted at its node, which then tells us when it moves
     LocalCache local_cache;
     bool polygon = false;
     int part = 0;
@@ -103,10 +144,12 @@ struct PhysicsSpace2D::Slot {
     Transform2D world_xform;
     bool have_world = false;
     collision::WorldShape world;
-    bool disabled = true; // disabled, no shape, or an empty one
+    bool off = true;      // disabled, no shape or an empty one, as last read
+    bool disabled = true; // off, or nothing left of it in the world
     bool one_way = false;
     double one_way_margin = 1.0;
     Vector2 one_way_up{0, -1};
+    bool have_up = false; // one_way_up is up to date (only one-way slots need it)
 };
 
 struct PhysicsSpace2D::Overlap {
@@ -115,6 +158,7 @@ struct PhysicsSpace2D::Overlap {
     int local_shape = 0;
     ObjectID other_id;
     bool other_is_area = false;
+    uint32_t other_handle = 0;
 
     bool same_key(const Overlap& o) const {
         return other_serial == o.other_serial && other_shape == o.other_shape && local_shape == o.local_shape;
@@ -146,16 +190,35 @@ struct PhysicsSpace2D::Collider {
     Rect2 placed_bounds; // what the grid holds
     bool has_shapes = false;
     bool shapes_dirty = true;
+    bool shapes_unread = true; // a shape child moved or changed since they were last read
+    uint64_t shapes_seen = 0;  // the newest shape version when they were
+    bool chain_stale = false;  // what it builds its transform on changed: count it again
+    bool always_read = false; // it builds on an item that moves without telling (a Control)
+    // The items it is counted at: itself (watched for its own moves), then those it builds on
+    // (watched for what is below them).
+    std::vector<ObjectID> watched;
     bool monitoring = false;
     std::vector<Overlap> overlaps;
+    // The areas whose overlaps hold it, in no order, so leaving touches only those.
+    std::vector<uint32_t> held_by;
     LocalCache local;
     SourceCache cache; // sources only
+};
 
-    uint32_t layer() const { return object ? object->get_collision_layer() : source->get_collision_layer(); }
+// What a query filters on, one small record per handle beside the colliders, so passing over an
+// object does not visit it or its node.
+struct PhysicsSpace2D::Broad {
+    ObjectID id;
+    uint32_t layer = 0;
+    uint32_t mask = 0;
+    CollisionKind kind = CollisionKind::STATIC;
+    bool monitorable = false; // areas: other areas see it
+    bool unread = false;      // moved or changed since it was last read
 };
 
 struct PhysicsSpace2D::Candidate {
     const Collider* collider = nullptr;
+    uint64_t serial = 0; // the collider's, at hand for sorting
     int64_t shape = 0;
     const collision::WorldShape* world = nullptr;
     ObjectID shape_node;
@@ -207,8 +270,11 @@ PhysicsSpace2D::PhysicsSpace2D(SceneTree* tree) : _tree(tree->get_instance_id())
 PhysicsSpace2D::~PhysicsSpace2D() {
     if (auto* tree = live<SceneTree>(_tree))
         for (int h : _hooks) tree->remove_hook(h);
-    for (auto& c : _colliders)
-        if (c && c->object) c->object->_space = nullptr;
+    for (auto& c : _colliders) {
+        if (!c || !c->object) continue;
+        _unwatch(*c);
+        c->object->_space = nullptr;
+    }
 }
 
 uint32_t PhysicsSpace2D::_new_handle() {
@@ -218,10 +284,11 @@ uint32_t PhysicsSpace2D::_new_handle() {
         return h;
     }
     _colliders.emplace_back();
+    _broad.emplace_back();
     return uint32_t(_colliders.size() - 1);
 }
 
-size_t PhysicsSpace2D::get_object_count() const { return _order.size(); }
+size_t PhysicsSpace2D::get_object_count() const { return _order.size() - _dead.size(); }
 
 PhysicsSpace2D::Collider* PhysicsSpace2D::_collider_of(const CollisionObject2D* o) const {
     if (!o || o->_space != this || o->_handle >= _colliders.size()) return nullptr;
@@ -229,11 +296,10 @@ PhysicsSpace2D::Collider* PhysicsSpace2D::_collider_of(const CollisionObject2D* 
 }
 
 PhysicsSpace2D::Collider* PhysicsSpace2D::_collider_by_id(ObjectID id) const {
-    Object* obj = ObjectDB::get(id);
-    if (auto* co = dynamic_cast<CollisionObject2D*>(obj)) return _collider_of(co);
+    // The few sources first: a tile map floor is the common answer, and a cast that fails is slow.
     for (uint32_t h : _sources)
         if (_colliders[h]->id == id) return _colliders[h].get();
-    return nullptr;
+    return _collider_of(dynamic_cast<CollisionObject2D*>(ObjectDB::get(id)));
 }
 
 // ---------------------------------------------------------------- registration
@@ -254,11 +320,14 @@ void PhysicsSpace2D::add_object(CollisionObject2D* o) {
     if (auto* area = dynamic_cast<Area2D*>(o)) c->monitoring = area->is_monitoring();
     o->_space = this;
     o->_handle = h;
+    _broad[h] = {c->id, o->get_collision_layer(), o->get_collision_mask(), c->kind, false, false};
+    if (auto* area = dynamic_cast<Area2D*>(o)) _broad[h].monitorable = area->is_monitorable();
     Collider& ref = *c;
     _colliders[h] = std::move(c);
     _order.push_back(h);
     if (ref.kind == CollisionKind::AREA) _areas.push_back(h);
     ref.xform = ref.last_step = o->get_global_transform();
+    _watch_chain(ref);
     _sync(ref);
 }
 
@@ -272,12 +341,23 @@ void PhysicsSpace2D::remove_object(CollisionObject2D* o, bool report) {
     std::swap(events, _pending_events);
     uint32_t h = c->handle;
     _grid.remove(h);
-    std::erase(_order, h);
-    std::erase(_areas, h);
+    _unwatch(*c);
     o->_space = nullptr;
+    // Its place in the join order lists is swept at the next step; until then the handle stays
+    // out of use, so those lists never name something else.
     _colliders[h].reset();
-    _free_handles.push_back(h);
+    _broad[h] = Broad();
+    _dead.push_back(h);
     if (report) _emit_events(events);
+}
+
+void PhysicsSpace2D::_sweep_dead() {
+    if (_dead.empty()) return;
+    auto gone = [this](uint32_t h) { return !_colliders[h]; };
+    std::erase_if(_order, gone);
+    std::erase_if(_areas, gone);
+    _free_handles.insert(_free_handles.end(), _dead.begin(), _dead.end());
+    _dead.clear();
 }
 
 void PhysicsSpace2D::add_source(Node* node, CollisionSource* source) {
@@ -308,6 +388,7 @@ void PhysicsSpace2D::remove_source(Node*, CollisionSource* source) {
         std::erase(_order, h);
         std::erase(_sources, h);
         _colliders[h].reset();
+        _broad[h] = Broad();
         _free_handles.push_back(h);
         _emit_events(events);
         return;
@@ -331,16 +412,19 @@ void remove_collision_source(Node* node, CollisionSource* source) {
 }
 
 void PhysicsSpace2D::update_object(CollisionObject2D* o) {
-    // Slots name their nodes by id, so re-reading now is safe even while a shape is leaving.
+    // Slots name their nodes by id, so re-reading now is safe even while a shape is leaving;
+    // a leaving one is still a child now, so the next pass reads it all once more.
     if (Collider* c = _collider_of(o)) {
         c->shapes_dirty = true;
         _sync(*c);
+        c->shapes_unread = true;
+        _mark_dirty(*c);
     }
 }
 
 void PhysicsSpace2D::for_each_object(FunctionRef<void(CollisionObject2D*)> fn) const {
-    for (uint32_t h : _order)
-        if (_colliders[h]->object) fn(_colliders[h]->object);
+    for (size_t i = 0; i < _order.size(); ++i)
+        if (const Collider* c = _colliders[_order[i]].get(); c && c->object) fn(c->object);
 }
 
 void PhysicsSpace2D::for_each_source(FunctionRef<void(Node*, CollisionSource*)> fn) const {
@@ -349,7 +433,18 @@ void PhysicsSpace2D::for_each_source(FunctionRef<void(Node*, CollisionSource*)> 
 }
 
 void PhysicsSpace2D::object_kind_changed(CollisionObject2D* o) {
-    if (Collider* c = _collider_of(o); c && c->kind != CollisionKind::AREA) c->kind = o->get_collision_kind();
+    if (Collider* c = _collider_of(o); c && c->kind != CollisionKind::AREA) {
+        c->kind = o->get_collision_kind();
+        _broad[c->handle].kind = c->kind;
+    }
+}
+
+void PhysicsSpace2D::object_filter_changed(CollisionObject2D* o) {
+    if (!o || o->_space != this) return;
+    Broad& b = _broad[o->_handle];
+    b.layer = o->get_collision_layer();
+    b.mask = o->get_collision_mask();
+    if (auto* area = dynamic_cast<Area2D*>(o)) b.monitorable = area->is_monitorable();
 }
 
 void PhysicsSpace2D::area_monitoring_changed(CollisionObject2D* area, bool monitoring) {
@@ -364,7 +459,9 @@ void PhysicsSpace2D::area_monitoring_changed(CollisionObject2D* area, bool monit
         const Overlap& o = old[i];
         _pending_events.push_back({c->id, o.other_id, o.other_is_area, false, true, o.other_shape, o.local_shape});
         bool last = i + 1 == old.size() || old[i + 1].other_serial != o.other_serial;
-        if (last) _pending_events.push_back({c->id, o.other_id, o.other_is_area, false, false, 0, 0});
+        if (!last) continue;
+        _pending_events.push_back({c->id, o.other_id, o.other_is_area, false, false, 0, 0});
+        _forget_holder(o.other_handle, c->handle);
     }
 }
 
@@ -373,6 +470,7 @@ void PhysicsSpace2D::area_monitoring_changed(CollisionObject2D* area, bool monit
 void PhysicsSpace2D::_on_physics_frame() {
     _in_physics = true;
     _synced = false;
+    ++_step;
 }
 
 void PhysicsSpace2D::_on_idle_frame() {
@@ -382,12 +480,14 @@ void PhysicsSpace2D::_on_idle_frame() {
 
 void PhysicsSpace2D::_physics_step(double delta) {
     // A paused tree holds the world: no rigid steps, no overlap changes, no signals.
+    _sweep_dead();
     auto* tree = live<SceneTree>(_tree);
     if (tree && tree->is_paused()) return;
-    _sync_all();
+    _sync_changed();
     // Velocities come from whole steps, so a rider asking mid-step gets the same answer whether
     // its floor has moved yet this step or not.
     for (uint32_t h : _order) {
+        if (!_colliders[h]) continue;
         Collider& c = *_colliders[h];
         if (c.source) continue;
         bool moving = c.stepped && delta > 0.0;
@@ -400,8 +500,9 @@ void PhysicsSpace2D::_physics_step(double delta) {
         auto fn = _step_callbacks[i].fn; // a callback may remove callbacks
         fn(delta);
     }
-    if (!_step_callbacks.empty()) _sync_all();
-    for (size_t i = 0; i < _areas.size(); ++i) _detect_area(*_colliders[_areas[i]]);
+    if (!_step_callbacks.empty()) _sync_changed();
+    for (size_t i = 0; i < _areas.size(); ++i)
+        if (Collider* a = _colliders[_areas[i]].get()) _detect_area(*a);
 }
 
 void PhysicsSpace2D::_physics_post() {
@@ -424,22 +525,115 @@ void PhysicsSpace2D::remove_step_callback(int id) {
 // ---------------------------------------------------------------- transforms and shapes
 
 void PhysicsSpace2D::_ensure_synced() {
-    if (!_synced) _sync_all();
+    if (!_synced) _sync_changed();
 }
 
 void PhysicsSpace2D::flush_transforms() { _sync_all(); }
 
+// What did not change reads the same again, so only what changed is read; a change inside any
+// shape resource (shared, and not told to us) has everything read.
+void PhysicsSpace2D::_sync_changed() {
+    if (Shape2D::get_latest_version() != _shapes_seen) {
+        _sync_all();
+        return;
+    }
+    _synced = true;
+    _dirty_scratch.clear();
+    std::swap(_dirty_scratch, _dirty);
+    for (uint32_t h : _dirty_scratch)
+        if (_broad[h].unread) _sync(*_colliders[h]);
+    _check_sources();
+}
+
 void PhysicsSpace2D::_sync_all() {
     _synced = true;
-    for (uint32_t h : _order) _sync(*_colliders[h]);
+    _shapes_seen = Shape2D::get_latest_version();
+    _dirty.clear(); // all of it is read now; whatever must be read again queues anew
+    for (uint32_t h : _order)
+        if (Collider* c = _colliders[h].get()) _sync(*c);
+    _check_sources();
+}
+
+bool PhysicsSpace2D::_stale(const Collider& c) const {
+    return _broad[c.handle].unread || c.shapes_seen != Shape2D::get_latest_version();
+}
+
+void PhysicsSpace2D::_mark_dirty(Collider& c) {
+    if (c.object) _queue(c.handle);
+}
+
+// Movers come here at every move, so it touches nothing but the small record.
+void PhysicsSpace2D::_queue(uint32_t h) {
+    if (_broad[h].unread) return;
+    _broad[h].unread = true;
+    _dirty.push_back(h);
+}
+
+void PhysicsSpace2D::object_changed(CollisionObject2D* o, bool above) {
+    if (!o || o->_space != this) return;
+    if (above) _colliders[o->_handle]->chain_stale = true;
+    _queue(o->_handle);
+}
+
+void PhysicsSpace2D::shape_changed(CollisionObject2D* o) {
+    if (!o || o->_space != this) return;
+    _colliders[o->_handle]->shapes_unread = true;
+    _queue(o->_handle);
+}
+
+namespace {
+void unwatch_chain(std::vector<ObjectID>& chain) {
+    for (size_t i = 0; i < chain.size(); ++i) {
+        auto* item = static_cast<CanvasItem*>(ObjectDB::get(chain[i]));
+        if (!item) continue;
+        if (i == 0) item->_watch_own_transform(-1);
+        else item->_watch_transform_below(-1);
+    }
+    chain.clear();
+}
+} // namespace
+
+// Counted at itself and every item it builds its transform on, it hears of each move of any of
+// them. Above an item that is not a Node2D it cannot, and is read at every pass instead.
+void PhysicsSpace2D::_watch_chain(Collider& c) {
+    unwatch_chain(c.watched);
+    c.chain_stale = false;
+    c.always_read = false;
+    c.object->_watch_own_transform(1);
+    c.watched.push_back(c.id);
+    for (CanvasItem* item = c.object->get_parent_item(); item; item = item->get_parent_item()) {
+        if (!dynamic_cast<Node2D*>(item)) {
+            c.always_read = true;
+            break;
+        }
+        item->_watch_transform_below(1);
+        c.watched.push_back(item->get_instance_id());
+    }
+}
+
+void PhysicsSpace2D::_unwatch(Collider& c) {
+    unwatch_chain(c.watched);
+    _unwatch_slots(c.slots);
+}
+
+void PhysicsSpace2D::_unwatch_slots(std::vector<Slot>& slots) {
+    for (Slot& s : slots) {
+        if (!s.watched) continue;
+        if (auto* n = static_cast<CanvasItem*>(ObjectDB::get(s.node_id))) n->_watch_own_transform(-1);
+        s.watched = false;
+    }
+}
+
+void PhysicsSpace2D::_check_sources() {
     // Sources are asked for their version here, not at every query; a change made mid-step is
     // seen from the next re-read on.
     for (uint32_t h : _sources) {
         Collider& c = *_colliders[h];
         if (!is_instance_valid(c.id)) continue;
         uint64_t v = c.source->get_collision_version();
-        if (!c.cache.valid || v != c.cache.version || c.cache.chunks.size() > MAX_CACHED_CHUNKS) {
+        if (!c.cache.valid || v != c.cache.version) {
             c.cache.chunks.clear();
+            c.cache.queue.clear();
             c.cache.version = v;
             c.cache.valid = true;
         }
@@ -448,12 +642,14 @@ void PhysicsSpace2D::_sync_all() {
 
 void PhysicsSpace2D::_rebuild_slots(Collider& c) {
     c.shapes_dirty = false;
-    std::vector<Slot> old;
-    std::swap(old, c.slots);
+    _unwatch_slots(c.slots);
+    c.slots.clear();
     for (Node* child : c.object->get_children()) {
-        if (dynamic_cast<CollisionShape2D*>(child)) {
+        if (auto* shape = dynamic_cast<CollisionShape2D*>(child)) {
             Slot s;
             s.node_id = child->get_instance_id();
+            s.watched = true;
+            shape->_watch_own_transform(1);
             c.slots.push_back(std::move(s));
         } else if (auto* poly = dynamic_cast<CollisionPolygon2D*>(child)) {
             for (size_t i = 0; i < poly->get_parts().size(); ++i) {
@@ -461,62 +657,89 @@ void PhysicsSpace2D::_rebuild_slots(Collider& c) {
                 s.node_id = child->get_instance_id();
                 s.polygon = true;
                 s.part = int(i);
+                s.watched = true;
+                poly->_watch_own_transform(1);
                 c.slots.push_back(std::move(s));
             }
         }
     }
 }
 
+// What a shape child says about its slot: false when the child is gone or holds fewer parts.
+bool PhysicsSpace2D::_read_slot(const CollisionObject2D* o, Slot& s) {
+    Node* n = static_cast<Node*>(ObjectDB::get(s.node_id));
+    s.off = true;
+    if (!n || n->get_parent() != o) return false;
+    const Shape2D* shape;
+    bool disabled;
+    if (s.polygon) {
+        auto* p = static_cast<CollisionPolygon2D*>(n);
+        if (size_t(s.part) >= p->get_parts().size()) return false;
+        shape = p->get_parts()[size_t(s.part)].get();
+        disabled = p->is_disabled();
+        s.one_way = p->is_one_way_collision_enabled();
+        s.one_way_margin = p->get_one_way_collision_margin();
+    } else {
+        auto* cs = static_cast<CollisionShape2D*>(n);
+        shape = cs->get_shape().get();
+        disabled = cs->is_disabled();
+        s.one_way = cs->is_one_way_collision_enabled();
+        s.one_way_margin = cs->get_one_way_collision_margin();
+    }
+    if (disabled || !shape || shape->get_core().points.empty()) return true;
+    s.off = false;
+    s.local = s.local_cache.of(static_cast<Node2D*>(n));
+    if (shape != s.shape.get()) {
+        s.shape = Ref<Shape2D>(const_cast<Shape2D*>(shape));
+        s.have_world = false;
+    }
+    return true;
+}
+
+// The slot's shape in the world, rebuilt only when its place or its shape changed.
+void PhysicsSpace2D::_place_slot(Slot& s, const Transform2D& g) {
+    s.disabled = true;
+    if (s.off) return;
+    const Shape2D* shape = s.shape.get();
+    Transform2D w = g * s.local;
+    if (!s.have_world || shape->get_version() != s.version || !(w == s.world_xform)) {
+        s.version = shape->get_version();
+        s.world_xform = w;
+        s.world.build(shape->get_core(), w);
+        s.have_world = true;
+        s.have_up = false;
+    }
+    if (s.one_way && !s.have_up) {
+        s.one_way_up = (-s.world_xform.y).normalized();
+        s.have_up = true;
+    }
+    s.disabled = s.world.empty();
+}
+
 void PhysicsSpace2D::_sync(Collider& c) {
     if (c.source) return;
+    if (c.chain_stale) _watch_chain(c);
+    _broad[c.handle].unread = false;
     CollisionObject2D* o = c.object;
     const Transform2D& own = c.local.of(o);
     CanvasItem* parent = o->is_set_as_toplevel() ? nullptr : c.parent_item;
     Transform2D g = parent ? parent->get_global_transform() * own : own;
     c.xform = g;
+    // The shape children are read only when one of them, or a shape anywhere, may have changed;
+    // a body that only moved places its shapes again.
+    uint64_t shapes_now = Shape2D::get_latest_version();
+    bool read = c.shapes_unread || c.always_read || c.shapes_seen != shapes_now;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (c.shapes_dirty) _rebuild_slots(c);
+        if (c.shapes_dirty) {
+            _rebuild_slots(c);
+            read = true;
+        }
         bool any = false;
         Rect2 bounds;
         for (Slot& s : c.slots) {
-            Node* n = static_cast<Node*>(ObjectDB::get(s.node_id));
-            s.disabled = true;
-            if (!n || n->get_parent() != o) {
-                c.shapes_dirty = true;
-                continue;
-            }
-            const Shape2D* shape;
-            bool disabled;
-            if (s.polygon) {
-                auto* p = static_cast<CollisionPolygon2D*>(n);
-                if (size_t(s.part) >= p->get_parts().size()) {
-                    c.shapes_dirty = true;
-                    continue;
-                }
-                shape = p->get_parts()[size_t(s.part)].get();
-                disabled = p->is_disabled();
-                s.one_way = p->is_one_way_collision_enabled();
-                s.one_way_margin = p->get_one_way_collision_margin();
-            } else {
-                auto* cs = static_cast<CollisionShape2D*>(n);
-                shape = cs->get_shape().get();
-                disabled = cs->is_disabled();
-                s.one_way = cs->is_one_way_collision_enabled();
-                s.one_way_margin = cs->get_one_way_collision_margin();
-            }
-            if (disabled || !shape || shape->get_core().points.empty()) continue;
-            s.local = s.local_cache.of(static_cast<Node2D*>(n));
-            Transform2D w = g * s.local;
-            if (!s.have_world || shape != s.shape.get() || shape->get_version() != s.version || !(w == s.world_xform)) {
-                if (shape != s.shape.get()) s.shape = Ref<Shape2D>(const_cast<Shape2D*>(shape));
-                s.version = shape->get_version();
-                s.world_xform = w;
-                s.world.build(shape->get_core(), w);
-                s.have_world = true;
-                s.one_way_up = (-w.y).normalized();
-            }
-            if (s.world.empty()) continue;
-            s.disabled = false;
+            if (read && !_read_slot(o, s)) c.shapes_dirty = true;
+            _place_slot(s, g);
+            if (s.disabled) continue;
             bounds = any ? bounds.merge(s.world.bounds) : s.world.bounds;
             any = true;
         }
@@ -526,14 +749,21 @@ void PhysicsSpace2D::_sync(Collider& c) {
             break;
         }
     }
+    if (read) {
+        c.shapes_unread = false;
+        c.shapes_seen = shapes_now;
+    }
     if (!c.has_shapes) _grid.remove(c.handle);
     else if (!(c.bounds == c.placed_bounds) || !_grid.contains(c.handle)) _grid.set(c.handle, c.bounds);
     c.placed_bounds = c.bounds;
+    if (c.always_read || c.shapes_dirty) _mark_dirty(c);
 }
 
 void PhysicsSpace2D::body_moved(CollisionObject2D* body, Vector2 travel) {
     Collider* c = _collider_of(body);
     if (!c) return;
+    // Read again at the next pass all the same, as if it had been moved by hand.
+    _mark_dirty(*c);
     c->xform.origin += travel;
     for (Slot& s : c->slots) {
         if (!s.have_world) continue;
@@ -571,22 +801,26 @@ void PhysicsSpace2D::_gather(const Rect2& box, uint32_t mask, Accept&& accept, b
     _pool_used = 0;
     _handles.clear();
     _grid.query(box, [&](uint32_t h) {
-        const Collider& c = *_colliders[h];
-        if ((c.object->get_collision_layer() & mask) && accept(c)) _handles.push_back(h);
+        const Broad& b = _broad[h];
+        if ((b.layer & mask) && accept(b, h)) _handles.push_back(h);
     });
     for (uint32_t h : _handles) {
         Collider& c = *_colliders[h];
         // What moved since the last re-read (a platform its code just moved) is seen where it is.
-        if (refresh) _sync(c);
+        if (refresh && _stale(c)) _sync(c);
         for (size_t i = 0; i < c.slots.size(); ++i) {
             const Slot& s = c.slots[i];
             if (s.disabled || !s.world.bounds.intersects(box, true)) continue;
-            _candidates.push_back({&c, int64_t(i), &s.world, s.node_id, s.one_way, s.one_way_margin, s.one_way_up});
+            _candidates.push_back(
+                {&c, c.serial, int64_t(i), &s.world, s.node_id, s.one_way, s.one_way_margin, s.one_way_up});
         }
     }
     for (uint32_t h : _sources) {
         Collider& c = *_colliders[h];
-        if (!is_instance_valid(c.id) || !(c.source->get_collision_layer() & mask) || !accept(c)) continue;
+        if (!is_instance_valid(c.id)) continue;
+        Broad b{c.id, c.source->get_collision_layer(), c.source->get_collision_mask(), CollisionKind::STATIC, false,
+                false};
+        if (!(b.layer & mask) || !accept(b, h)) continue;
         Vector2 e = box.end();
         int64_t x0 = chunk_of(box.position.x), y0 = chunk_of(box.position.y), x1 = chunk_of(e.x), y1 = chunk_of(e.y);
         if (!c.cache.valid || (x1 - x0 + 1) * (y1 - y0 + 1) > MAX_CHUNKS_PER_QUERY) {
@@ -598,31 +832,17 @@ void PhysicsSpace2D::_gather(const Rect2& box, uint32_t mask, Accept&& accept, b
                 if (w.empty() || !w.bounds.intersects(box, true)) return;
                 ++_pool_used;
                 Vector2 up = (-ss.transform.y).normalized();
-                _candidates.push_back({&c, ss.shape_index, &w, ObjectID(), ss.one_way, ss.one_way_margin, up});
+                _candidates.push_back({&c, c.serial, ss.shape_index, &w, ObjectID(), ss.one_way, ss.one_way_margin, up});
             });
             continue;
         }
         for (int64_t cx = x0; cx <= x1; ++cx) {
             for (int64_t cy = y0; cy <= y1; ++cy) {
-                auto [it, fresh] = c.cache.chunks.try_emplace(chunk_key(cx, cy));
-                std::vector<CachedShape>& chunk = it->second;
-                if (fresh) {
-                    Rect2 area(double(cx) * CHUNK_SIZE, double(cy) * CHUNK_SIZE, CHUNK_SIZE, CHUNK_SIZE);
-                    c.source->collect_shapes(area, [&](const SourceShape& ss) {
-                        if (!ss.shape) return;
-                        CachedShape cs;
-                        cs.world.build(ss.shape->get_core(), ss.transform);
-                        if (cs.world.empty() || !cs.world.bounds.intersects(area, true)) return;
-                        cs.shape_index = ss.shape_index;
-                        cs.one_way = ss.one_way;
-                        cs.one_way_margin = ss.one_way_margin;
-                        cs.up = (-ss.transform.y).normalized();
-                        chunk.push_back(std::move(cs));
-                    });
-                }
-                for (const CachedShape& cs : chunk) {
+                const CachedChunk& chunk = cached_chunk(c.cache, *c.source, cx, cy, _step);
+                for (const CachedShape& cs : chunk.shapes) {
                     if (!cs.world.bounds.intersects(box, true)) continue;
-                    _candidates.push_back({&c, cs.shape_index, &cs.world, ObjectID(), cs.one_way, cs.one_way_margin, cs.up});
+                    _candidates.push_back(
+                        {&c, c.serial, cs.shape_index, &cs.world, ObjectID(), cs.one_way, cs.one_way_margin, cs.up});
                 }
             }
         }
@@ -630,7 +850,7 @@ void PhysicsSpace2D::_gather(const Rect2& box, uint32_t mask, Accept&& accept, b
     // By object, then shape; a tile shape on a chunk border came once per chunk.
     if (_candidates.size() < 2) return;
     std::sort(_candidates.begin(), _candidates.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.collider->serial != b.collider->serial) return a.collider->serial < b.collider->serial;
+        if (a.serial != b.serial) return a.serial < b.serial;
         return a.shape < b.shape;
     });
     _candidates.erase(std::unique(_candidates.begin(), _candidates.end(),
@@ -652,7 +872,7 @@ bool PhysicsSpace2D::test_body_motion(CollisionObject2D* body, const Transform2D
         return false;
     }
     _ensure_synced();
-    if (params.refresh_body) _sync(*bc);
+    if (params.refresh_body && _stale(*bc)) _sync(*bc);
 
     // The body's shapes where the motion starts.
     std::vector<int>& local_index = _local_index;
@@ -689,8 +909,8 @@ bool PhysicsSpace2D::test_body_motion(CollisionObject2D* body, const Transform2D
     uint32_t mask = body->get_collision_mask();
     const Collider* self = bc;
     const PhysicsBody2D* pbody = bc->body;
-    auto accept = [&](const Collider& c) {
-        if (&c == self || c.kind == CollisionKind::AREA) return false;
+    auto accept = [&](const Broad& c, uint32_t h) {
+        if (h == self->handle || c.kind == CollisionKind::AREA) return false;
         if (params.infinite_inertia && c.kind == CollisionKind::RIGID) return false;
         if (excluded(params.exclude, c.id)) return false;
         if (pbody && excluded(pbody->get_exception_ids(), c.id)) return false;
@@ -798,8 +1018,8 @@ bool PhysicsSpace2D::test_body_motion(CollisionObject2D* body, const Transform2D
 // ---------------------------------------------------------------- queries
 
 namespace {
-template <class Collider>
-bool query_accepts(const PhysicsQuery& q, const Collider& c) {
+template <class Record>
+bool query_accepts(const PhysicsQuery& q, const Record& c) {
     if (excluded(q.exclude, c.id)) return false;
     return c.kind == CollisionKind::AREA ? q.collide_with_areas : q.collide_with_bodies;
 }
@@ -809,7 +1029,7 @@ std::vector<PhysicsShapeResult> PhysicsSpace2D::intersect_point(Vector2 point, c
     std::vector<PhysicsShapeResult> out;
     if (max_results <= 0 || !point.is_finite()) return out;
     _ensure_synced();
-    _gather(Rect2(point, {}), q.collision_mask, [&](const Collider& c) { return query_accepts(q, c); });
+    _gather(Rect2(point, {}), q.collision_mask, [&](const Broad& c, uint32_t) { return query_accepts(q, c); });
     for (const Candidate& cand : _candidates) {
         if (!collision::contains_point(*cand.world, point)) continue;
         Object* obj = ObjectDB::get(cand.collider->id);
@@ -823,7 +1043,8 @@ std::vector<PhysicsShapeResult> PhysicsSpace2D::intersect_point(Vector2 point, c
 bool PhysicsSpace2D::intersect_ray(Vector2 from, Vector2 to, PhysicsRayResult& result, const PhysicsQuery& q) {
     if (!from.is_finite() || !to.is_finite()) return false;
     _ensure_synced();
-    _gather(Rect2(from, {}).expand(to), q.collision_mask, [&](const Collider& c) { return query_accepts(q, c); });
+    _gather(Rect2(from, {}).expand(to), q.collision_mask,
+            [&](const Broad& c, uint32_t) { return query_accepts(q, c); });
     bool have = false;
     collision::RayHit best;
     const Candidate* best_cand = nullptr;
@@ -852,7 +1073,7 @@ std::vector<PhysicsShapeResult> PhysicsSpace2D::intersect_shape(const Shape2D& s
     w.build(shape.get_core(), xform);
     if (w.empty() || !w.bounds.position.is_finite() || !w.bounds.size.is_finite()) return out;
     _ensure_synced();
-    _gather(w.bounds, q.collision_mask, [&](const Collider& c) { return query_accepts(q, c); });
+    _gather(w.bounds, q.collision_mask, [&](const Broad& c, uint32_t) { return query_accepts(q, c); });
     for (const Candidate& cand : _candidates) {
         if (!collision::overlaps(w, *cand.world)) continue;
         Object* obj = ObjectDB::get(cand.collider->id);
@@ -869,11 +1090,10 @@ void PhysicsSpace2D::_detect_area(Collider& a) {
     _new_overlaps.clear();
     if (a.monitoring && a.has_shapes) {
         _gather(
-            a.bounds, a.object->get_collision_mask(),
-            [&](const Collider& c) {
-                if (&c == &a) return false;
-                if (c.kind == CollisionKind::AREA) return static_cast<const Area2D*>(c.object)->is_monitorable();
-                return true;
+            a.bounds, _broad[a.handle].mask,
+            [&](const Broad& c, uint32_t h) {
+                if (h == a.handle) return false;
+                return c.kind != CollisionKind::AREA || c.monitorable;
             },
             false);
         for (size_t i = 0; i < a.slots.size(); ++i) {
@@ -882,7 +1102,7 @@ void PhysicsSpace2D::_detect_area(Collider& a) {
             for (const Candidate& cand : _candidates) {
                 if (!collision::overlaps(s.world, *cand.world)) continue;
                 _new_overlaps.push_back({cand.collider->serial, cand.shape, int(i), cand.collider->id,
-                                         cand.collider->kind == CollisionKind::AREA});
+                                         cand.collider->kind == CollisionKind::AREA, cand.collider->handle});
             }
         }
         std::sort(_new_overlaps.begin(), _new_overlaps.end());
@@ -895,7 +1115,9 @@ void PhysicsSpace2D::_detect_area(Collider& a) {
     const std::vector<Overlap>& old = a.overlaps;
     const std::vector<Overlap>& now = _new_overlaps;
     if (old.empty() && now.empty()) return;
-    std::vector<AreaEvent> enters;
+    std::vector<AreaEvent>& enters = _enters;
+    enters.clear();
+    size_t events_before = _pending_events.size();
     size_t i = 0, j = 0;
     while (i < old.size() || j < now.size()) {
         uint64_t serial = i < old.size() ? old[i].other_serial : UINT64_MAX;
@@ -908,7 +1130,10 @@ void PhysicsSpace2D::_detect_area(Collider& a) {
         size_t x = i0, y = j0;
         bool entered_object = i == i0;
         bool left_object = j == j0;
-        if (entered_object) enters.push_back({a.id, any.other_id, any.other_is_area, true, false, 0, 0});
+        if (entered_object) {
+            enters.push_back({a.id, any.other_id, any.other_is_area, true, false, 0, 0});
+            _colliders[any.other_handle]->held_by.push_back(a.handle);
+        }
         while (x < i || y < j) {
             if (y >= j || (x < i && old[x] < now[y])) {
                 _pending_events.push_back({a.id, old[x].other_id, old[x].other_is_area, false, true, old[x].other_shape,
@@ -923,21 +1148,42 @@ void PhysicsSpace2D::_detect_area(Collider& a) {
                 ++y;
             }
         }
-        if (left_object) _pending_events.push_back({a.id, any.other_id, any.other_is_area, false, false, 0, 0});
+        if (left_object) {
+            _pending_events.push_back({a.id, any.other_id, any.other_is_area, false, false, 0, 0});
+            _forget_holder(any.other_handle, a.handle);
+        }
     }
+    if (enters.empty() && _pending_events.size() == events_before) return; // the same as before
     _pending_events.insert(_pending_events.end(), enters.begin(), enters.end());
     a.overlaps.assign(now.begin(), now.end());
 }
 
+void PhysicsSpace2D::_forget_holder(uint32_t held, uint32_t area) {
+    std::vector<uint32_t>& holders = _colliders[held]->held_by;
+    auto it = std::find(holders.begin(), holders.end(), area);
+    if (it == holders.end()) return;
+    *it = holders.back();
+    holders.pop_back();
+}
+
 void PhysicsSpace2D::_drop_overlaps_with(Collider& gone) {
-    gone.overlaps.clear(); // an area leaving says nothing about what it held
-    for (uint32_t h : _areas) {
+    // An area leaving says nothing about what it held; what it held forgets it.
+    for (size_t i = 0; i < gone.overlaps.size(); ++i)
+        if (i == 0 || gone.overlaps[i].other_serial != gone.overlaps[i - 1].other_serial)
+            _forget_holder(gone.overlaps[i].other_handle, gone.handle);
+    gone.overlaps.clear();
+    // The areas holding it report it gone, in join order.
+    std::vector<uint32_t> holders;
+    std::swap(holders, gone.held_by);
+    std::sort(holders.begin(), holders.end(),
+              [this](uint32_t x, uint32_t y) { return _colliders[x]->serial < _colliders[y]->serial; });
+    for (uint32_t h : holders) {
         Collider& a = *_colliders[h];
-        if (&a == &gone) continue;
-        auto first = std::find_if(a.overlaps.begin(), a.overlaps.end(),
-                                  [&](const Overlap& o) { return o.other_serial == gone.serial; });
-        if (first == a.overlaps.end()) continue;
-        auto last = std::find_if(first, a.overlaps.end(), [&](const Overlap& o) { return o.other_serial != gone.serial; });
+        auto first = std::partition_point(a.overlaps.begin(), a.overlaps.end(),
+                                          [&](const Overlap& o) { return o.other_serial < gone.serial; });
+        auto last = std::partition_point(first, a.overlaps.end(),
+                                         [&](const Overlap& o) { return o.other_serial == gone.serial; });
+        if (first == last) continue;
         for (auto it = first; it != last; ++it)
             _pending_events.push_back({a.id, it->other_id, it->other_is_area, false, true, it->other_shape, it->local_shape});
         _pending_events.push_back({a.id, first->other_id, first->other_is_area, false, false, 0, 0});
@@ -946,20 +1192,18 @@ void PhysicsSpace2D::_drop_overlaps_with(Collider& gone) {
 }
 
 void PhysicsSpace2D::_emit_events(std::vector<AreaEvent>& events) {
+    // By [shape level][other is an area][enter].
+    static const StringName names[2][2][2] = {
+        {{"body_exited", "body_entered"}, {"area_exited", "area_entered"}},
+        {{"body_shape_exited", "body_shape_entered"}, {"area_shape_exited", "area_shape_entered"}}};
     for (const AreaEvent& e : events) {
         auto* area = live<CollisionObject2D>(e.area);
         if (!area || area->_space != this) continue;
         Object* other = ObjectDB::get(e.other);
         if (!other) continue;
-        if (e.shape_level) {
-            const char* sig = e.other_is_area ? (e.enter ? "area_shape_entered" : "area_shape_exited")
-                                              : (e.enter ? "body_shape_entered" : "body_shape_exited");
-            area->emit_signal(sig, int64_t(e.other.id), other, e.other_shape, int64_t(e.local_shape));
-        } else {
-            const char* sig = e.other_is_area ? (e.enter ? "area_entered" : "area_exited")
-                                              : (e.enter ? "body_entered" : "body_exited");
-            area->emit_signal(sig, other);
-        }
+        const StringName& sig = names[e.shape_level][e.other_is_area][e.enter];
+        if (e.shape_level) area->emit_signal(sig, int64_t(e.other.id), other, e.other_shape, int64_t(e.local_shape));
+        else area->emit_signal(sig, other);
     }
 }
 

@@ -68,9 +68,10 @@ struct PhysicsMotionParams {
 // The physics world of one SceneTree: every collision object and collision source in the tree,
 // a broadphase grid over them, kinematic motion tests, queries, and area overlap tracking.
 //
-// Each physics step, after the physics callbacks, it re-reads every transform and shape, runs
-// the step callbacks (rigid bodies), finds every area's overlaps, and then, in a second pass,
-// emits the enter and exit signals, so handlers never run while the world is half updated.
+// Each physics step, after the physics callbacks, it re-reads every transform and shape that
+// changed (objects, their shape children and what their transforms build on tell it), runs the
+// step callbacks (rigid bodies), finds every area's overlaps, and then, in a second pass, emits
+// the enter and exit signals, so handlers never run while the world is half updated.
 // While the tree is paused it does none of that.
 // Queries and moves made during the physics callbacks see every transform as re-read at the
 // step's first query, except that what a query finds is re-read once more on the spot (so a
@@ -122,6 +123,13 @@ public:
     void for_each_source(FunctionRef<void(Node*, CollisionSource*)> fn) const;
     // A body's kind changed (a rigid body switched to a static or kinematic mode).
     void object_kind_changed(CollisionObject2D* object);
+    // The object or something it builds its transform on moved: it is read again before it is
+    // next looked at. `above`: what it builds on changed (a toplevel switch).
+    void object_changed(CollisionObject2D* object, bool above = false);
+    // One of its shape children moved or changed a setting.
+    void shape_changed(CollisionObject2D* object);
+    // Its layer or mask, or whether other areas may see it, changed.
+    void object_filter_changed(CollisionObject2D* object);
 
     // --- engine side
     void add_object(CollisionObject2D* object);
@@ -143,6 +151,7 @@ public:
 
 private:
     struct Slot;
+    struct Broad;
     struct Collider;
     struct Overlap;
     struct Candidate;
@@ -156,15 +165,26 @@ private:
     void _physics_post();
 
     void _ensure_synced();
+    void _sync_changed();
     void _sync_all();
+    void _check_sources();
     void _sync(Collider& c);
+    // Whether reading it again could find anything new.
+    bool _stale(const Collider& c) const;
+    void _mark_dirty(Collider& c);
+    void _queue(uint32_t handle);
+    bool _read_slot(const CollisionObject2D* o, Slot& s);
+    void _place_slot(Slot& s, const Transform2D& g);
+    void _watch_chain(Collider& c);
+    void _unwatch(Collider& c);
+    static void _unwatch_slots(std::vector<Slot>& slots);
     void _rebuild_slots(Collider& c);
     Collider* _collider_of(const CollisionObject2D* o) const;
     Collider* _collider_by_id(ObjectID id) const;
     Vector2 _velocity_of(const Collider& c) const;
     uint32_t _new_handle();
 
-    // Fills _candidates with the shapes in `box` that pass `accept(collider)`, ordered by
+    // Fills _candidates with the shapes in `box` that pass `accept(broad, handle)`, ordered by
     // object and shape.
     template <class Accept>
     // `refresh` re-reads each object found first (false right after a full re-read).
@@ -172,16 +192,26 @@ private:
     void _detect_area(Collider& area);
     void _emit_events(std::vector<AreaEvent>& events);
     void _drop_overlaps_with(Collider& gone);
+    void _forget_holder(uint32_t held, uint32_t area);
+    void _sweep_dead();
 
     ObjectID _tree;
     std::vector<int> _hooks;
     std::vector<std::unique_ptr<Collider>> _colliders; // by handle; null where free
+    std::vector<Broad> _broad;                         // by handle, beside them
     std::vector<uint32_t> _free_handles;
-    std::vector<uint32_t> _order;  // live handles by join order
+    std::vector<uint32_t> _dead; // left since the last step, still named in the lists below
+    std::vector<uint32_t> _order;  // handles by join order
     std::vector<uint32_t> _areas;  // area handles by join order
     std::vector<uint32_t> _sources;
+    // Objects that changed since they were last read, in the order they changed; objects read
+    // since are skipped. Reading only these is what keeps a step to one read of what moved.
+    std::vector<uint32_t> _dirty;
+    std::vector<uint32_t> _dirty_scratch;
+    uint64_t _shapes_seen = 0; // the newest shape version at the last read of everything
     HashGrid2D _grid;
     uint64_t _next_serial = 1;
+    uint64_t _step = 0; // physics steps begun
     bool _synced = false;
     bool _in_physics = false;
 
@@ -202,6 +232,7 @@ private:
     std::vector<uint32_t> _handles;
     double _last_delta = 0.0;
     std::vector<Overlap> _new_overlaps;
+    std::vector<AreaEvent> _enters;
 };
 
 } // namespace eng

@@ -17,10 +17,12 @@ ENG_REGISTER_CLASS(ConvexPolygonShape2D);
 
 namespace {
 
-uint64_t next_shape_version() {
+std::atomic<uint64_t>& shape_versions() {
     static std::atomic<uint64_t> counter{0};
-    return ++counter;
+    return counter;
 }
+
+uint64_t next_shape_version() { return ++shape_versions(); }
 
 double non_negative(double v, const char* cls, const char* what) {
     if (v >= 0.0) return v;
@@ -43,6 +45,8 @@ void Shape2D::bind_members(ClassBinder<Shape2D>& b) {
 }
 
 Shape2D::Shape2D() = default;
+
+uint64_t Shape2D::get_latest_version() { return shape_versions().load(); }
 
 void Shape2D::_shape_changed() {
     _build_core(_core);

@@ -31,6 +31,8 @@ public:
     const ShapeCore& get_core() const { return _core; }
     // Unique across every shape and every change, so a swapped shape never looks unchanged.
     uint64_t get_version() const { return _version; }
+    // The newest version of any shape: while it stays the same, no shape anywhere has changed.
+    static uint64_t get_latest_version();
 
 protected:
     Shape2D();

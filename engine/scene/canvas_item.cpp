@@ -83,6 +83,21 @@ bool CanvasItem::_ancestors_visible() const {
     return true;
 }
 
+void CanvasItem::set_as_toplevel(bool v) {
+    if (v == _toplevel) return;
+    _toplevel = v;
+    if (_watched_own || _watched_below) _tell_watchers(true);
+}
+
+void CanvasItem::_tell_watchers(bool above) {
+    if (_watched_own) _watched_transform_changed(above);
+    if (!_watched_below) return;
+    for (Node* child : get_children()) {
+        auto* item = dynamic_cast<CanvasItem*>(child);
+        if (item && !item->_toplevel && (item->_watched_own || item->_watched_below)) item->_tell_watchers(above);
+    }
+}
+
 CanvasItem* CanvasItem::get_parent_item() const {
     if (_toplevel) return nullptr;
     return dynamic_cast<CanvasItem*>(get_parent());

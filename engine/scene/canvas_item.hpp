@@ -59,7 +59,7 @@ public:
 
     // Ignores the parent's transform (and z) when true.
     bool is_set_as_toplevel() const { return _toplevel; }
-    void set_as_toplevel(bool v) { _toplevel = v; }
+    void set_as_toplevel(bool v);
 
     // Local transform, and the transform to the canvas (its layer or viewport) coordinates.
     virtual Transform2D get_transform() const { return {}; }
@@ -96,7 +96,22 @@ public:
     void _notification(int what) override;
     CanvasItem* _as_canvas_item() override { return this; }
 
+    // For what keeps global transforms read earlier (the physics space). An item watched for
+    // itself hears of every change of its transform, and of those it builds on when they are
+    // watched for what is below them; whoever counts an item takes its count back.
+    void _watch_own_transform(int count) { _watched_own += count; }
+    void _watch_transform_below(int count) { _watched_below += count; }
+
+protected:
+    // `above` is true when what the item builds on changed (toplevel switched), not only where it is.
+    virtual void _watched_transform_changed(bool /*above*/) {}
+    // Every change of the local transform (or of what it builds on) comes through here.
+    void _transform_changed() {
+        if (_watched_own || _watched_below) _tell_watchers(false);
+    }
+
 private:
+    void _tell_watchers(bool above);
     void _propagate_visibility_changed(bool visible_in_tree);
     bool _ancestors_visible() const;
 
@@ -111,6 +126,8 @@ private:
     bool _behind_parent = false;
     bool _use_parent_material = false;
     bool _toplevel = false;
+    int _watched_own = 0;
+    int _watched_below = 0;
 };
 
 } // namespace eng

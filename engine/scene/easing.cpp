@@ -97,6 +97,7 @@ bool can_interpolate(const Value& from, const Value& to) {
     if (from.type() != to.type()) return false;
     switch (from.type()) {
     case ValueType::VECTOR2:
+    case ValueType::VECTOR3:
     case ValueType::RECT2:
     case ValueType::COLOR: return true;
     default: return false;
@@ -112,6 +113,7 @@ Value interpolate_value(const Value& from, const Value& to, double weight) {
     if (from.is_num()) return lerp(from.to_real(), to.to_real(), weight);
     switch (from.type()) {
     case ValueType::VECTOR2: return from.to_vector2().lerp(to.to_vector2(), weight);
+    case ValueType::VECTOR3: return from.to_vector3().lerp(to.to_vector3(), weight);
     case ValueType::RECT2: {
         Rect2 a = from.to_rect2(), b = to.to_rect2();
         return Rect2(a.position.lerp(b.position, weight), a.size.lerp(b.size, weight));

@@ -272,8 +272,9 @@ void Node::remove_child(Node* child) {
         child->_set_tree(nullptr);
         if (!node_of(cid) || child->_parent != this) return;
     }
-    auto it = std::find(_children.begin(), _children.end(), child);
-    if (it != _children.end()) _children.erase(it);
+    // From the back: a parent being freed lets go of its last child first.
+    auto it = std::find(_children.rbegin(), _children.rend(), child);
+    if (it != _children.rend()) _children.erase(std::next(it).base());
     _unindex_child(child);
     child->_parent = nullptr;
     child->notification(NOTIFICATION_UNPARENTED);
@@ -603,6 +604,13 @@ Node* Node::duplicate() const {
     return copy;
 }
 
+bool Node::_derived_from_parents(const StringName& property) {
+    // The global place of a node is its parents' and its own: the copy, not yet in any tree,
+    // would take it as its own local one.
+    const std::string& name = property.str();
+    return name.starts_with("global_") || name == "rect_global_position";
+}
+
 Node* Node::_duplicate(const Node* original_owner, Node* new_owner) const {
     Object* o = get_class_info().factory ? get_class_info().factory() : nullptr;
     Node* copy = dynamic_cast<Node*>(o);
@@ -612,7 +620,7 @@ Node* Node::_duplicate(const Node* original_owner, Node* new_owner) const {
         return nullptr;
     }
     for (const PropertyInfo* p : get_class_info().property_list()) {
-        if (!p->setter || p->name == "name") continue;
+        if (!p->setter || p->name == "name" || _derived_from_parents(p->name)) continue;
         p->setter(copy, p->getter(this));
     }
     copy->_name = _name;

@@ -175,6 +175,7 @@ private:
     void _unindex_child(Node* child);
     void _process_flags_changed();
     Node* _duplicate(const Node* original_owner, Node* new_owner) const;
+    static bool _derived_from_parents(const StringName& property);
     void _register_unique();
     void _unregister_unique();
 

@@ -29,7 +29,7 @@ void Node2D::bind_members(ClassBinder<Node2D>& b) {
 }
 
 double Node2D::get_rotation_degrees() const { return rad2deg(_rotation); }
-void Node2D::set_rotation_degrees(double degrees) { _rotation = deg2rad(degrees); }
+void Node2D::set_rotation_degrees(double degrees) { set_rotation(deg2rad(degrees)); }
 
 Transform2D Node2D::get_transform() const { return Transform2D::from_parts(_position, _rotation, _scale); }
 
@@ -37,6 +37,7 @@ void Node2D::set_transform(const Transform2D& t) {
     _position = t.get_origin();
     _rotation = t.get_rotation();
     _scale = t.get_scale();
+    _transform_changed();
 }
 
 void Node2D::set_global_transform(const Transform2D& t) {
@@ -48,14 +49,14 @@ Vector2 Node2D::get_global_position() const { return get_global_transform().get_
 
 void Node2D::set_global_position(Vector2 p) {
     CanvasItem* parent = get_parent_item();
-    _position = parent ? parent->get_global_transform().xform_inv(p) : p;
+    set_position(parent ? parent->get_global_transform().xform_inv(p) : p);
 }
 
 double Node2D::get_global_rotation() const { return get_global_transform().get_rotation(); }
 
 void Node2D::set_global_rotation(double radians) {
     CanvasItem* parent = get_parent_item();
-    _rotation = parent ? radians - parent->get_global_transform().get_rotation() : radians;
+    set_rotation(parent ? radians - parent->get_global_transform().get_rotation() : radians);
 }
 
 double Node2D::get_global_rotation_degrees() const { return rad2deg(get_global_rotation()); }
@@ -65,18 +66,18 @@ Vector2 Node2D::get_global_scale() const { return get_global_transform().get_sca
 void Node2D::set_global_scale(Vector2 s) {
     CanvasItem* parent = get_parent_item();
     if (!parent) {
-        _scale = s;
+        set_scale(s);
         return;
     }
     Vector2 ps = parent->get_global_transform().get_scale();
-    _scale = Vector2(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y);
+    set_scale(Vector2(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y));
 }
 
 Vector2 Node2D::to_local(Vector2 global_point) const { return get_global_transform().xform_inv(global_point); }
 Vector2 Node2D::to_global(Vector2 local_point) const { return get_global_transform().xform(local_point); }
 
-void Node2D::move_local_x(double delta) { _position += get_transform().x.normalized() * delta; }
-void Node2D::move_local_y(double delta) { _position += get_transform().y.normalized() * delta; }
+void Node2D::move_local_x(double delta) { set_position(_position + get_transform().x.normalized() * delta); }
+void Node2D::move_local_y(double delta) { set_position(_position + get_transform().y.normalized() * delta); }
 
 void Node2D::look_at(Vector2 global_point) { rotate(get_angle_to(global_point)); }
 

@@ -12,13 +12,22 @@ public:
     static void bind_members(ClassBinder<Node2D>& b);
 
     Vector2 get_position() const { return _position; }
-    void set_position(Vector2 p) { _position = p; }
+    void set_position(Vector2 p) {
+        _position = p;
+        _transform_changed();
+    }
     double get_rotation() const { return _rotation; }
-    void set_rotation(double radians) { _rotation = radians; }
+    void set_rotation(double radians) {
+        _rotation = radians;
+        _transform_changed();
+    }
     double get_rotation_degrees() const;
     void set_rotation_degrees(double degrees);
     Vector2 get_scale() const { return _scale; }
-    void set_scale(Vector2 s) { _scale = s; }
+    void set_scale(Vector2 s) {
+        _scale = s;
+        _transform_changed();
+    }
 
     Vector2 get_global_position() const;
     void set_global_position(Vector2 p);
@@ -35,9 +44,9 @@ public:
 
     Vector2 to_local(Vector2 global_point) const;
     Vector2 to_global(Vector2 local_point) const;
-    void translate(Vector2 offset) { _position += offset; }
+    void translate(Vector2 offset) { set_position(_position + offset); }
     void global_translate(Vector2 offset) { set_global_position(get_global_position() + offset); }
-    void rotate(double radians) { _rotation += radians; }
+    void rotate(double radians) { set_rotation(_rotation + radians); }
     void move_local_x(double delta);
     void move_local_y(double delta);
     // Turns so that +x points at the point.

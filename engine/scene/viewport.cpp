@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.hpp"
 #include "engine/io/image.hpp"
@@ -289,6 +290,7 @@ void Viewport::collect_draw_list() {
     CanvasDrawer drawer(_items, &_lighting);
     Layer world{_canvas_transform, 0, false};
     _visit_children(this, world, nullptr, drawer);
+    if (_underlay) _add_underlay();
     _sorted.reserve(_items.size());
     for (const DrawItem& item : _items) _sorted.push_back(&item);
     std::stable_sort(_sorted.begin(), _sorted.end(), [](const DrawItem* a, const DrawItem* b) {
@@ -296,6 +298,19 @@ void Viewport::collect_draw_list() {
         if (a->z != b->z) return a->z < b->z;
         return a->order < b->order;
     });
+}
+
+void Viewport::_add_underlay() {
+    Ref<Texture> picture = _underlay(get_render_size());
+    if (!picture) return;
+    DrawItem& d = _items.emplace_back();
+    d.kind = DrawItem::Kind::TEXTURE;
+    d.texture = picture;
+    d.rect = Rect2(Vector2(), get_render_size());
+    // Below every layer, and never lit or tinted: it is a finished picture.
+    d.layer = std::numeric_limits<int>::min();
+    d.light_mode = CanvasItemMaterial::LIGHT_MODE_UNSHADED;
+    d.light_mask = 0;
 }
 
 void Viewport::_visit_children(Node* node, const Layer& layer, const ItemState* parent, CanvasDrawer& drawer) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,13 @@ public:
     bool is_render_disabled() const { return _render_disabled; }
     void set_render_disabled(bool v) { _render_disabled = v; }
 
+    // --- a picture under the canvas (a 3D camera's view)
+    // Called in every collection with the render size; the texture it gives back fills the
+    // frame under every canvas layer. One at a time; an empty one removes it.
+    using Underlay = std::function<Ref<Texture>(Vector2 render_size)>;
+    void set_underlay(Underlay underlay) { _underlay = std::move(underlay); }
+    bool has_underlay() const { return bool(_underlay); }
+
     // --- frames
     // Renders now: sub-viewports first, then this one, whatever the update mode.
     void render();
@@ -123,6 +131,7 @@ private:
     void _visit_children(Node* node, const Layer& layer, const ItemState* parent, CanvasDrawer& drawer);
     void _visit_item(CanvasItem* item, const Layer& layer, const ItemState* parent, CanvasDrawer& drawer);
     void _visit_layer(CanvasLayer* layer_node, CanvasDrawer& drawer);
+    void _add_underlay();
 
     Vector2 _size{DEFAULT_WIDTH, DEFAULT_HEIGHT};
     Vector2 _override_size{-1, -1};
@@ -145,6 +154,7 @@ private:
     int _idle_hook = 0;
     int _draw_hook = 0;
 
+    Underlay _underlay;
     std::vector<DrawItem> _items;
     std::vector<const DrawItem*> _sorted;
     FrameLighting _lighting;

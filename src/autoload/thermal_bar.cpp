@@ -20,6 +20,7 @@ constexpr int64_t CLIMATE_RISE = 1;         // per tick, heat and cold
 constexpr int64_t DRAIN = 3;                // per tick in "minus"
 constexpr double UNDERWATER_HURT = 0.05;    // share of player_hp_max per tick once full
 constexpr double CLIMATE_HURT = 0.02;
+constexpr int64_t MIN_HURT = 1;             // hit points per tick once full, whatever the share
 
 bool is_gauge_type(const std::string& t) { return t == "heat" || t == "cold" || t == "underwater"; }
 
@@ -114,7 +115,9 @@ void ThermalBar::_on_TimerAddStat_timeout() {
             value += underwater ? (breathes_underwater() ? 0 : UNDERWATER_RISE) : CLIMATE_RISE;
         } else if (VarsGlobal* vars = VarsGlobal::singleton()) {
             const int64_t hp_max = vars->game_data.get("player_hp_max", 0).to_int();
-            _hurt_player(int64_t(double(hp_max) * (underwater ? UNDERWATER_HURT : CLIMATE_HURT)));
+            // A small maximum still suffers: the share never rounds down to nothing.
+            const int64_t share = int64_t(double(hp_max) * (underwater ? UNDERWATER_HURT : CLIMATE_HURT));
+            _hurt_player(std::max<int64_t>(share, MIN_HURT));
         }
     } else if (mode_stat == "minus" && value > 0) {
         value = std::max<int64_t>(value - DRAIN, 0);

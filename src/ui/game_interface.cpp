@@ -1,6 +1,8 @@
 #include "src/ui/game_interface.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/text/format_text.hpp"
+#include "engine/text/translation_server.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "engine/scene/tween.hpp"
@@ -9,8 +11,13 @@
 #include "src/autoload/achievments.hpp"
 #include "src/autoload/stopwatch.hpp"
 #include "src/autoload/vars_global.hpp"
+#include "src/classes/funcs_room.hpp"
 
 namespace qv {
+
+namespace {
+constexpr double PICKER_DELAY = 0.8; // s before the picker would open
+} // namespace
 
 void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.property("reparent_scenario", &GameInterface::reparent_scenario);
@@ -27,6 +34,10 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("set_visible_vgamepad", &GameInterface::set_visible_vgamepad, {eng::Value(true)});
     b.method("show_notif_item_obtained", &GameInterface::show_notif_item_obtained, {eng::Value("Test"), eng::Value(0)});
     b.method("show_levelup_reached", &GameInterface::show_levelup_reached);
+    b.method("show_levelup_message", &GameInterface::show_levelup_message);
+    b.method("start_dialog", &GameInterface::start_dialog);
+    b.method("show_select_item_inventory", &GameInterface::show_select_item_inventory,
+             {eng::Value("GIVEOBJECT"), eng::Value(1)});
     b.method("show_quick_enemy_info", &GameInterface::show_quick_enemy_info);
     b.method("show_quick_text", &GameInterface::show_quick_text, {eng::Value(-75.0)});
     b.method("apply_negative_status", &GameInterface::apply_negative_status, {eng::Value("NONE")});
@@ -134,6 +145,48 @@ void GameInterface::show_notif_item_obtained(const std::string& txt, int64_t) {
 }
 
 void GameInterface::show_levelup_reached() { eng::log_info("GameInterface: a level was reached"); }
+
+void GameInterface::show_levelup_message(const std::string& txt) {
+    eng::log_info(eng::cat("GameInterface: ", eng::format_text("- %s -", {txt})));
+    update_hud_values(false);
+}
+
+void GameInterface::start_dialog(const std::string& timeline) { _run_dialog(timeline); }
+
+eng::Task GameInterface::_run_dialog(std::string timeline) {
+    // No dialogue box yet: the timeline is only named, and ends as soon as anyone can wait for it.
+    eng::log_info(eng::cat("GameInterface: dialogue ", timeline));
+    emit_signal("dialog_started");
+    co_await eng::next_frame();
+    emit_signal("dialog_ended", timeline);
+}
+
+void GameInterface::show_select_item_inventory(int64_t inv_id, const std::string&, int64_t qty) {
+    _pick_item(inv_id, qty);
+}
+
+eng::Task GameInterface::_pick_item(int64_t inv_id, int64_t qty) {
+    get_tree()->set_pause(true);
+    set_can_pause(false);
+    FuncsRoom::call_player("set_enabled_input", {false});
+    FuncsRoom::call_player("stop_move");
+    co_await eng::wait(PICKER_DELAY);
+    VarsGlobal* vars = VarsGlobal::singleton();
+    eng::Value inventory = vars ? vars->game_data.get("player_inventory") : eng::Value();
+    const int64_t held = inventory.as_dictionary() ? inventory.to_dictionary().get(inv_id, 0).to_int() : 0;
+    if (qty > 0 && held >= qty) {
+        inventory.to_dictionary().set(inv_id, held - qty);
+        get_tree()->set_pause(false);
+        emit_signal("item_inventory_selected");
+        co_return;
+    }
+    FuncsRoom::play_sfx("ui_incorrect");
+    FuncsRoom::notify(eng::tr("QTY_INSUF"));
+    set_can_pause(true);
+    get_tree()->set_pause(false);
+    FuncsRoom::call_player("set_enabled_input", {true});
+    emit_signal("select_item_inventory_closed");
+}
 
 void GameInterface::show_quick_enemy_info(const eng::Dictionary& enemy_data, int64_t hpnow, int64_t hpmax) {
     eng::log_debug(eng::cat("GameInterface: ", enemy_data.get("name", "").to_string(), " ", hpnow, "/", hpmax));

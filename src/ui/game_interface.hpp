@@ -40,6 +40,11 @@ public:
     void show_notif_item_obtained(const std::string& txt = "Test", int64_t paneltype = 0);
     // Until the real interface: what combat asks of it is only written to the log.
     void show_levelup_reached();
+    void show_levelup_message(const std::string& txt);
+    // Until the dialogue box: the timeline's start and end are announced, the end a frame later.
+    void start_dialog(const std::string& timeline);
+    // Until the item picker: the item is handed over at once when she has enough of it.
+    void show_select_item_inventory(int64_t inv_id, const std::string& txt = "GIVEOBJECT", int64_t qty = 1);
     void show_quick_enemy_info(const eng::Dictionary& enemy_data, int64_t hpnow, int64_t hpmax);
     void show_quick_text(const std::string& txt, eng::Node* where_node, double offset_y = -75);
     void apply_negative_status(const std::string& negative_status = "NONE");
@@ -52,6 +57,8 @@ private:
     void _record_room();
     eng::Task _move_scenario();
     void _on_achievment_obtained(const eng::Value& id);
+    eng::Task _run_dialog(std::string timeline);
+    eng::Task _pick_item(int64_t inv_id, int64_t qty);
 
     bool _can_pause = true;
 };

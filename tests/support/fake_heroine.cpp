@@ -14,12 +14,14 @@ FakeHeroine::FakeHeroine() {
 
 void FakeHeroine::bind_members(eng::ClassBinder<FakeHeroine>& b) {
     b.property("enabled_input", &FakeHeroine::enabled_input);
+    b.property("facing", &FakeHeroine::facing);
     b.property_readonly("BodyNode", &FakeHeroine::_get_body_node);
     b.method("hurt", &FakeHeroine::hurt, {eng::Value(1.7)});
     b.method("death", &FakeHeroine::death);
     b.method("invencibility", &FakeHeroine::invencibility, {eng::Value(1.7), eng::Value(true)});
     b.method("set_enabled_input", &FakeHeroine::set_enabled_input, {eng::Value(true)});
     b.method("stop_move", &FakeHeroine::stop_move);
+    b.method("move", &FakeHeroine::move);
 }
 
 void FakeHeroine::hurt(int64_t knockback_intensity, eng::Node* damage_area, double invenc_time) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// A recording stand-in for the heroine as her hurt box and the pickups reach her: the reactions a
-// hit asks of her (`hurt`, `death`, `invencibility`), the locks a pickup puts on her, her body
-// node, and physics updates that death switches off. Each call is recorded in `log`.
+// A recording stand-in for the heroine as her hurt box, the pickups and the passages reach her:
+// the reactions a hit asks of her (`hurt`, `death`, `invencibility`), the locks a pickup puts on
+// her, the walks a door makes her take (`move`, `stop_move`), her facing, her body node, and
+// physics updates that death switches off. Each call is recorded in `log`.
 
 #include "engine/core/value.hpp"
 #include "engine/scene/node2d.hpp"
@@ -14,6 +15,7 @@ class FakeHeroine : public eng::Node2D {
     ENG_CLASS(FakeHeroine, eng::Node2D)
 public:
     bool enabled_input = true;
+    int64_t facing = 1;
     eng::Node2D* BodyNode = nullptr;
     CallLog log;
 
@@ -27,6 +29,7 @@ public:
     void invencibility(double time_inv = 1.7, bool modulate_sprite = true);
     void set_enabled_input(bool enable = true);
     void stop_move() { log.record("stop_move"); }
+    void move(eng::Vector2 dir) { log.record("move", {dir}); }
 
 private:
     eng::Node* _get_body_node() const { return BodyNode; }

@@ -38,6 +38,9 @@ void PlayableCharacter::_ready() {
     } else if (eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(path)) {
         character = scene->instance();
     }
+    // Every changer of the room has had its ready step and the last that matched has moved us:
+    // the passage has arrived, and no later changer may take the name for its own.
+    if (vars) vars->current_room_changer.clear();
     if (character && parent) {
         // The spawn point is read once, here: room changers move the marker before this.
         // Same parent, so the marker's own position is the global one there.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/scene/await.hpp"
 #include "src/game_objects/drop_items/collectible_pickup.hpp"
 
 namespace qv {
@@ -10,7 +9,6 @@ class AlloyElement : public CollectiblePickup {
     ENG_CLASS(AlloyElement, CollectiblePickup)
 public:
     static constexpr const char* SCENE = "src/game_objects/drop_items/alloy_element";
-    static constexpr const char* DIALOG_THEME = "theme-1677182817.cfg";
 
     int64_t element = int64_t(GVar::ALLOYS::NONE);
 
@@ -22,9 +20,6 @@ protected:
     GVar::Enum _kind() const override { return GVar::Enum::ALLOYS; }
     const char* _flag_suffix() const override { return "_alloy_obtained"; }
     void _take() override;
-
-private:
-    eng::Task _first_find();
 };
 
 } // namespace qv

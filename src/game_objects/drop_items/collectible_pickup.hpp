@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/scene/await.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/drop_items/pickup.hpp"
 
@@ -12,6 +13,8 @@ namespace qv {
 class CollectiblePickup : public Pickup {
     ENG_CLASS(CollectiblePickup, Pickup)
 public:
+    static constexpr const char* DIALOG_THEME = "theme-1677182817.cfg";
+
     bool not_spawn_if_obtained = true;
 
     static void bind_members(eng::ClassBinder<CollectiblePickup>& b);
@@ -21,6 +24,9 @@ public:
 
 protected:
     virtual GVar::Enum _kind() const = 0;
+    // Whether the heroine already has what this pickup gives; by default its own saved flag.
+    virtual bool _owned() const { return _flag_set(); }
+    virtual int64_t _frame() const { return get_value(); }
     virtual void _ready_collectible() {}
     bool _ready_pickup() final;
 
@@ -29,6 +35,9 @@ protected:
     void _play_pickup_sound() const;
     // Says it was taken and goes.
     void _finish();
+    // Hides the pickup, holds the heroine, then stops the game for one line saying what she
+    // found ("<heading> > <title>: <description>"); goes on and finishes when it is read.
+    eng::Task _one_line_dialogue(std::string heading_key, std::string description);
 };
 
 } // namespace qv

@@ -102,7 +102,7 @@ void AreaDetectWater::_on_body_exited(eng::Object* body) {
     Audio* audio = Audio::singleton();
     if (is_char_head) {
         if (audio && water->change_music_mode) audio->change_music_style("high");
-        if (ThermalBar* bar = ThermalBar::singleton()) bar->mode_stat = "minus";
+        if (ThermalBar* bar = ThermalBar::singleton()) _restore_room_gauge(*bar);
         player->call("change_physics_params", "normal");
         if (audio) audio->underwater_filter_enabled(false);
     } else {
@@ -110,6 +110,17 @@ void AreaDetectWater::_on_body_exited(eng::Object* body) {
         _splash(player, SPLASH_BIG, SPLASH_OUT_OFFSET);
         if (TimerSplashMove) TimerSplashMove->stop();
     }
+}
+
+void AreaDetectWater::_restore_room_gauge(ThermalBar& bar) {
+    // Out of the water the room's own climate takes over again; a mild room lets the breath
+    // gauge drain.
+    VarsGlobal* vars = VarsGlobal::singleton();
+    eng::Node* scenario = vars ? vars->GameScenario.get() : nullptr;
+    const std::string climate =
+        scenario && scenario->has_property("thermal_condition") ? scenario->get("thermal_condition").to_string() : "";
+    if (climate == "heat" || climate == "cold") bar.start(climate);
+    else bar.mode_stat = "minus";
 }
 
 void AreaDetectWater::_on_TimerSplashMove_timeout() {

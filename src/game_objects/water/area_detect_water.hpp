@@ -12,6 +12,8 @@ class Timer;
 
 namespace qv {
 
+class ThermalBar;
+
 class WaterAreaTilemap;
 
 // One of the heroine's two water sensors. The head one decides that she is under water (gauge,
@@ -43,6 +45,7 @@ public:
 
 private:
     static eng::Node* _player_if_ready();
+    static void _restore_room_gauge(ThermalBar& bar);
     void _splash(eng::Node* player, int64_t amount, eng::Vector2 offset);
 
     eng::Ref<eng::Gradient> _splash_gradient;

@@ -2,6 +2,7 @@
 
 #include "engine/scene/script_registry.hpp"
 #include "src/autoload/vars_global.hpp"
+#include "src/game_objects/hit_hurt_boxes/hurt_box_player.hpp"
 
 namespace qv {
 
@@ -13,12 +14,19 @@ void AreaInstaKill::_ready() {
     if (!is_connected("area_entered", this, "_on_area_entered")) connect("area_entered", this, "_on_area_entered");
 }
 
+eng::Node* AreaInstaKill::victim_of(eng::Node* area) {
+    eng::Node* parent = area ? area->get_parent() : nullptr;
+    // A hurt box under a body node of its owner: the one who dies is two levels up.
+    eng::Node* grandparent = parent ? parent->get_parent() : nullptr;
+    if (grandparent && grandparent->has_method("death")) return grandparent;
+    // The heroine wears hers directly.
+    if (dynamic_cast<HurtBoxPlayer*>(area) && parent && parent->has_method("death")) return parent;
+    return nullptr;
+}
+
 void AreaInstaKill::_on_area_entered(eng::Object* area) {
-    auto* node = dynamic_cast<eng::Node*>(area);
-    eng::Node* parent = node ? node->get_parent() : nullptr;
-    // The hurt box hangs off the heroine's body node, so the one who dies is two levels up.
-    eng::Node* victim = parent ? parent->get_parent() : nullptr;
-    if (!victim || !victim->has_method("death")) return;
+    eng::Node* victim = victim_of(dynamic_cast<eng::Node*>(area));
+    if (!victim) return;
     VarsGlobal* vars = VarsGlobal::singleton();
     if (vars) {
         if (eng::Node* ui = vars->GameInterface.get()) ui->set("can_pause", false);

@@ -12,6 +12,8 @@ public:
     static void bind_members(eng::ClassBinder<AreaInstaKill>& b);
     void _ready() override;
 
+    // Who an entering hurt box belongs to, when that one can die; null otherwise.
+    static eng::Node* victim_of(eng::Node* area);
     void _on_area_entered(eng::Object* area);
 };
 

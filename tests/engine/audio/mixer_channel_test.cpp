@@ -116,6 +116,31 @@ TEST_F(MixerChannelTest, SetBusAndGainApplyToThePlayingSound) {
     EXPECT_EQ(s[0], 4000); // the voice limiter leaves a quiet sample alone
 }
 
+TEST_F(MixerChannelTest, PanFadesTheFarSideOnly) {
+    struct Case {
+        float pan;
+        int16_t left, right;
+    };
+    // A balance: the near side keeps its level, so a loud sound never clips when panned.
+    const Case cases[] = {{0.0f, 8000, 8000}, {1.0f, 0, 8000}, {-1.0f, 8000, 0}, {0.5f, 4000, 8000},
+                          {-0.25f, 8000, 6000}, {7.0f, 0, 8000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pan);
+        channel->begin_sound(bus("Effects"), 1.0f, c.pan);
+        std::vector<int16_t> s = {8000, 8000, 8000, 8000};
+        channel->process(s.data(), 2, 2, buses);
+        EXPECT_EQ(s, (std::vector<int16_t>{c.left, c.right, c.left, c.right}));
+    }
+    channel->set_pan(-1.0f); // moved while it plays
+    std::vector<int16_t> s = {8000, 8000};
+    channel->process(s.data(), 1, 2, buses);
+    EXPECT_EQ(s, (std::vector<int16_t>{8000, 0}));
+    channel->begin_sound(bus("Effects"), 1.0f); // a new sound starts centred
+    std::vector<int16_t> mono = {1000, 1000};
+    channel->process(mono.data(), 1, 2, buses);
+    EXPECT_EQ(mono, (std::vector<int16_t>{1000, 1000}));
+}
+
 TEST_F(MixerChannelTest, OtherSpeakerLayoutsGetTheirVolumeOnly) {
     server().set_bus_effect_enabled(bus("Effects"), 1, true);
     publish();

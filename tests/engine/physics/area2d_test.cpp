@@ -23,6 +23,8 @@ public:
     std::vector<uint64_t> frames;
     std::vector<int> ticks_seen;
     TestMover* clock = nullptr;
+    // Several logs may also write to one list, each line after the log's name, to show their order.
+    std::vector<std::string>* shared = nullptr;
 
     void watch(Area2D* a) {
         a->connect("body_entered", callable_mp(this, &AreaLog::_body_entered));
@@ -44,6 +46,7 @@ private:
     void _note(const std::string& what, Object* other) {
         auto* n = dynamic_cast<Node*>(other);
         lines.push_back(what + " " + (n ? n->get_name().str() : std::string("null")));
+        if (shared) shared->push_back(get_name().str() + " " + lines.back());
         frames.push_back(get_tree()->get_physics_frame());
         ticks_seen.push_back(clock ? clock->ticks : -1);
     }
@@ -188,6 +191,38 @@ TEST_F(AreaTest, FreedBodyReportsItsExitAtOnceWhileStillUsable) {
     EXPECT_EQ(log->lines, (Lines{"body_shape_exited 0/0 Walker", "body_exited Walker"}));
     tree->step_frame();
     EXPECT_EQ(log->lines.size(), 2u);
+}
+
+TEST_F(AreaTest, FreedBodyIsReportedByTheAreasHoldingItInJoinOrder) {
+    std::vector<std::string> order;
+    std::vector<AreaLog*> logs{log};
+    auto watched = [&](const char* name, Vector2 at) {
+        Area2D* a = area(at);
+        logs.push_back(make<AreaLog>(name, root()));
+        logs.back()->watch(a);
+        return a;
+    };
+    Area2D* second = watched("Second", {100, 0});
+    Area2D* gone = watched("Gone", {100, 0});
+    watched("Third", {100, 0});
+    TestMover* m = mover({100, 0});
+    m->set_name("Walker");
+    tree->step_frame();
+    // The second one lets go and takes hold again; the freed one says nothing later, and the one
+    // made after it (which may get its place in the space) holds nothing.
+    second->set_monitoring(false);
+    tree->step_frame();
+    second->set_monitoring(true);
+    gone->free();
+    tree->step_frame();
+    watched("Late", {400, 0});
+    tree->step_frame();
+    for (AreaLog* l : logs) l->shared = &order;
+    m->free();
+    for (AreaLog* l : logs) l->shared = nullptr; // the tree outlives `order`
+    EXPECT_EQ(order, (Lines{"Log body_shape_exited 0/0 Walker", "Log body_exited Walker",
+                            "Second body_shape_exited 0/0 Walker", "Second body_exited Walker",
+                            "Third body_shape_exited 0/0 Walker", "Third body_exited Walker"}));
 }
 
 TEST_F(AreaTest, LayersDecideWhatIsSeenAndMayChangeAtRunTime) {

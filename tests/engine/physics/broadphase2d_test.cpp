@@ -48,6 +48,44 @@ TEST(HashGrid2D, AnswersLikeAFullScanThroughMovesAndRemovals) {
     }
 }
 
+TEST(HashGrid2D, CrowdedCellAnswersLikeAFullScan) {
+    // Far more boxes in one cell than it keeps in place, moved in and out and taken away.
+    Random rng;
+    rng.seed(5);
+    HashGrid2D grid(64);
+    std::vector<Rect2> boxes(40);
+    std::vector<bool> live(40, true);
+    auto inside = [&] { return Rect2(rng.randf_range(0, 50), rng.randf_range(0, 50), 4, 4); };
+    for (uint32_t h = 0; h < boxes.size(); ++h) grid.set(h, boxes[h] = inside());
+    for (int round = 0; round < 300; ++round) {
+        uint32_t h = uint32_t(rng.randi_range(0, int64_t(boxes.size()) - 1));
+        double roll = rng.randf();
+        if (roll < 0.3) {
+            grid.remove(h);
+            live[h] = false;
+        } else {
+            boxes[h] = roll < 0.5 ? Rect2(rng.randf_range(70, 120), 10, 4, 4) : inside();
+            grid.set(h, boxes[h]);
+            live[h] = true;
+        }
+        Rect2 q(rng.randf_range(0, 60), rng.randf_range(0, 60), rng.randf_range(1, 40), rng.randf_range(1, 40));
+        std::set<uint32_t> expected;
+        for (uint32_t k = 0; k < boxes.size(); ++k)
+            if (live[k] && boxes[k].intersects(q, true)) expected.insert(k);
+        ASSERT_EQ(query(grid, q), expected) << "round " << round;
+    }
+}
+
+TEST(HashGrid2D, ALongTripLeavesFewCellsBehind) {
+    HashGrid2D grid(64);
+    grid.set(0, Rect2(0, 0, 16, 16)); // stays put all along
+    const int steps = int(HashGrid2D::MAX_IDLE_CELLS) + 1000;
+    for (int i = 0; i < steps; ++i) grid.set(1, Rect2(64.0 * i + 8, 500, 16, 16));
+    EXPECT_LT(grid.cell_count(), HashGrid2D::MAX_IDLE_CELLS);
+    EXPECT_EQ(query(grid, Rect2(0, 0, 1, 1)), (std::set<uint32_t>{0}));
+    EXPECT_EQ(query(grid, Rect2(64.0 * (steps - 1) + 10, 505, 1, 1)), (std::set<uint32_t>{1}));
+}
+
 TEST(HashGrid2D, FarAndHugeBoxesStayCheap) {
     HashGrid2D grid(64);
     grid.set(0, Rect2(0, -10000000, 16, 16));       // a hit box sent far up

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/message_queue.hpp"
+#include "engine/scene/node2d.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "tests/support/tree_fixture.hpp"
 
@@ -245,6 +246,25 @@ struct NamingCase {
     Names added;
     Names expected;
 };
+
+TEST_F(NodeTest, ACopyKeepsTheLocalPlacesOfItsNodesWhereverTheOriginalStood) {
+    auto* parent = make<Node2D>("Parent", root());
+    parent->set_position({100, 50});
+    parent->set_scale({2, 2});
+    auto* original = make<Node2D>("Original", parent);
+    original->set_position({10, 5});
+    original->set_rotation_degrees(30);
+    auto* child = make<Node2D>("Child", original);
+    child->set_position({3, 4});
+    auto* copy = static_cast<Node2D*>(original->duplicate());
+    EXPECT_EQ(copy->get_position(), Vector2(10, 5));
+    EXPECT_NEAR(copy->get_rotation_degrees(), 30, 1e-9);
+    EXPECT_EQ(copy->get_scale(), Vector2(1, 1));
+    EXPECT_EQ(static_cast<Node2D*>(copy->get_child(0))->get_position(), Vector2(3, 4));
+    // Put beside the original, it stands where the original stands.
+    parent->add_child(copy);
+    EXPECT_EQ(copy->get_global_position(), original->get_global_position());
+}
 
 TEST_F(NodeTest, ClashingNamesGetNumbered) {
     const NamingCase cases[] = {
@@ -542,6 +562,22 @@ TEST_F(NodeTest, ProcessingSwitchedOnByHandWorksForAnyNode) {
     p->set_process(true);
     root()->add_child(p);
     EXPECT_TRUE(p->is_processing());
+}
+
+TEST_F(NodeTest, ADuplicateKeepsItsChildrenWhereTheyStandOnTheirParent) {
+    auto* parent = make<Node2D>("Parent", root());
+    parent->set_position(Vector2(100, 20));
+    parent->set_rotation_degrees(90);
+    auto* child = make<Node2D>("Child", parent);
+    child->set_position(Vector2(5, 0));
+    child->set_scale(Vector2(2, 2));
+    Node* copy = parent->duplicate();
+    root()->add_child(copy);
+    auto* copied = copy->get_node_as<Node2D>("Child");
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->get_position(), Vector2(5, 0));
+    EXPECT_EQ(copied->get_scale(), Vector2(2, 2));
+    EXPECT_TRUE(copied->get_global_position().is_equal_approx(child->get_global_position()));
 }
 
 } // namespace

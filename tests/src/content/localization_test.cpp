@@ -58,6 +58,29 @@ TEST_F(LocalizationTest, EveryKeyTheCombatCodeShowsHasAText) {
         for (const char* suffix : {"_TITLE", "_DESC"}) EXPECT_TRUE(translated(alloys[i] + suffix)) << alloys[i] << suffix;
 }
 
+TEST_F(LocalizationTest, EveryKeyTheWorldObjectsShowHasAText) {
+    for (const char* key : {"GAME_SAVED", "HEALTH_RECOVERED", "NEEDJADEKEY", "NEEDAMETHYSTKEY", "OBJECT_KEY", "TREASURE",
+                            "FINDINGS", "ATK_TITLE", "DEF_TITLE", "INT_TITLE", "HP_TITLE", "MP_TITLE", "SP_TITLE",
+                            "POTIONMAX_TITLE", "QTY_INSUF", "GIVEOBJECT", "STAGE_VASK_TITLE", "STATION_RUINS",
+                            "STATION_FURNACE"})
+        EXPECT_TRUE(translated(key)) << key;
+    for (GVar::Enum e : {GVar::Enum::KEYS_OBJECTS, GVar::Enum::TREASURES, GVar::Enum::NOTES})
+        for (const std::string& member : GVar::keys(e))
+            for (const char* suffix : {"_TITLE", "_DESC"}) EXPECT_TRUE(translated(member + suffix)) << member << suffix;
+}
+
+TEST_F(LocalizationTest, TheFireproofCaseSaysTheMedallionOrderOnceInEveryLanguage) {
+    for (const char* locale : {"en", "es", "pt_BR"}) {
+        SCOPED_TRACE(locale);
+        eng::TranslationServer::get().set_locale(locale);
+        const std::string text = eng::tr("FIREPROOF_CONTAINER_DESC");
+        size_t placeholders = 0;
+        for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) ++placeholders;
+        EXPECT_EQ(placeholders, 1u) << text;
+        EXPECT_NE(text.find("%s"), std::string::npos) << text;
+    }
+}
+
 TEST_F(LocalizationTest, EveryEnemyAndWeaponRowNamesATranslatedText) {
     CSVDBLoader* tables = CSVDBLoader::singleton();
     ASSERT_NE(tables, nullptr);

@@ -73,6 +73,51 @@ TEST_F(AreaDetectWaterTest, TheHeadGoingUnderSwitchesSwimmingGaugeAndSound) {
     EXPECT_EQ(ui->log.count("start_dialog"), 1u);
 }
 
+// A room that says only its climate.
+class ClimateRoom : public eng::Node {
+    ENG_CLASS(ClimateRoom, eng::Node)
+public:
+    std::string thermal_condition = "none";
+    static void bind_members(eng::ClassBinder<ClimateRoom>& b) { b.property("thermal_condition", &ClimateRoom::thermal_condition); }
+};
+ENG_REGISTER_CLASS(ClimateRoom);
+
+TEST_F(AreaDetectWaterTest, ComingUpGivesTheRoomItsOwnGaugeBack) {
+    struct Case {
+        const char* climate;
+        const char* type_after;
+        const char* mode_after;
+    };
+    const Case cases[] = {
+        {"heat", "heat", "add"},
+        {"cold", "cold", "add"},
+        {"none", "underwater", "minus"},
+    };
+    add_water();
+    Swimmer* her = add_swimmer();
+    add_detector(her, true);
+    auto* climate = new ClimateRoom();
+    room->add_child(climate);
+    vars->GameScenario = climate;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.climate);
+        climate->thermal_condition = c.climate;
+        bar->stop();
+        if (std::string(c.climate) != "none") bar->start(c.climate, 40);
+        tree.step_frames(2);
+        move_to(her, WET);
+        ASSERT_EQ(bar->type, "underwater");
+        bar->value = 30;
+        move_to(her, DRY);
+        EXPECT_EQ(bar->type, c.type_after);
+        EXPECT_EQ(bar->mode_stat, c.mode_after);
+        EXPECT_TRUE(bar->is_active());
+        if (std::string(c.climate) != "none") {
+            EXPECT_EQ(bar->value, 0) << "the room's gauge starts over";
+        }
+    }
+}
+
 TEST_F(AreaDetectWaterTest, DivingDuringHeatStartsTheUnderwaterGaugeFromZero) {
     add_water();
     Swimmer* her = add_swimmer();

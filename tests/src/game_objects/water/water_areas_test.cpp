@@ -169,6 +169,48 @@ TEST_F(AreaInstaKillTest, AnAreaWithoutAMortalOwnerIsIgnored) {
     EXPECT_EQ(data().get("player_hp_now").to_int(), 40);
 }
 
+TEST_F(AreaInstaKillTest, TheRealHeroineWearingHerHurtBoxDiesInIt) {
+    auto* ui = new FakeGameInterface();
+    ui->set_name("GameInterface");
+    room->add_child(ui);
+    vars->GameInterface = ui;
+    data().set("player_hp_now", 40);
+    auto* heroine =
+        dynamic_cast<eng::Node2D*>(eng::ResourceLoader::load_scene("src/game_objects/characters/voduvez")->instance());
+    ASSERT_NE(heroine, nullptr);
+    ASSERT_NE(heroine->get_node_or_null("HurtBoxPlayer"), nullptr) << "her hurt box hangs straight off her";
+    int deaths = 0;
+    heroine->connect("dead", eng::Callable::from_function(heroine, [&](std::span<const eng::Value>) {
+                         ++deaths;
+                         return eng::Value();
+                     }));
+    heroine->set_position({0, -300});
+    scenario->add_child(heroine);
+    vars->Player = heroine;
+    tree.step_frames(3);
+    ASSERT_EQ(deaths, 0);
+    heroine->set_position({0, 18});
+    tree.step_frames(2);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(data().get("player_hp_now").to_int(), 0);
+    EXPECT_EQ(heroine->get("state").to_string(), "dead");
+    EXPECT_FALSE(ui->get_can_pause());
+}
+
+TEST_F(AreaInstaKillTest, AnOwnerThatCannotDieIsLeftAlone) {
+    data().set("player_hp_now", 40);
+    // An area straight under something without death(): neither it nor the room above dies.
+    auto* crate = new eng::Node2D();
+    crate->set_position({0, -200});
+    room->add_child(crate);
+    eng::Area2D* box = add_area(crate, {0, 0}, "HurtBox");
+    box->set_collision_layer(2);
+    tree.step_frames(2);
+    crate->set_position({0, 0});
+    tree.step_frames(2);
+    EXPECT_EQ(data().get("player_hp_now").to_int(), 40);
+}
+
 class AreaRecoverThermalTest : public WaterTest {
 protected:
     void SetUp() override {

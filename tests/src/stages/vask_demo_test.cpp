@@ -1,0 +1,337 @@
+// The demo stage as a player meets it: every passage leads somewhere that answers it, every room
+// covers the map cells its screens need, and a walk through the rooms with a save at the statue
+// loads back into the room where she saved.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/dialogue/dialogue_node.hpp"
+#include "engine/io/config_file.hpp"
+#include "engine/ui/control.hpp"
+#include "src/autoload/thermal_bar.hpp"
+#include "src/classes/funcs_room.hpp"
+#include "src/game_objects/doors/desert_ruins_door.hpp"
+#include "src/game_objects/doors/door.hpp"
+#include "src/game_objects/doors/door_interior.hpp"
+#include "src/game_objects/doors/room_changer.hpp"
+#include "src/game_objects/map/grid_window_size.hpp"
+#include "src/game_objects/map/map_layer.hpp"
+#include "src/game_objects/map/node_map.hpp"
+#include "src/game_objects/room/area_connection.hpp"
+#include "src/game_objects/statues/statue_save.hpp"
+#include "src/game_objects/train_station.hpp"
+#include "src/ui/game_interface.hpp"
+#include "tests/src/game_objects/world_fixture.hpp"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* STAGE = "stages/vask/";
+
+std::string plain(const std::string& path) { return FuncsRoom::plain_path(path); }
+
+// Every room scene of the stage, by scene path without extension.
+std::vector<std::string> stage_rooms() {
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    const fs::path root = source ? source : QV_SOURCE_DIR;
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root / STAGE)) {
+        const std::string name = e.path().filename().string();
+        const std::string suffix = ".scene.json";
+        if (!e.is_regular_file() || !name.ends_with(suffix)) continue;
+        std::string rel = fs::relative(e.path(), root).generic_string();
+        rel.resize(rel.size() - suffix.size());
+        // Rooms are the scenes with a scenario.
+        if (rel != "stages/vask/map" && rel != "stages/vask/map_full_travel") out.push_back(rel);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+template <class T>
+std::vector<T*> all_of(eng::Node* n) {
+    std::vector<T*> out;
+    std::function<void(eng::Node*)> walk = [&](eng::Node* at) {
+        if (auto* t = dynamic_cast<T*>(at)) out.push_back(t);
+        for (eng::Node* c : at->get_children()) walk(c);
+    };
+    walk(n);
+    return out;
+}
+
+class VaskDemoContentTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        ASSERT_EQ(data_file.load("res://stages/vask/data.json"), eng::Error::OK);
+        for (const std::string& path : stage_rooms()) rooms[path] = instance(path);
+    }
+    void TearDown() override {
+        for (auto& [path, node] : rooms)
+            if (node) eng::delete_object(node);
+        WorldTest::TearDown();
+    }
+    eng::Node* room_at(const std::string& path) {
+        auto it = rooms.find(plain(path));
+        return it == rooms.end() ? nullptr : it->second;
+    }
+    std::set<std::string> identifiers(eng::Node* r) {
+        std::set<std::string> out;
+        for (RoomChanger* c : all_of<RoomChanger>(r)) out.insert(c->identifier);
+        return out;
+    }
+
+    eng::ConfigFile data_file;
+    std::map<std::string, eng::Node*> rooms;
+};
+
+TEST_F(VaskDemoContentTest, EveryPassageLeadsToARoomThatAnswersIt) {
+    ASSERT_GE(rooms.size(), 6u);
+    for (auto& [path, r] : rooms) {
+        SCOPED_TRACE(path);
+        ASSERT_NE(r, nullptr);
+        for (RoomChanger* c : all_of<RoomChanger>(r)) {
+            SCOPED_TRACE(c->get_name().str());
+            // A changer without a destination only receives, or gets its destination from its room.
+            if (c->path_destination.empty()) continue;
+            eng::Node* there = room_at(c->path_destination);
+            ASSERT_NE(there, nullptr) << c->path_destination;
+            // One behind a building door names no changer: the door names the spot instead.
+            if (!c->id_destination.empty()) {
+                EXPECT_TRUE(identifiers(there).count(c->id_destination)) << c->id_destination;
+            }
+        }
+        for (DesertRuinsDoor* d : all_of<DesertRuinsDoor>(r)) {
+            SCOPED_TRACE(d->get_name().str());
+            eng::Node* there = room_at(d->go_to);
+            ASSERT_NE(there, nullptr) << d->go_to;
+            EXPECT_TRUE(identifiers(there).count(d->id_destination)) << d->id_destination;
+        }
+        for (DoorInterior* d : all_of<DoorInterior>(r)) {
+            SCOPED_TRACE(d->get_name().str());
+            // What stands behind it leads where the spot it names is.
+            bool found = false;
+            for (RoomChanger* c : all_of<RoomChanger>(r))
+                if (eng::Node* there = c->id_destination.empty() ? room_at(c->path_destination) : nullptr)
+                    found = found || there->get_node_or_null(eng::NodePath("GameScenario/" + d->spawn_position_name));
+            EXPECT_TRUE(found) << d->spawn_position_name;
+        }
+        // The connector rooms' ends come from the room itself.
+        if (auto* connection = dynamic_cast<AreaConnection*>(r)) {
+            EXPECT_NE(room_at(connection->destination_l), nullptr);
+            EXPECT_NE(room_at(connection->destination_r), nullptr);
+        }
+    }
+}
+
+TEST_F(VaskDemoContentTest, EachRoomCoversTheMapCellsOfItsScreens) {
+    eng::Node* map = instance("stages/vask/map");
+    ASSERT_NE(map, nullptr);
+    const auto* fill = map->get_node_as<MapLayer>("BgColorTileMap");
+    ASSERT_NE(fill, nullptr);
+    std::set<NodeMap::Cell> covered;
+    for (auto& [path, r] : rooms) {
+        SCOPED_TRACE(path);
+        const std::string name = GameInterface::room_name_of(path);
+        std::string why;
+        const std::vector<NodeMap::Cell> cells = NodeMap::cells_of_entry(data_file.get_value("map", name), &why);
+        EXPECT_TRUE(why.empty()) << why;
+        auto* grid = r->get_node_as<GridWindowSize>("GameScenario/CameraLimit/GridWindowSize");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(int64_t(cells.size()), grid->horizontal * grid->vertical);
+        ASSERT_FALSE(cells.empty());
+        EXPECT_EQ(cells.back().first - cells.front().first + 1, grid->horizontal) << "columns";
+        for (const NodeMap::Cell& c : cells) {
+            EXPECT_EQ(fill->get_cell(int(c.first), int(c.second)), 0) << c.first << "," << c.second;
+            EXPECT_TRUE(covered.insert(c).second) << "two rooms on one cell";
+        }
+    }
+    EXPECT_EQ(covered.size(), fill->get_used_cells().size()) << "no cell belongs to no room";
+    eng::delete_object(map);
+}
+
+TEST_F(VaskDemoContentTest, EveryStationOfTheTravelMapIsARoomWithAStation) {
+    eng::Node* travel = instance("stages/vask/map_full_travel");
+    ASSERT_NE(travel, nullptr);
+    std::set<std::string> stations;
+    for (eng::Node* b : travel->get_node("TextureBG/Buttons")->get_children()) {
+        SCOPED_TRACE(b->get_name().str());
+        EXPECT_TRUE(b->is_in_group("map_full_button"));
+        eng::Node* there = room_at(b->get("scene_path").to_string());
+        ASSERT_NE(there, nullptr);
+        EXPECT_FALSE(all_of<TrainStation>(there).empty());
+        stations.insert(plain(b->get("scene_path").to_string()));
+    }
+    for (auto& [path, r] : rooms)
+        if (!all_of<TrainStation>(r).empty()) {
+            EXPECT_TRUE(stations.count(path)) << path << " has a station but no button";
+        }
+    EXPECT_GE(stations.size(), 2u);
+    eng::delete_object(travel);
+}
+
+TEST_F(VaskDemoContentTest, AConnectorRoomLeadsBothWaysWhereItsInstanceSays) {
+    eng::Node* corridor = instance("stages/vask/ruins/ruins_corridor");
+    ASSERT_NE(corridor, nullptr);
+    auto* connection = dynamic_cast<AreaConnection*>(corridor);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(corridor->get_filename(), "res://stages/vask/ruins/ruins_corridor");
+    room->add_child(corridor);
+    auto* left = corridor->get_node_as<RoomChanger>("GameScenario/RoomChangerL");
+    auto* right = corridor->get_node_as<RoomChanger>("GameScenario/RoomChangerR");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->path_destination, connection->destination_l);
+    EXPECT_EQ(right->path_destination, connection->destination_r);
+    EXPECT_TRUE(left->destination_exists());
+    EXPECT_TRUE(right->destination_exists());
+    EXPECT_EQ(left->identifier, "corridor_west");
+    EXPECT_EQ(right->id_destination, "hall_west");
+    tree.step_frames(3);
+}
+
+// --- the walk
+
+class VaskDemoWalkTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        // The stage's own rooms play here, not the fixture's stand-ins.
+        room->free();
+        room = nullptr;
+        vars->reset_data();
+        data().set("save_name", "Walker");
+    }
+    Voduvez* her() { return dynamic_cast<Voduvez*>(vars->Player.get()); }
+    // Changes rooms as the game does and waits for her to stand in the new one.
+    void go(const std::string& path) {
+        ASSERT_TRUE(SceneChanger::singleton()->change_scene(path));
+        arrive(GameInterface::room_name_of(path));
+    }
+    void arrive(const std::string& room_name) {
+        for (int i = 0; i < 600; ++i) {
+            Voduvez* v = her();
+            if (!SceneChanger::singleton()->changing_scene && data().get("current_room").to_string() == room_name && v &&
+                v->is_character_ready() && v->get_tree() && tree.get_current_scene() && tree.get_current_scene()->is_a_parent_of(v))
+                break;
+            tree.step_frame();
+        }
+        ASSERT_EQ(data().get("current_room").to_string(), room_name);
+        ASSERT_NE(her(), nullptr);
+        tree.step_seconds(1.5); // a building door walks her out meanwhile
+    }
+    // Holds a direction until `done` holds or the time runs out; false then.
+    bool walk(const char* dir, const std::function<bool()>& done, double seconds = 10) {
+        hold(dir);
+        bool ok = false;
+        for (int i = 0; i < int(seconds * 60) && !(ok = done()); ++i) {
+            tree.step_frame();
+            // A one-line dialogue of a pickup is read at once.
+            if (auto* d = dynamic_cast<eng::DialogueNode*>(tree.get_first_node_in_group(eng::DialogueNode::GROUP)))
+                if (tree.is_paused()) d->advance();
+        }
+        let_go(dir);
+        return ok;
+    }
+    bool in_room(const char* name) { return data().get("current_room").to_string() == name; }
+    bool leaving() { return SceneChanger::singleton()->changing_scene; }
+    double x() { return her() ? her()->get_global_position().x : 0; }
+    template <class T>
+    T* in_scenario(const char* name) {
+        eng::Node* scenario = vars->GameScenario.get();
+        return scenario ? scenario->get_node_as<T>(name) : nullptr;
+    }
+    eng::Array owned(const char* key) { return data().get(key).to_array(); }
+};
+
+TEST_F(VaskDemoWalkTest, ThroughTheStageWithASaveAtTheStatueAndBackIntoTheSavedRoom) {
+    go("stages/vask/ruins/ruins_entrance");
+
+    // Into the hall by the ruins door.
+    her()->set_global_position({560, 335});
+    tree.step_frames(30);
+    tap("ui_up");
+    ASSERT_TRUE(leaving());
+    arrive("ruins_hall");
+    EXPECT_NEAR(x(), 560, 1.0) << "at the door she came through";
+    EXPECT_EQ(her()->facing, -1);
+
+    // The save statue.
+    ASSERT_TRUE(walk("ui_left", [&] { return x() < 305; }));
+    tree.step_frames(30);
+    tap("ui_up");
+    auto* statue = in_scenario<StatueSave>("StatueSave");
+    ASSERT_NE(statue, nullptr);
+    ASSERT_TRUE(statue->has_saved());
+    EXPECT_EQ(data().get("last_save_room_used").to_string(), "res://stages/vask/ruins/ruins_hall");
+    EXPECT_TRUE(Savedata::singleton()->game_exists(0, "vask"));
+
+    // Into the shrine through its building door, and the key and the treasure inside.
+    ASSERT_TRUE(walk("ui_right", [&] { return leaving(); }));
+    arrive("ruins_shrine");
+    EXPECT_GT(x(), 60) << "walked out of the door";
+    EXPECT_LT(x(), 120);
+    EXPECT_TRUE(vars->current_building_door.empty());
+    ASSERT_TRUE(walk("ui_right", [&] { return owned("player_key_objects").has(int64_t(GVar::KEYS_OBJECTS::BRONZE_KEY)); }));
+    ASSERT_TRUE(walk("ui_right", [&] { return data().get("player_treasures").to_dictionary().has(int64_t(GVar::TREASURES::RUBY)); }));
+
+    // Back out into the hall, then west through the corridor to the station.
+    ASSERT_TRUE(walk("ui_left", [&] { return leaving(); }));
+    arrive("ruins_hall");
+    EXPECT_GT(x(), 590);
+    EXPECT_LT(x(), 640) << "walked out of the shrine's door";
+    ASSERT_TRUE(walk("ui_left", [&] { return leaving(); }, 12));
+    arrive("ruins_corridor");
+    ASSERT_TRUE(walk("ui_left", [&] { return leaving(); }));
+    arrive("ruins_station");
+    EXPECT_NEAR(x(), 668, 1.0);
+
+    // Over the pool, then through the bronze door that her key opens.
+    ASSERT_TRUE(walk("ui_left", [&] { return x() < 430; }));
+    her()->set_global_position({140, 159});
+    ASSERT_TRUE(walk("ui_left", [&] { return leaving(); }));
+    arrive("ruins_furnace");
+    EXPECT_EQ(ThermalBar::singleton()->type, "heat");
+    EXPECT_TRUE(ThermalBar::singleton()->is_active());
+
+    // Along the furnace, taking what lies there, to its station.
+    ASSERT_TRUE(walk("ui_left", [&] { return x() < 175; }));
+    EXPECT_TRUE(owned("levelup_items").has("furnace_heart"));
+    EXPECT_EQ(data().get("player_hp_max").to_int(), 55);
+    EXPECT_TRUE(owned("player_notes").has(int64_t(GVar::NOTES::ABOUT_VOLCAN_GAS)));
+    tree.step_frames(30);
+    tap("ui_up");
+    tree.step_seconds(1.0);
+    auto* station = in_scenario<TrainStation>("TrainStation");
+    ASSERT_NE(station, nullptr);
+    eng::Node* map = station->get_map_travel_interface();
+    ASSERT_NE(map, nullptr);
+    auto* ruins = map->get_node_as<eng::Control>("TextureBG/Buttons/StationRuins");
+    ASSERT_TRUE(ruins && ruins->is_visible());
+    ruins->grab_focus();
+    tap("ui_accept");
+    tree.step_seconds(7.5);
+    arrive("ruins_station");
+    EXPECT_NEAR(x(), 560, 1.0) << "off the train where the station room's placeholder stands";
+
+    // Loading the save puts her back in the hall as she was there.
+    ASSERT_EQ(Savedata::singleton()->load_game(0, "vask"), eng::Error::OK);
+    go(data().get("current_room_path").to_string());
+    EXPECT_TRUE(in_room("ruins_hall"));
+    EXPECT_FALSE(owned("player_key_objects").has(int64_t(GVar::KEYS_OBJECTS::BRONZE_KEY)));
+    EXPECT_FALSE(data().get("player_treasures").to_dictionary().has(int64_t(GVar::TREASURES::RUBY)));
+    EXPECT_EQ(data().get("player_hp_max").to_int(), 50);
+    EXPECT_NEAR(x(), 480, 1.0);
+    eng::Node* scenario = vars->GameScenario.get();
+    ASSERT_NE(scenario, nullptr);
+    EXPECT_TRUE(tree.get_current_scene()->is_a_parent_of(scenario));
+}
+
+} // namespace
+} // namespace qv::test
