@@ -9,6 +9,7 @@
 #include "engine/scene/viewport.hpp"
 #include "engine/ui/color_rect.hpp"
 #include "src/autoload/achievments.hpp"
+#include "src/autoload/elemental_circuits.hpp"
 #include "src/autoload/stopwatch.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/classes/funcs_room.hpp"
@@ -40,6 +41,7 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
              {eng::Value("GIVEOBJECT"), eng::Value(1)});
     b.method("show_quick_enemy_info", &GameInterface::show_quick_enemy_info);
     b.method("show_quick_text", &GameInterface::show_quick_text, {eng::Value(-75.0)});
+    b.method("show_circuit_desc", &GameInterface::show_circuit_desc);
     b.method("apply_negative_status", &GameInterface::apply_negative_status, {eng::Value("NONE")});
     b.method("start_timers_negative_status", &GameInterface::start_timers_negative_status);
     for (const char* s : {"alloy_changed", "set_changed", "equip_changed", "dialog_started", "boss_orb_obtained",
@@ -194,6 +196,10 @@ void GameInterface::show_quick_enemy_info(const eng::Dictionary& enemy_data, int
 
 void GameInterface::show_quick_text(const std::string& txt, eng::Node*, double) {
     eng::log_info(eng::cat("GameInterface: ", txt));
+}
+
+void GameInterface::show_circuit_desc(int64_t circuit, int64_t type) {
+    eng::log_info(eng::cat("GameInterface: circuit ", ElementalCircuits::get_circuit_string(type, circuit)));
 }
 
 void GameInterface::apply_negative_status(const std::string& negative_status) {

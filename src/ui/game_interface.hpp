@@ -47,6 +47,7 @@ public:
     void show_select_item_inventory(int64_t inv_id, const std::string& txt = "GIVEOBJECT", int64_t qty = 1);
     void show_quick_enemy_info(const eng::Dictionary& enemy_data, int64_t hpnow, int64_t hpmax);
     void show_quick_text(const std::string& txt, eng::Node* where_node, double offset_y = -75);
+    void show_circuit_desc(int64_t circuit, int64_t type);
     void apply_negative_status(const std::string& negative_status = "NONE");
     void start_timers_negative_status() {}
 
