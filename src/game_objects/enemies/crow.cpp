@@ -56,6 +56,8 @@ void Crow::_physics_process(double delta) {
     if (is_dead() || state() == "idle" || _mover.is_moving(*this)) return;
     EnemyBase* b = base();
     if (_dive.is_active()) {
+        // Ended, it hangs there until its next attack clears the dive; arriving once is enough.
+        if (_dive.is_over()) return;
         turn("to_player");
         if (_dive.step(*this, delta)) return _arrive();
     } else if (_is_chasing_slow || !_on_screen()) {
@@ -70,7 +72,6 @@ void Crow::_physics_process(double delta) {
     velocity = move_and_slide(velocity);
 }
 
-// The dive flag stays: it hangs where the dive ended until its next attack.
 void Crow::_arrive() {
     velocity = eng::Vector2();
     if (EnemyBase* b = base()) b->state = "fly";

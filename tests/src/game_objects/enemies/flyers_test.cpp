@@ -685,6 +685,33 @@ TEST_F(DiverTest, OutOfViewACrowCreepsAfterHerEvenWhileAttackingAndReachingHerEn
     EXPECT_LT(c->get_position().distance_to({30, -40}), 10.0);
 }
 
+TEST_F(DiverTest, ACrowThatEndsADiveHangsThereFlyingUntilItsNextAttack) {
+    her = heroine_at({250, 0});
+    auto* c = spawn<Crow>("crow", {0, -40});
+    EnemyBase* b = base_of(c);
+    frames(3);
+    her->set_position({30, 0});
+    frames(2);
+    timer_of(c, "TimerRepeatAtk")->set_paused(true);
+    her->set_position({60, 0});
+    b->change_state("attack_a", true);
+    b->state = "attack";
+    ASSERT_TRUE(step_until([&] { return c->is_chasing(); }, 30));
+    ASSERT_TRUE(step_until([&] { return b->state == "fly"; }, 60));
+    EXPECT_LT(c->get_position().distance_to({60, -30}), 10.0);
+    const eng::Vector2 at = c->get_position();
+    int changes = 0;
+    b->connect("state_changed", eng::Callable::from_function(b, [&changes](std::span<const eng::Value>) {
+                   ++changes;
+                   return eng::Value();
+               }));
+    frames(20);
+    EXPECT_EQ(c->get_position(), at) << "it hangs, and does not creep";
+    EXPECT_TRUE(c->is_chasing());
+    EXPECT_EQ(b->state, "fly");
+    EXPECT_EQ(changes, 0) << "it arrived once, not again every frame";
+}
+
 TEST_F(DiverTest, ACrowsFeathersFanOutAlongTheLineToHerAndFortyFiveDegreesEitherSide) {
     her = heroine_at({120, 0});
     auto* c = spawn<Crow>("crow", {0, -40});
