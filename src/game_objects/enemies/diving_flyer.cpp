@@ -14,15 +14,13 @@ constexpr double ATTACK_AGAIN = 3.0;               // s, while an attack still r
 constexpr double SHIFT_MIN = 1.0, SHIFT_MAX = 2.0; // s
 constexpr double HOVER_EASE = 0.5;                 // of the horizontal speed kept each frame
 
-// Out of view it waits a moment and asks again, so a flyer that drifted away still attacks.
-const kit::AttackTimer ATTACK{{"fly"}, 1.0};
-
 } // namespace
 
 DivingFlyer::DivingFlyer() : EnemyBody(0, SPEED) { _dive.speed = double(SPEED); }
 
 void DivingFlyer::bind_members(eng::ClassBinder<DivingFlyer>& b) {
     b.property("dive_time_limit", &DivingFlyer::dive_time_limit);
+    b.property("attack_retry", &DivingFlyer::attack_retry);
     b.property_readonly("_is_chasing", &DivingFlyer::is_chasing);
     b.property_readonly("_last_player_pos", &DivingFlyer::get_last_player_pos);
     b.method("set_chase", &DivingFlyer::set_chase);
@@ -88,7 +86,9 @@ void DivingFlyer::_on_TimerRepeatAtk_timeout() {
         if (timer) timer->start(ATTACK_AGAIN);
         return;
     }
-    if (state() != "fly" || !ATTACK.ready(base(), timer, _on_screen())) return;
+    // Out of view it waits a moment and asks again, so a flyer that drifted away still attacks.
+    const kit::AttackTimer attack{{"fly"}, attack_retry};
+    if (state() != "fly" || !attack.ready(base(), timer, _on_screen())) return;
     turn("to_player");
     velocity = eng::Vector2();
     _mover.stop(*this);

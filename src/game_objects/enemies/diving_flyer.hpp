@@ -18,6 +18,8 @@ class DivingFlyer : public EnemyBody {
 public:
     // s a dive may last before it gives up on its point (the scene's).
     double dive_time_limit = 1.5;
+    // s before an attack timer that ran out off screen asks again (the scene's).
+    double attack_retry = 1.0;
 
     static void bind_members(eng::ClassBinder<DivingFlyer>& b);
     void _physics_process(double delta) override;
