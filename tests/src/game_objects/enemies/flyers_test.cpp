@@ -12,6 +12,7 @@
 
 #include "engine/core/math_funcs.hpp"
 #include "engine/scene/animation_player.hpp"
+#include "engine/scene/engine_time.hpp"
 #include "engine/scene/sprite.hpp"
 #include "engine/scene/timer.hpp"
 #include "engine/scene/tween.hpp"
@@ -267,6 +268,13 @@ TEST_P(ChaserSpeedTest, InViewItChasesAtItsSpeedInPixelsASecond) {
     EXPECT_NEAR(e->velocity.length(), c.speed, 1e-6);
     EXPECT_NEAR(e->velocity.normalized().dot(to), 1.0, 1e-3);
     EXPECT_EQ(base_of(e)->facing, -1);
+    // Slowed time slows the body, not its speed: a shorter step does not shrink it twice.
+    eng::Engine::get().set_time_scale(0.5); // the fixture sets it back
+    frames(1);
+    const eng::Vector2 from = e->get_global_position();
+    frames(1);
+    EXPECT_NEAR(e->velocity.length(), c.speed, 1e-6);
+    EXPECT_NEAR(e->get_global_position().distance_to(from), c.speed * 0.5 * FRAME, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flyers, ChaserSpeedTest,
