@@ -53,6 +53,8 @@ protected:
         ASSERT_NE(tabs, nullptr);
     }
     void past_guard() { tree->step_seconds(0.5); }
+    // The screen has started its change back to the main menu.
+    static bool leaving() { return SceneChanger::singleton()->changing_scene; }
     template <class T = eng::Control>
     T* named(const std::string& name) const {
         auto* node = screen->get_node_as<T>("%" + name);
@@ -283,7 +285,7 @@ TEST_F(OptionsTest, MissingBindingsNeverConflict) {
     reopen();
     EXPECT_EQ(sounds("ui_incorrect"), 0u);
     tap("ui_cancel");
-    EXPECT_TRUE(SceneChanger::singleton()->changing_scene) << "the player can leave";
+    EXPECT_TRUE(leaving()) << "the player can leave";
 }
 
 TEST_F(OptionsTest, AConflictKeepsThePlayerInUntilItIsGone) {
@@ -299,11 +301,11 @@ TEST_F(OptionsTest, AConflictKeepsThePlayerInUntilItIsGone) {
         tap("ui_accept");
         EXPECT_EQ(sounds("ui_incorrect"), 3u) << "at every attempt";
         EXPECT_EQ(sounds("ui_cancel"), 0u);
-        EXPECT_FALSE(SceneChanger::singleton()->changing_scene);
+        EXPECT_FALSE(leaving());
     }
     config->set_value("keyboard", "ui_cancel", int64_t('C'));
     tap("ui_cancel");
-    EXPECT_TRUE(SceneChanger::singleton()->changing_scene);
+    EXPECT_TRUE(leaving());
     EXPECT_EQ(sounds("ui_cancel"), 1u);
 }
 
