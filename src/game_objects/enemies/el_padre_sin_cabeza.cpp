@@ -1,6 +1,5 @@
 #include "src/game_objects/enemies/el_padre_sin_cabeza.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "src/game_objects/enemies/kit/attacks.hpp"
@@ -30,17 +29,11 @@ void ElPadreSinCabeza::bind_members(eng::ClassBinder<ElPadreSinCabeza>& b) {
 }
 
 void ElPadreSinCabeza::_ready() {
-    auto* left = limit_l_position.is_empty() ? nullptr : get_node_as<eng::Node2D>(limit_l_position);
-    auto* right = limit_r_position.is_empty() ? nullptr : get_node_as<eng::Node2D>(limit_r_position);
     if (eng::AnimationPlayer* fly = _fly.of(*this)) fly->play(eng::StringName("fly"));
-    if (!left || !right) {
-        // A patrol about the room's origin would carry it off across the room.
-        eng::log_debug(eng::cat(get_path(), ": no limit markers, the summoner hovers where it stands"));
+    if (!_limits.read(*this, limit_l_position, limit_r_position, "the summoner hovers where it stands")) {
         change_state("idle", true);
         return;
     }
-    _limit_l = left->get_global_position();
-    _limit_r = right->get_global_position();
     _can_patrol = true;
     change_state("walk", true);
 }
@@ -51,7 +44,7 @@ void ElPadreSinCabeza::_physics_process(double) {
         velocity.x = double(SPEED * f);
         const double x = get_global_position().x;
         // Held by the turn cool-down, it waits at the limit.
-        if ((f == -1 && x <= _limit_l.x) || (f == 1 && x >= _limit_r.x)) {
+        if ((f == -1 && x <= _limits.left.x) || (f == 1 && x >= _limits.right.x)) {
             velocity.x = 0.0;
             turn("inverse");
         }

@@ -6,6 +6,7 @@
 #include "engine/scene/packed_scene.hpp"
 #include "engine/scene/timer.hpp"
 #include "src/game_objects/enemies/kit/enemy_body.hpp"
+#include "src/game_objects/enemies/kit/limits.hpp"
 #include "src/game_objects/room/sensors.hpp"
 
 namespace qv {
@@ -25,8 +26,8 @@ public:
     void _physics_process(double delta) override;
 
     bool can_patrol() const { return _can_patrol; }
-    eng::Vector2 get_limit_l() const { return _limit_l; }
-    eng::Vector2 get_limit_r() const { return _limit_r; }
+    eng::Vector2 get_limit_l() const { return _limits.left; }
+    eng::Vector2 get_limit_r() const { return _limits.right; }
 
     // Called by the "atk_a" animation.
     void spawn_skull_a();
@@ -36,8 +37,7 @@ public:
     void _on_ElPadreSinCabeza_tree_exiting();
 
 private:
-    eng::Vector2 _limit_l;
-    eng::Vector2 _limit_r;
+    kit::Limits _limits;
     bool _can_patrol = false;
     eng::Ref<eng::PackedScene> _skull;
     kit::Part<eng::Timer> _attack_timer{"TimerMakeAtk"};

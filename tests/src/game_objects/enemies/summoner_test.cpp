@@ -139,14 +139,25 @@ TEST_F(SummonerTest, OffScreenItNeverSummonsAndItsTimerTriesAgainFiveToSevenSeco
     EXPECT_EQ(spawned<StandInAttack>(), 0u);
 }
 
-TEST_F(SummonerTest, ItsSummoningSoundStopsWhenItDiesMidSummons) {
+// The sign's sound is a player of the global bank, not of the summoner: it must be stopped.
+class SummonerSoundTest : public SummonerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SummonerSoundTest, ItsSummoningSoundStopsMidSummonsWhenItDiesOrLeavesTheRoom) {
+    const bool dies = GetParam();
     heroine_at({-80, 0});
     auto* e = summoner({40, -60});
     lasting_sign();
     frames(10);
     e->_on_TimerMakeAtk_timeout();
     frames(5);
+    ASSERT_EQ(base_of(e)->state, "atk_a");
     ASSERT_TRUE(signing());
+    if (!dies) {
+        e->queue_free();
+        frames(1);
+        EXPECT_FALSE(signing());
+        return;
+    }
     defeat(e);
     EXPECT_FALSE(signing());
     EXPECT_EQ(e->velocity.x, 0.0);
@@ -157,18 +168,8 @@ TEST_F(SummonerTest, ItsSummoningSoundStopsWhenItDiesMidSummons) {
     EXPECT_EQ(spawned<StandInAttack>(), 0u) << "a dead summoner summons nothing";
 }
 
-TEST_F(SummonerTest, ItsSummoningSoundStopsWhenTheRoomIsLeftMidSummons) {
-    heroine_at({-80, 0});
-    auto* e = summoner({40, -60});
-    lasting_sign();
-    frames(10);
-    e->_on_TimerMakeAtk_timeout();
-    frames(5);
-    ASSERT_TRUE(signing());
-    e->queue_free();
-    frames(1);
-    EXPECT_FALSE(signing());
-}
+INSTANTIATE_TEST_SUITE_P(Summoner, SummonerSoundTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& tp) { return tp.param ? "death" : "room_left"; });
 
 } // namespace
 } // namespace qv::test
