@@ -41,10 +41,6 @@ protected:
             if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
-    void untouchable() {
-        hurt_box->free();
-        hurt_box = nullptr;
-    }
 };
 
 class WakeTest : public ChasingCastersTest, public ::testing::WithParamInterface<const char*> {};

@@ -55,11 +55,6 @@ protected:
         frames(1);
         w->free();
     }
-    // Her touches hurt her no more, so no hit stop slows the room's time.
-    void untouchable() {
-        hurt_box->free();
-        hurt_box = nullptr;
-    }
 };
 
 TEST(KitDrift, StillUntilItsFirstRefreshThenAUnitDirectionScaledBySpeed) {

@@ -36,11 +36,6 @@ protected:
         for (int i = 0; i < 4; ++i) n += sword(m, i)->is_active;
         return n;
     }
-    // Her touches hurt her no more, so no hit stop slows the room's time.
-    void untouchable() {
-        hurt_box->free();
-        hurt_box = nullptr;
-    }
 };
 
 TEST_F(SwordMasterTest, ChasingStartsOneSecondAfterReadyAndAPauseHoldsTheWait) {
