@@ -9,6 +9,7 @@
 #include "src/autoload/elemental_circuits.hpp"
 #include "src/autoload/features.hpp"
 #include "src/autoload/game_actions.hpp"
+#include "src/autoload/game_pause.hpp"
 #include "src/autoload/gamepad.hpp"
 #include "src/autoload/input_buffer.hpp"
 #include "src/autoload/scene_changer.hpp"
@@ -25,6 +26,8 @@ void add_autoloads(eng::SceneTree& tree) {
     tree.add_autoload("Features", new Features());
     tree.add_autoload("CSVDBLoader", new CSVDBLoader());
     tree.add_autoload("VarsGlobal", new VarsGlobal());
+    // Before anything that pauses the game.
+    tree.add_autoload("GamePause", new GamePause());
     tree.add_autoload("ElementalCircuits", new ElementalCircuits());
     // The settings seed the keyboard section from the action map, so the game's actions go first.
     install_game_actions();
