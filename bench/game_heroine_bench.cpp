@@ -7,13 +7,15 @@
 #include "engine/io/resource_loader.hpp"
 #include "engine/scene/packed_scene.hpp"
 #include "engine/scene/scene_tree.hpp"
+#include "engine/scene/viewport.hpp"
 #include "src/autoload/autoloads.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/game_objects/characters/voduvez.hpp"
 
 namespace {
 
-// The demo room with the heroine in it, running back and forth along its floor.
+// The demo room with the heroine in it, running back and forth along its floor, under the root
+// the game gives its tree: a viewport, whose pass walks every node each frame.
 struct DemoRoom {
     DemoRoom() {
         const char* source = std::getenv("QV_SOURCE_DIR");
@@ -36,7 +38,7 @@ struct DemoRoom {
         if (frame % 90 == 0) eng::Input::get().action_press("jump");
         if (frame % 90 == 20) eng::Input::get().action_release("jump");
     }
-    eng::SceneTree tree;
+    eng::SceneTree tree{new eng::Viewport()};
     qv::Voduvez* heroine = nullptr;
 };
 
@@ -57,7 +59,7 @@ void BM_HeroinePhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_HeroinePhysicsStep)->Unit(benchmark::kMicrosecond);
 
-// A whole frame of the demo room around her (tree, physics world, camera, rendering).
+// A whole frame of the demo room around her (tree, physics world, camera, the root view's pass).
 void BM_DemoRoomFrame(benchmark::State& state) {
     DemoRoom room;
     int frame = 0;

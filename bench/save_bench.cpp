@@ -1,8 +1,14 @@
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/io/file_access.hpp"
 #include "engine/scene/scene_tree.hpp"
@@ -62,6 +68,61 @@ void BM_SaveFullRecord(benchmark::State& state) {
     state.counters["file_bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_SaveFullRecord)->Unit(benchmark::kMillisecond);
+
+// What a save cannot go below: the same bytes written over a file in the same folder and synced.
+bool bare_write(const std::string& file, const std::vector<uint8_t>& bytes) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+struct SavedBytes {
+    explicit SavedBytes(SaveWorld& w) {
+        ok = w.saves->save_game(0, "vask", "BENCH") == eng::Error::OK &&
+             eng::read_file(qv::Savedata::save_path(0, "vask"), bytes) == eng::Error::OK;
+        bare_file = w.dir + "/bare.bin";
+    }
+    bool ok = false;
+    std::vector<uint8_t> bytes;
+    std::string bare_file;
+};
+
+void BM_BareWriteAndFsync(benchmark::State& state) {
+    SaveWorld w;
+    SavedBytes saved(w);
+    if (!saved.ok) state.SkipWithError("save failed");
+    for (auto _ : state)
+        if (!bare_write(saved.bare_file, saved.bytes)) state.SkipWithError("write failed");
+    state.SetBytesProcessed(state.iterations() * int64_t(saved.bytes.size()));
+}
+BENCHMARK(BM_BareWriteAndFsync)->Unit(benchmark::kMillisecond);
+
+// Target: a save within 2x the bare write of its bytes. The two alternate, so a disk that is busy
+// with someone else's work slows both alike; `ratio` is the save's time over the bare write's.
+void BM_SaveAgainstBareWrite(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    SaveWorld w;
+    SavedBytes saved(w);
+    if (!saved.ok) state.SkipWithError("save failed");
+    Clock::duration save_time{}, bare_time{};
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        if (w.saves->save_game(0, "vask", "BENCH") != eng::Error::OK) state.SkipWithError("save failed");
+        const Clock::time_point t1 = Clock::now();
+        if (!bare_write(saved.bare_file, saved.bytes)) state.SkipWithError("write failed");
+        const Clock::time_point t2 = Clock::now();
+        save_time += t1 - t0;
+        bare_time += t2 - t1;
+    }
+    auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(std::max<int64_t>(1, state.iterations()));
+    };
+    state.counters["save_ms"] = ms(save_time);
+    state.counters["bare_ms"] = ms(bare_time);
+    state.counters["ratio"] = bare_time.count() > 0 ? double(save_time.count()) / double(bare_time.count()) : 0.0;
+}
+BENCHMARK(BM_SaveAgainstBareWrite)->Unit(benchmark::kMillisecond);
 
 // Target: under 5 ms: read, decode, check every key and room path, install the record.
 void BM_LoadFullRecord(benchmark::State& state) {

@@ -21,6 +21,7 @@
 #include "src/autoload/autoloads.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/display_target.hpp"
+#include "src/autoload/scene_changer.hpp"
 #include "src/run_digest.hpp"
 #include "src/scripts/start_up.hpp"
 
@@ -51,7 +52,71 @@ bool save_screenshot(const eng::Viewport& view, const std::string& file, const c
     return true;
 }
 
-// Steps the loop frame by frame, feeding a recording and keeping every n-th frame as a PNG.
+// A screen is shot once it has shown for this long after its fade-in, or as it starts to leave
+// if that comes first, or when the run ends.
+constexpr int SCREEN_SETTLE_FRAMES = 60;
+
+// One PNG of every scene the run shows, each named by its order and its scene.
+class ScreenShots {
+public:
+    explicit ScreenShots(std::string folder) : _folder(std::move(folder)) {}
+
+    // After each frame. False when a picture could not be written.
+    bool after_frame(eng::MainLoop& loop, int frame) {
+        eng::Node* scene = loop.get_tree().get_current_scene();
+        if (!scene || scene->get_filename().empty()) return true;
+        if (scene->get_instance_id() != _scene) {
+            _scene = scene->get_instance_id();
+            _settled = -1;
+            _taken = false;
+        }
+        const SceneChanger* changer = SceneChanger::singleton();
+        const bool changing = changer && changer->changing_scene;
+        if (_settled < 0) {
+            if (!changing) _settled = frame;
+            return true;
+        }
+        if (_taken || (!changing && frame - _settled < SCREEN_SETTLE_FRAMES)) return true;
+        return _shoot(loop, *scene);
+    }
+    // The last scene, if it was not shot yet.
+    bool finish(eng::MainLoop& loop) {
+        eng::Node* scene = loop.get_tree().get_current_scene();
+        if (_taken || !scene || scene->get_filename().empty()) return true;
+        return _shoot(loop, *scene);
+    }
+
+private:
+    bool _shoot(eng::MainLoop& loop, const eng::Node& scene) {
+        _taken = true;
+        eng::Viewport* view = loop.get_root_viewport();
+        if (view->get_render_count() == 0) view->render();
+        std::string base = scene.get_filename();
+        if (const size_t slash = base.rfind('/'); slash != std::string::npos) base = base.substr(slash + 1);
+        char name[160];
+        std::snprintf(name, sizeof name, "screen_%02d_%s.png", ++_count, base.c_str());
+        std::string written;
+        if (!save_screenshot(*view, (std::filesystem::path(_folder) / name).string(), "--screen-shots", &written)) return false;
+        std::printf("screen %d: %s: %s\n", _count, scene.get_filename().c_str(), written.c_str());
+        return true;
+    }
+
+    std::string _folder;
+    eng::ObjectID _scene;
+    int _settled = -1; // the frame its fade-in ended, -1 while it runs
+    bool _taken = false;
+    int _count = 0;
+};
+
+bool make_folder(const std::string& folder, const char* option) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) std::fprintf(stderr, "%s %s: %s\n", option, folder.c_str(), ec.message().c_str());
+    return !ec;
+}
+
+// Steps the loop frame by frame, feeding a recording and keeping every n-th frame, or a frame of
+// every screen, as a PNG.
 int run_recorded(eng::MainLoop& loop, eng::SceneTree& tree, const LaunchOptions& options, int frames) {
     std::optional<eng::InputPlayer> player;
     if (!options.replay.empty()) {
@@ -65,17 +130,16 @@ int run_recorded(eng::MainLoop& loop, eng::SceneTree& tree, const LaunchOptions&
         player.emplace(tree, std::move(recording));
     }
     if (frames < 0) frames = 600;
-    if (!options.frame_shots.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.frame_shots, ec);
-        if (ec) {
-            std::fprintf(stderr, "--frame-shots %s: %s\n", options.frame_shots.c_str(), ec.message().c_str());
-            return 1;
-        }
+    if (!options.frame_shots.empty() && !make_folder(options.frame_shots, "--frame-shots")) return 1;
+    std::optional<ScreenShots> screens;
+    if (!options.screen_shots.empty()) {
+        if (!make_folder(options.screen_shots, "--screen-shots")) return 1;
+        screens.emplace(options.screen_shots);
     }
     for (int i = 1; i <= frames && !tree.is_quit_requested(); ++i) {
         if (player) player->feed();
         if (!loop.step()) break;
+        if (screens && !screens->after_frame(loop, i)) return 1;
         if (options.frame_shots.empty() || i % options.shot_every != 0) continue;
         eng::Viewport* view = loop.get_root_viewport();
         if (view->get_render_count() == 0) view->render();
@@ -86,6 +150,7 @@ int run_recorded(eng::MainLoop& loop, eng::SceneTree& tree, const LaunchOptions&
             return 1;
         std::printf("frame %d: %s\n", i, written.c_str());
     }
+    if (screens && !screens->finish(loop)) return 1;
     return 0;
 }
 
@@ -132,7 +197,7 @@ int run(const LaunchOptions& options, bool headless) {
     eng::MessageQueue::get().flush();
     // Headless there is nobody to close the window: stop after a default length.
     int code = 0;
-    if (!options.replay.empty() || !options.frame_shots.empty()) {
+    if (!options.replay.empty() || !options.frame_shots.empty() || !options.screen_shots.empty()) {
         code = run_recorded(loop, tree, options, options.frames);
     } else {
         int frames = options.frames >= 0 ? options.frames : (loop.is_headless() ? 600 : -1);
@@ -210,6 +275,14 @@ bool parse_launch_options(int argc, char** argv, LaunchOptions& out, std::string
                 return false;
             }
             out.frame_shots = v;
+        } else if (arg == "--screen-shots") {
+            const char* v = value("--screen-shots");
+            if (!v) return false;
+            if (!*v) {
+                error = "--screen-shots: needs a folder";
+                return false;
+            }
+            out.screen_shots = v;
         } else if (arg == "--shot-every") {
             const char* v = value("--shot-every");
             int64_t n;
@@ -243,7 +316,7 @@ bool parse_launch_options(int argc, char** argv, LaunchOptions& out, std::string
             }
         } else if (arg == "--help" || arg == "-h") {
             error = "usage: quenvar [--headless] [--frames N] [--seed S] [--scene PATH] [--screenshot FILE]\n"
-                    "               [--replay RECORDING] [--frame-shots FOLDER] [--shot-every N]\n"
+                    "               [--replay RECORDING] [--frame-shots FOLDER] [--shot-every N] [--screen-shots FOLDER]\n"
                     "               [--window-mode windowed|borderless|fullscreen] [--stretch integer|fit]";
             return false;
         } else {

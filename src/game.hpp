@@ -17,6 +17,7 @@ struct LaunchOptions {
     std::string replay;     // an input recording fed to the game frame by frame
     std::string frame_shots; // a folder: every `shot_every` frames the frame goes there as a PNG
     int shot_every = 60;
+    std::string screen_shots; // a folder: one PNG of every screen or room the run passes through
     eng::WindowMode window_mode = eng::WindowMode::WINDOWED;
     bool window_mode_given = false; // on the command line: it wins over the settings for this run
     eng::FrameStretch stretch = eng::FrameStretch::INTEGER;

@@ -3,7 +3,10 @@
 # would. With OTHER, a third run with those arguments must end on a different digest, so the
 # comparison cannot pass on a digest that ignores what it should cover.
 #
-#   cmake -DGAME=<quenvar> -DWORK=<folder> -DARGS=<a|b|c> [-DOTHER=<a|b|c>] -P compare_run_digests.cmake
+# With FRESH, every run starts on an empty user folder of its own instead (a run that goes through
+# the first-run screens would not meet them again).
+#
+#   cmake -DGAME=<quenvar> -DWORK=<folder> -DARGS=<a|b|c> [-DOTHER=<a|b|c>] [-DFRESH=ON] -P compare_run_digests.cmake
 #
 # Arguments are separated by "|" (a ";" would split the test's command line).
 cmake_minimum_required(VERSION 3.25)
@@ -30,8 +33,12 @@ function(digest_of out user args)
 endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
+set(second_user "${WORK}/user")
+if(FRESH)
+  set(second_user "${WORK}/second-user")
+endif()
 digest_of(first "${WORK}/user" "${ARGS}")
-digest_of(second "${WORK}/user" "${ARGS}")
+digest_of(second "${second_user}" "${ARGS}")
 if(NOT first STREQUAL second)
   message(FATAL_ERROR "the same run ended differently:\n  ${first}\n  ${second}")
 endif()

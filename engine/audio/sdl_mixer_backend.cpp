@@ -16,6 +16,7 @@
 #include "engine/audio/mixer_channel.hpp"
 #include "engine/core/log.hpp"
 #include "engine/io/resource_fs.hpp"
+#include "engine/platform/shared_library.hpp"
 
 namespace eng {
 
@@ -26,6 +27,63 @@ constexpr int DEVICE_CHUNK_FRAMES = 1024;
 constexpr int MIXER_CHANNELS = 48;
 // Decoded sounds kept for replaying; music tracks are tens of megabytes each once decoded.
 constexpr size_t CACHE_LIMIT_BYTES = size_t(192) << 20;
+
+constexpr const char* SDL_MIXER_LIBRARY = "libSDL2_mixer-2.0.so.0";
+
+// SDL_mixer, opened with the sound device: headless runs never open one, and linking it would
+// load it and its codec and sound-server libraries at every start.
+struct MixerApi {
+    decltype(&Mix_Init) init = nullptr;
+    decltype(&Mix_OpenAudio) open_audio = nullptr;
+    decltype(&Mix_QuerySpec) query_spec = nullptr;
+    decltype(&Mix_AllocateChannels) allocate_channels = nullptr;
+    decltype(&Mix_ChannelFinished) channel_finished = nullptr;
+    decltype(&Mix_SetPostMix) set_post_mix = nullptr;
+    decltype(&Mix_HaltChannel) halt_channel = nullptr;
+    decltype(&Mix_FreeChunk) free_chunk = nullptr;
+    decltype(&Mix_CloseAudio) close_audio = nullptr;
+    decltype(&Mix_Quit) quit = nullptr;
+    decltype(&Mix_LoadWAV_RW) load_wav_rw = nullptr;
+    decltype(&Mix_Playing) playing = nullptr;
+    decltype(&Mix_QuickLoad_RAW) quick_load_raw = nullptr;
+    decltype(&Mix_RegisterEffect) register_effect = nullptr;
+    decltype(&Mix_PlayChannel) play_channel = nullptr;
+    decltype(&Mix_UnregisterAllEffects) unregister_all_effects = nullptr;
+    decltype(&Mix_Pause) pause = nullptr;
+    decltype(&Mix_Resume) resume = nullptr;
+};
+
+// Null when SDL_mixer is missing (logged).
+const MixerApi* mixer_api() {
+    static const MixerApi* api = []() -> const MixerApi* {
+        static SharedLibrary lib(SDL_MIXER_LIBRARY, "sound device");
+        static MixerApi a;
+        const bool found =
+            lib.resolve(a.init, "Mix_Init") &&
+            lib.resolve(a.open_audio, "Mix_OpenAudio") &&
+            lib.resolve(a.query_spec, "Mix_QuerySpec") &&
+            lib.resolve(a.allocate_channels, "Mix_AllocateChannels") &&
+            lib.resolve(a.channel_finished, "Mix_ChannelFinished") &&
+            lib.resolve(a.set_post_mix, "Mix_SetPostMix") &&
+            lib.resolve(a.halt_channel, "Mix_HaltChannel") &&
+            lib.resolve(a.free_chunk, "Mix_FreeChunk") &&
+            lib.resolve(a.close_audio, "Mix_CloseAudio") &&
+            lib.resolve(a.quit, "Mix_Quit") &&
+            lib.resolve(a.load_wav_rw, "Mix_LoadWAV_RW") &&
+            lib.resolve(a.playing, "Mix_Playing") &&
+            lib.resolve(a.quick_load_raw, "Mix_QuickLoad_RAW") &&
+            lib.resolve(a.register_effect, "Mix_RegisterEffect") &&
+            lib.resolve(a.play_channel, "Mix_PlayChannel") &&
+            lib.resolve(a.unregister_all_effects, "Mix_UnregisterAllEffects") &&
+            lib.resolve(a.pause, "Mix_Pause") &&
+            lib.resolve(a.resume, "Mix_Resume");
+        return found ? &a : nullptr;
+    }();
+    return api;
+}
+
+// Only called once open() has found the library.
+const MixerApi& mix() { return *mixer_api(); }
 
 class SdlMixerBackend;
 std::atomic<SdlMixerBackend*> g_backend{nullptr};
@@ -104,22 +162,26 @@ private:
 };
 
 bool SdlMixerBackend::open(const AudioServer& server, std::string& why) {
+    if (!mixer_api()) {
+        why = "SDL_mixer cannot be loaded";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
         return false;
     }
     _sdl_audio = true;
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+    if ((mix().init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
         log_warning(cat("Audio: the mixer cannot decode OGG (", Mix_GetError(), "); those sounds stay silent"));
-    if (Mix_OpenAudio(FREQUENCY, AUDIO_S16SYS, 2, DEVICE_CHUNK_FRAMES) != 0) {
+    if (mix().open_audio(FREQUENCY, AUDIO_S16SYS, 2, DEVICE_CHUNK_FRAMES) != 0) {
         why = Mix_GetError();
         return false;
     }
     _mixer_open = true;
     int channels = 2;
-    Mix_QuerySpec(&_frequency, &_format, &channels);
+    mix().query_spec(&_frequency, &_format, &channels);
     _out_channels = channels > 0 ? channels : 2;
-    Mix_AllocateChannels(MIXER_CHANNELS);
+    mix().allocate_channels(MIXER_CHANNELS);
 
     const auto& buses = server.get_buses();
     for (size_t b = 0; b < buses.size(); ++b) {
@@ -133,8 +195,8 @@ bool SdlMixerBackend::open(const AudioServer& server, std::string& why) {
     buses_changed(server);
 
     g_backend.store(this);
-    Mix_ChannelFinished(on_channel_finished);
-    Mix_SetPostMix(on_post_mix, this);
+    mix().channel_finished(on_channel_finished);
+    mix().set_post_mix(on_post_mix, this);
     log_info(cat("Audio: SDL_mixer on \"", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?", "\", ",
                  _frequency, " Hz, ", _out_channels, " channels"));
     return true;
@@ -142,20 +204,20 @@ bool SdlMixerBackend::open(const AudioServer& server, std::string& why) {
 
 SdlMixerBackend::~SdlMixerBackend() {
     if (_mixer_open) {
-        Mix_HaltChannel(-1);
-        Mix_SetPostMix(nullptr, nullptr);
-        Mix_ChannelFinished(nullptr);
+        mix().halt_channel(-1);
+        mix().set_post_mix(nullptr, nullptr);
+        mix().channel_finished(nullptr);
     }
     g_backend.store(nullptr);
     for (auto& [id, v] : _voices)
-        if (v.tail) Mix_FreeChunk(v.tail);
+        if (v.tail) mix().free_chunk(v.tail);
     _voices.clear();
     for (auto& [path, s] : _cache)
-        if (s.chunk) Mix_FreeChunk(s.chunk);
+        if (s.chunk) mix().free_chunk(s.chunk);
     _cache.clear();
-    if (_mixer_open) Mix_CloseAudio();
+    if (_mixer_open) mix().close_audio();
     if (_sdl_audio) {
-        Mix_Quit();
+        mix().quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
@@ -202,7 +264,7 @@ CachedSound* SdlMixerBackend::_load(const std::string& path) {
         std::vector<uint8_t> bytes;
         if (ResourceFS::read_bytes(path, bytes) == Error::OK && !bytes.empty()) {
             SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-            s.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+            s.chunk = rw ? mix().load_wav_rw(rw, 1) : nullptr;
             if (!s.chunk) log_debug(cat("Audio: cannot decode ", path, " (", Mix_GetError(), "); it plays as silence"));
         }
         s.bytes = s.chunk ? s.chunk->alen : 0;
@@ -223,14 +285,14 @@ void SdlMixerBackend::_evict() {
         }
         if (victim == _cache.end()) return;
         _cache_bytes -= victim->second.bytes;
-        Mix_FreeChunk(victim->second.chunk);
+        mix().free_chunk(victim->second.chunk);
         _cache.erase(victim);
     }
 }
 
 int SdlMixerBackend::_free_channel() const {
     for (int c = 0; c < int(_channel_voice.size()); ++c)
-        if (_channel_voice[size_t(c)] == 0 && !Mix_Playing(c)) return c;
+        if (_channel_voice[size_t(c)] == 0 && !mix().playing(c)) return c;
     return -1;
 }
 
@@ -246,7 +308,7 @@ bool SdlMixerBackend::_play_on(int channel, Voice& v, double from_position) {
     }
     Mix_Chunk* play = chunk;
     if (start > 0) {
-        v.tail = Mix_QuickLoad_RAW(chunk->abuf + start * frame_bytes, Uint32((frames - start) * frame_bytes));
+        v.tail = mix().quick_load_raw(chunk->abuf + start * frame_bytes, Uint32((frames - start) * frame_bytes));
         if (!v.tail) return false;
         play = v.tail;
     }
@@ -254,11 +316,11 @@ bool SdlMixerBackend::_play_on(int channel, Voice& v, double from_position) {
     MixerChannel& ch = *_channels[size_t(channel)];
     v.generation = ch.begin_sound(v.bus, voice_gain(v.volume_db), float(v.pan));
     // Registered before the start, so not one buffer of the sound goes out without its bus.
-    Mix_RegisterEffect(channel, on_channel_effect, nullptr, &ch);
-    if (Mix_PlayChannel(channel, play, v.timeline.loop && start == 0 ? -1 : 0) < 0) {
+    mix().register_effect(channel, on_channel_effect, nullptr, &ch);
+    if (mix().play_channel(channel, play, v.timeline.loop && start == 0 ? -1 : 0) < 0) {
         log_debug(cat("Audio: cannot start ", v.path, " (", Mix_GetError(), ")"));
-        Mix_UnregisterAllEffects(channel);
-        if (v.tail) Mix_FreeChunk(v.tail);
+        mix().unregister_all_effects(channel);
+        if (v.tail) mix().free_chunk(v.tail);
         v.tail = nullptr;
         return false;
     }
@@ -299,10 +361,10 @@ VoiceId SdlMixerBackend::start(const VoiceStart& start) {
 void SdlMixerBackend::_release(Voice& v) {
     if (v.channel >= 0) {
         _channel_voice[size_t(v.channel)] = 0;
-        Mix_HaltChannel(v.channel);
+        mix().halt_channel(v.channel);
         v.channel = -1;
     }
-    if (v.tail) Mix_FreeChunk(v.tail);
+    if (v.tail) mix().free_chunk(v.tail);
     v.tail = nullptr;
     if (v.sound && v.sound->chunk) v.sound->users--;
     v.sound = nullptr;
@@ -321,8 +383,8 @@ void SdlMixerBackend::set_paused(VoiceId voice, bool paused) {
     Voice& v = it->second;
     v.timeline.paused = paused;
     if (v.channel < 0 || v.paused_on_device == paused) return;
-    if (paused) Mix_Pause(v.channel);
-    else Mix_Resume(v.channel);
+    if (paused) mix().pause(v.channel);
+    else mix().resume(v.channel);
     v.paused_on_device = paused;
 }
 
@@ -363,7 +425,7 @@ void SdlMixerBackend::update(double delta, double, std::vector<VoiceId>& ended) 
                 if (v.loop_after_tail) {
                     // The part after the starting point has played; from here the whole sound loops.
                     int channel = v.channel;
-                    Mix_FreeChunk(v.tail);
+                    mix().free_chunk(v.tail);
                     v.tail = nullptr;
                     v.channel = -1;
                     if (_play_on(channel, v, 0)) _channel_voice[size_t(channel)] = it->first;

@@ -1,5 +1,6 @@
 #include "engine/io/binary_value.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -32,6 +33,9 @@ enum Tag : uint8_t {
 // Smallest encoded dictionary entry: an empty text key (tag + length) and a nil value. Lets a
 // declared count be checked against the bytes left before anything is allocated.
 constexpr size_t MIN_ENTRY_BYTES = 1 + 4 + 1;
+
+// Where the encoder's buffer starts (bytes); it doubles from there.
+constexpr size_t MIN_ENCODE_BUFFER = 4096;
 
 // Eight tables let the checksum take eight bytes a step ("slicing by 8"); a byte at a time it
 // was most of the time spent saving.
@@ -109,7 +113,26 @@ uint64_t get_u64(const uint8_t* p) { return uint64_t(get_u32(p)) | (uint64_t(get
 
 class Encoder {
 public:
-    Encoder(std::vector<uint8_t>& buf, const BinaryLimits& limits) : _buf(buf), _limits(limits) {}
+    // Writes after what `buf` already holds (the header's room).
+    Encoder(std::vector<uint8_t>& buf, const BinaryLimits& limits) : _buf(buf), _len(buf.size()), _limits(limits) {}
+
+    // Where each overlay key lands: the slot it replaces in the dictionary, or none for a key
+    // that goes at the end.
+    Error lay_over(const DictionaryOverlay& overlay) {
+        if (!overlay.under) return Error::OK;
+        for (size_t i = 0; i < overlay.keys.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (overlay.keys[i].first.strict_equal(overlay.keys[j].first))
+                    return fail(Error::ERR_INVALID_PARAMETER, "an overlay names a key twice");
+        _overlay = &overlay;
+        _slots.clear();
+        _added = 0;
+        for (const Dictionary::Entry& e : overlay.keys) {
+            _slots.push_back(overlay.under->find(e.first));
+            if (!_slots.back()) ++_added;
+        }
+        return Error::OK;
+    }
 
     Error value(const Value& v, size_t depth) {
         if (++_elements > _limits.max_elements) return fail(Error::ERR_INVALID_DATA, "too many values");
@@ -161,17 +184,23 @@ public:
         }
         case ValueType::DICTIONARY: {
             const Dictionary& d = *v.as_dictionary();
-            if (Error e = open_container(depth, d.size()); e != Error::OK) return e;
+            const bool over = _overlay && d.same_as(*_overlay->under);
+            const size_t count = d.size() + (over ? _added : 0);
+            if (Error e = open_container(depth, count); e != Error::OK) return e;
             tag(TAG_DICTIONARY);
-            u32(uint32_t(d.size()));
+            u32(uint32_t(count));
             for (const auto& [key, item] : d) {
-                if (key.type() != ValueType::INT && key.type() != ValueType::STRING) {
-                    return fail(Error::ERR_INVALID_PARAMETER,
-                                cat("dictionary key of type ", value_type_name(key.type()), " (int or text only)"));
-                }
-                if (Error e = value(key, depth + 1); e != Error::OK) return e;
-                if (Error e = value(item, depth + 1); e != Error::OK) return e;
+                const Value* shown = &item;
+                if (over)
+                    for (size_t i = 0; i < _slots.size(); ++i)
+                        if (_slots[i] == &item) shown = &_overlay->keys[i].second;
+                if (Error e = entry(key, *shown, depth); e != Error::OK) return e;
             }
+            if (over)
+                for (size_t i = 0; i < _slots.size(); ++i)
+                    if (!_slots[i])
+                        if (Error e = entry(_overlay->keys[i].first, _overlay->keys[i].second, depth); e != Error::OK)
+                            return e;
             return Error::OK;
         }
         case ValueType::NODE_PATH: return fail(Error::ERR_INVALID_DATA, "node paths are not stored");
@@ -182,9 +211,20 @@ public:
         return fail(Error::ERR_BUG, "unknown value type");
     }
 
-    size_t payload_size() const { return _buf.size() - BINARY_VALUE_HEADER_SIZE; }
+    size_t payload_size() const { return _len - BINARY_VALUE_HEADER_SIZE; }
+    // Cuts the buffer to what was written.
+    void finish() { _buf.resize(_len); }
 
 private:
+    Error entry(const Value& key, const Value& item, size_t depth) {
+        if (key.type() != ValueType::INT && key.type() != ValueType::STRING) {
+            return fail(Error::ERR_INVALID_PARAMETER,
+                        cat("dictionary key of type ", value_type_name(key.type()), " (int or text only)"));
+        }
+        if (Error e = value(key, depth + 1); e != Error::OK) return e;
+        return value(item, depth + 1);
+    }
+
     Error open_container(size_t depth, size_t count) {
         if (depth >= _limits.max_depth) return fail(Error::ERR_INVALID_DATA, "nested too deep (or holds itself)");
         if (count > UINT32_MAX || count > _limits.max_elements)
@@ -198,20 +238,26 @@ private:
             return fail(Error::ERR_INVALID_DATA, "text is not UTF-8");
         tag(TAG_TEXT);
         u32(uint32_t(s.size()));
-        _buf.insert(_buf.end(), s.begin(), s.end());
+        std::memcpy(room(s.size()), s.data(), s.size());
         return Error::OK;
     }
 
-    void tag(uint8_t t) { _buf.push_back(t); }
+    // Room for `n` more bytes. The buffer runs ahead of what is written and doubles when it
+    // fills, so a value costs a compare, not a vector insert.
+    uint8_t* room(size_t n) {
+        if (_buf.size() - _len < n) _buf.resize(std::max(_buf.size() * 2, std::max(_len + n, MIN_ENCODE_BUFFER)));
+        uint8_t* p = _buf.data() + _len;
+        _len += n;
+        return p;
+    }
+    void tag(uint8_t t) { *room(1) = t; }
     void u32(uint32_t v) {
-        uint8_t b[4];
-        for (int i = 0; i < 4; ++i) b[i] = uint8_t(v >> (8 * i));
-        _buf.insert(_buf.end(), b, b + 4);
+        uint8_t* p = room(4);
+        for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
     }
     void u64(uint64_t v) {
-        uint8_t b[8];
-        for (int i = 0; i < 8; ++i) b[i] = uint8_t(v >> (8 * i));
-        _buf.insert(_buf.end(), b, b + 8);
+        uint8_t* p = room(8);
+        for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
     }
     void real(double d) { u64(std::bit_cast<uint64_t>(d)); }
 
@@ -221,8 +267,12 @@ private:
     }
 
     std::vector<uint8_t>& _buf;
+    size_t _len; // bytes written; the buffer may be longer
     const BinaryLimits& _limits;
     size_t _elements = 0;
+    const DictionaryOverlay* _overlay = nullptr;
+    std::vector<const Value*> _slots; // per overlay key
+    size_t _added = 0;                // overlay keys the dictionary lacks
 };
 
 class Decoder {
@@ -375,11 +425,15 @@ uint32_t crc32(std::span<const uint8_t> data) {
     return c ^ 0xFFFFFFFFu;
 }
 
-Error encode_value(const Value& v, std::vector<uint8_t>& out) {
+Error encode_value(const Value& v, std::vector<uint8_t>& out) { return encode_value(v, out, DictionaryOverlay{}); }
+
+Error encode_value(const Value& v, std::vector<uint8_t>& out, const DictionaryOverlay& overlay) {
     const BinaryLimits limits;
     std::vector<uint8_t> buf(BINARY_VALUE_HEADER_SIZE);
     Encoder enc(buf, limits);
+    if (Error e = enc.lay_over(overlay); e != Error::OK) return e;
     if (Error e = enc.value(v, 0); e != Error::OK) return e;
+    enc.finish();
     size_t payload = enc.payload_size();
     if (payload > limits.max_bytes) {
         log_debug(cat("encode_value: ", payload, " bytes is past the size limit"));

@@ -54,6 +54,19 @@ inline constexpr size_t BINARY_VALUE_HEADER_SIZE = 20;
 // (a container that holds itself shows up as too deep); ERR_INVALID_PARAMETER for a dictionary
 // key that is neither int nor text. `out` is left untouched on error.
 Error encode_value(const Value& v, std::vector<uint8_t>& out);
+
+// Keys laid over one dictionary while a value is encoded, as if Dictionary::set had been called
+// with each first: a key the dictionary holds keeps its place and takes the new value, a new key
+// goes after the others in the order given. A save writes the live record this way, with its
+// play time and name changed, instead of copying the whole record first. `under` is matched by
+// identity wherever it appears in the value (the same dictionary, not an equal one).
+struct DictionaryOverlay {
+    const Dictionary* under = nullptr;
+    std::span<const Dictionary::Entry> keys;
+};
+// As above with `overlay` laid over its dictionary, which gives the bytes the changed copy
+// would. ERR_INVALID_PARAMETER too for a key the overlay names twice.
+Error encode_value(const Value& v, std::vector<uint8_t>& out, const DictionaryOverlay& overlay);
 // Empty on error (the reason is logged).
 std::vector<uint8_t> encode_value(const Value& v);
 

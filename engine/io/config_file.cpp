@@ -169,7 +169,10 @@ std::string ConfigFile::to_text() const {
 }
 
 Error ConfigFile::save(std::string_view path) const {
-    Error err = write_file_atomic(path, std::string_view(to_text()));
+    const std::string text = to_text();
+    std::string on_disk;
+    if (read_file_text(path, on_disk) == Error::OK && on_disk == text) return Error::OK;
+    Error err = write_file_atomic(path, std::string_view(text));
     if (!ok(err)) log_debug(cat("ConfigFile: cannot write ", path, ": ", error_name(err)));
     return err;
 }

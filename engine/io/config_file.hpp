@@ -26,7 +26,9 @@ public:
     // and the rest is read.
     Error load(std::string_view path, std::vector<std::string>* dropped = nullptr);
     Error parse(std::string_view text, std::vector<std::string>* dropped = nullptr);
-    // Atomic: the old file stays whole if anything fails.
+    // Atomic: the old file stays whole if anything fails. A file that already holds exactly this
+    // text is left as it is: every start checks the settings and usually changes nothing, and an
+    // atomic write waits for the disk twice.
     Error save(std::string_view path) const;
     std::string to_text() const;
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/io/file_access.hpp"
+#include "engine/platform/shared_library.hpp"
 
 namespace eng {
 
@@ -23,6 +24,26 @@ bool valid_size(int width, int height) {
 }
 
 uint8_t to_byte(double channel) { return uint8_t(std::lround(std::clamp(channel, 0.0, 1.0) * 255.0)); }
+
+constexpr const char* SDL_IMAGE_LIBRARY = "libSDL2_image-2.0.so.0";
+
+// SDL_image, opened the first time an image file is read or written: the game's art is drawn as
+// text, so most runs never need it or the dozen codec libraries it brings.
+struct ImageCodecs {
+    decltype(&IMG_Load_RW) load = nullptr;
+    decltype(&IMG_SavePNG_RW) save_png = nullptr;
+};
+
+// Null when SDL_image is missing (logged).
+const ImageCodecs* image_codecs() {
+    static const ImageCodecs* codecs = []() -> const ImageCodecs* {
+        static SharedLibrary lib(SDL_IMAGE_LIBRARY, "PNG or JPG files");
+        static ImageCodecs c;
+        if (!lib.resolve(c.load, "IMG_Load_RW") || !lib.resolve(c.save_png, "IMG_SavePNG_RW")) return nullptr;
+        return &c;
+    }();
+    return codecs;
+}
 
 // A growing in-memory sink for SDL_image's writer.
 struct MemorySink {
@@ -87,6 +108,18 @@ Error Image::create_from_data(int width, int height, std::span<const uint8_t> rg
     return Error::OK;
 }
 
+Error Image::exchange_data(int width, int height, std::vector<uint8_t>& rgba) {
+    if (!valid_size(width, height) || rgba.size() != size_t(width) * size_t(height) * 4) {
+        log_debug(cat("Image::exchange_data: ", rgba.size(), " bytes do not make ", width, " x ", height, " RGBA"));
+        return Error::ERR_INVALID_PARAMETER;
+    }
+    if (width == 0 || height == 0) width = height = 0;
+    _width = width;
+    _height = height;
+    _data.swap(rgba);
+    return Error::OK;
+}
+
 Color Image::get_pixel(int x, int y) const {
     if (!_in_range(x, y)) {
         log_debug(cat("Image::get_pixel: (", x, ", ", y, ") is outside ", _width, " x ", _height));
@@ -125,9 +158,11 @@ Error Image::load_from_buffer(std::span<const uint8_t> bytes) {
         log_debug(cat("Image: ", bytes.size(), " bytes cannot be an image"));
         return Error::ERR_FILE_CORRUPT;
     }
+    const ImageCodecs* codecs = image_codecs();
+    if (!codecs) return Error::ERR_UNAVAILABLE;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return Error::ERR_OUT_OF_MEMORY;
-    SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+    SDL_Surface* decoded = codecs->load(rw, 1);
     if (!decoded) {
         log_debug(cat("Image: decoding failed: ", IMG_GetError()));
         return Error::ERR_FILE_CORRUPT;
@@ -164,6 +199,8 @@ std::vector<uint8_t> Image::save_png_to_buffer() const {
         log_debug("Image::save_png_to_buffer: the image is empty");
         return {};
     }
+    const ImageCodecs* codecs = image_codecs();
+    if (!codecs) return {};
     // SDL wants a mutable pointer but only reads the pixels for saving.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(_data.data()), _width, _height, 32,
                                                               _width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -184,7 +221,7 @@ std::vector<uint8_t> Image::save_png_to_buffer() const {
     rw->write = sink_write;
     rw->close = sink_close;
     rw->hidden.unknown.data1 = &sink;
-    int rc = IMG_SavePNG_RW(surface, rw, 1);
+    int rc = codecs->save_png(surface, rw, 1);
     SDL_FreeSurface(surface);
     if (rc != 0) {
         log_debug(cat("Image::save_png_to_buffer: ", IMG_GetError()));

@@ -23,6 +23,8 @@ public:
     Error create(int width, int height);
     // `rgba` must hold exactly width * height * 4 bytes.
     Error create_from_data(int width, int height, std::span<const uint8_t> rgba);
+    // As create_from_data, taking `rgba` instead of copying it; `rgba` gets the old pixels.
+    Error exchange_data(int width, int height, std::vector<uint8_t>& rgba);
 
     int width() const { return _width; }
     int height() const { return _height; }
@@ -36,7 +38,8 @@ public:
 
     // PNG, JPG (and whatever else SDL_image recognises by its content) from res://, user:// or an
     // absolute path. A missing file keeps its read error; a corrupt or truncated one is
-    // ERR_FILE_CORRUPT. The image is replaced only on success.
+    // ERR_FILE_CORRUPT; without SDL_image on the machine, ERR_UNAVAILABLE. The image is replaced
+    // only on success.
     Error load(std::string_view path);
     Error load_from_buffer(std::span<const uint8_t> bytes);
     // Written atomically. An empty image has nothing to write: ERR_INVALID_DATA.

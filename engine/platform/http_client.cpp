@@ -7,6 +7,7 @@
 
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
+#include "engine/platform/shared_library.hpp"
 #include "engine/scene/scene_tree.hpp"
 
 namespace eng {
@@ -18,6 +19,7 @@ namespace {
 constexpr size_t MAX_HEADER_BYTES = 256 * 1024;
 constexpr size_t MAX_BOUNDARY_LENGTH = 70;
 constexpr const char* USER_AGENT = "QuenvarRuzadAshgild/1.0";
+constexpr const char* CURL_LIBRARY = "libcurl.so.4";
 
 bool starts_with_nocase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
@@ -105,9 +107,49 @@ HttpResult result_of(CURLcode code) {
     }
 }
 
-void init_curl_once() {
-    static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!done) log_error("libcurl did not initialise; HTTP requests will fail");
+// libcurl, opened and set up on the first request: most runs never make one, and linking it
+// would load it and some thirty libraries of its own at every start.
+struct CurlApi {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+// Null when libcurl is missing or will not initialise (logged).
+const CurlApi* curl_api() {
+    static const CurlApi* api = []() -> const CurlApi* {
+        static SharedLibrary lib(CURL_LIBRARY, "HTTP requests");
+        static CurlApi a;
+        const bool found =
+            lib.resolve(a.global_init, "curl_global_init") && lib.resolve(a.multi_init, "curl_multi_init") &&
+            lib.resolve(a.multi_add_handle, "curl_multi_add_handle") &&
+            lib.resolve(a.multi_remove_handle, "curl_multi_remove_handle") &&
+            lib.resolve(a.multi_perform, "curl_multi_perform") &&
+            lib.resolve(a.multi_info_read, "curl_multi_info_read") && lib.resolve(a.multi_poll, "curl_multi_poll") &&
+            lib.resolve(a.multi_cleanup, "curl_multi_cleanup") && lib.resolve(a.easy_init, "curl_easy_init") &&
+            lib.resolve(a.easy_setopt, "curl_easy_setopt") && lib.resolve(a.easy_getinfo, "curl_easy_getinfo") &&
+            lib.resolve(a.easy_strerror, "curl_easy_strerror") && lib.resolve(a.easy_cleanup, "curl_easy_cleanup") &&
+            lib.resolve(a.slist_append, "curl_slist_append") && lib.resolve(a.slist_free_all, "curl_slist_free_all");
+        if (!found) return nullptr;
+        if (a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            log_error("libcurl did not initialise; HTTP requests will fail");
+            return nullptr;
+        }
+        return &a;
+    }();
+    return api;
 }
 
 // RFC 2046 boundary characters.
@@ -141,15 +183,17 @@ const char* http_result_name(HttpResult r) {
 // ---------------------------------------------------------------- HttpTransfer
 
 struct HttpTransfer::Curl {
+    explicit Curl(const CurlApi& a) : api(a) {}
+    const CurlApi& api;
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
 
     ~Curl() {
-        if (multi && easy) curl_multi_remove_handle(multi, easy);
-        if (easy) curl_easy_cleanup(easy);
-        if (multi) curl_multi_cleanup(multi);
-        if (headers) curl_slist_free_all(headers);
+        if (multi && easy) api.multi_remove_handle(multi, easy);
+        if (easy) api.easy_cleanup(easy);
+        if (multi) api.multi_cleanup(multi);
+        if (headers) api.slist_free_all(headers);
     }
 };
 
@@ -173,10 +217,11 @@ Error HttpTransfer::start(std::string_view url, const std::vector<std::string>& 
         }
     }
 
-    init_curl_once();
-    auto c = std::make_unique<Curl>();
-    c->multi = curl_multi_init();
-    c->easy = curl_easy_init();
+    const CurlApi* api = curl_api();
+    if (!api) return Error::ERR_CANT_CREATE;
+    auto c = std::make_unique<Curl>(*api);
+    c->multi = api->multi_init();
+    c->easy = api->easy_init();
     if (!c->multi || !c->easy) {
         log_error("HTTP request: libcurl would not create a handle");
         return Error::ERR_CANT_CREATE;
@@ -185,10 +230,10 @@ Error HttpTransfer::start(std::string_view url, const std::vector<std::string>& 
     bool has_expect = false;
     for (const std::string& h : headers) {
         has_expect = has_expect || names_header(h, "expect");
-        c->headers = curl_slist_append(c->headers, h.c_str());
+        c->headers = api->slist_append(c->headers, h.c_str());
     }
     // Without this libcurl waits a second for a "100 Continue" before sending a large body.
-    if (!has_expect) c->headers = curl_slist_append(c->headers, "Expect:");
+    if (!has_expect) c->headers = api->slist_append(c->headers, "Expect:");
 
     _options = options;
     _request_body.assign(body);
@@ -202,7 +247,7 @@ Error HttpTransfer::start(std::string_view url, const std::vector<std::string>& 
     std::string url_text(url);
     CURL* e = c->easy;
     bool ok = true;
-    auto set = [&](CURLoption opt, auto value) { ok = ok && curl_easy_setopt(e, opt, value) == CURLE_OK; };
+    auto set = [&](CURLoption opt, auto value) { ok = ok && api->easy_setopt(e, opt, value) == CURLE_OK; };
     set(CURLOPT_URL, url_text.c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -233,7 +278,7 @@ Error HttpTransfer::start(std::string_view url, const std::vector<std::string>& 
         set(CURLOPT_POSTFIELDS, _request_body.data());
         set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(_request_body.size()));
     }
-    if (!ok || curl_multi_add_handle(c->multi, e) != CURLM_OK) {
+    if (!ok || api->multi_add_handle(c->multi, e) != CURLM_OK) {
         log_error(cat("HTTP request to ", origin_for_log(url), ": libcurl refused its options"));
         return Error::ERR_CANT_CREATE;
     }
@@ -275,18 +320,19 @@ size_t HttpTransfer::_on_header(char* data, size_t size, size_t count, void* sel
 
 bool HttpTransfer::poll() {
     if (_state != State::REQUESTING) return _state == State::DONE;
+    const CurlApi& api = _curl->api;
     int running = 0;
-    curl_multi_perform(_curl->multi, &running);
+    api.multi_perform(_curl->multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(_curl->multi, &left)) {
+    while (CURLMsg* msg = api.multi_info_read(_curl->multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURLcode code = msg->data.result;
         long status = 0;
-        curl_easy_getinfo(_curl->easy, CURLINFO_RESPONSE_CODE, &status);
+        api.easy_getinfo(_curl->easy, CURLINFO_RESPONSE_CODE, &status);
         _response_code = int(status);
         HttpResult result = _over_limit ? HttpResult::BODY_SIZE_LIMIT_EXCEEDED : result_of(code);
         if (result != HttpResult::SUCCESS)
-            log_debug(cat("HTTP request ended: ", http_result_name(result), " (", curl_easy_strerror(code), ")"));
+            log_debug(cat("HTTP request ended: ", http_result_name(result), " (", api.easy_strerror(code), ")"));
         _finish(result);
         return true;
     }
@@ -316,7 +362,7 @@ void HttpTransfer::cancel() {
 void HttpTransfer::wait_for_activity(int max_msec) {
     if (_state != State::REQUESTING) return;
     int ready = 0;
-    curl_multi_poll(_curl->multi, nullptr, 0, std::max(0, max_msec), &ready);
+    _curl->api.multi_poll(_curl->multi, nullptr, 0, std::max(0, max_msec), &ready);
 }
 
 // ---------------------------------------------------------------- MultipartForm

@@ -103,6 +103,23 @@ inline void blend(uint8_t* d, int r, int g, int b, int a) {
     d[3] = uint8_t((wo + 127) / 255);
 }
 
+// One pixel's bytes as the frame holds them.
+inline uint32_t pixel_word(int r, int g, int b, int a) {
+    const uint8_t rgba[4] = {uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a)};
+    uint32_t word;
+    std::memcpy(&word, rgba, 4);
+    return word;
+}
+
+// `count` pixels from `d` set to `word`: the clear and opaque fills, four pixels a store.
+inline void fill_pixels(uint8_t* d, size_t count, uint32_t word) {
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int(word));
+    for (; count >= 4; count -= 4, d += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(d), four);
+#endif
+    for (; count > 0; --count, d += 4) std::memcpy(d, &word, 4);
+}
+
 // Coverage gained by what is drawn over a pixel, for the modes that do not mix.
 inline uint8_t gain_alpha(int da, int a) { return uint8_t(da + ((255 - da) * a + 127) / 255); }
 
@@ -373,6 +390,46 @@ struct ShadedPen {
     }
 };
 
+// A placeholder box at whole pixels, unscaled: its edge and its inside are one colour each, so a
+// row is at most three runs, written without asking for texels. A flip changes nothing, the
+// box being the same either way round. Colours already tinted; `shows` is the untinted texel's
+// alpha above zero, which is what lets a texel reach the pen at all.
+struct PlaceholderPaint {
+    Rgba fill, border;
+    bool fill_shows, border_shows;
+};
+
+template <class Pen>
+[[gnu::noinline]] void placeholder_rows(uint8_t* px, int w, const PixelBox& clip, int px0, int py0, int rw, int rh,
+                                        const PlaceholderPaint& paint, const Pen& pen) {
+    PixelBox box = overlap(PixelBox{px0, py0, px0 + rw, py0 + rh}, clip);
+    if (box.empty()) return;
+    auto run = [&](int y, int xa, int xb, const Rgba& c, bool shows) {
+        if (!shows || xa >= xb) return;
+        uint8_t* d = px + (size_t(y) * size_t(w) + size_t(xa)) * 4;
+        if constexpr (std::is_same_v<Pen, PlainPen>) {
+            if (c.a <= 0) return;
+            if (c.a >= 255) return fill_pixels(d, size_t(xb - xa), pixel_word(c.r, c.g, c.b, 255));
+        }
+        for (int x = xa; x < xb; ++x, d += 4) pen(d, x, y, c.r, c.g, c.b, c.a);
+    };
+    // The inside's columns, within the box.
+    const int in0 = std::max(box.x0, px0 + 1), in1 = std::min(box.x1, px0 + rw - 1);
+    for (int y = box.y0; y < box.y1; ++y) {
+        if (y == py0 || y == py0 + rh - 1) {
+            run(y, box.x0, box.x1, paint.border, paint.border_shows);
+            continue;
+        }
+        if (in0 >= in1) { // two columns or fewer: all edge
+            run(y, box.x0, box.x1, paint.border, paint.border_shows);
+            continue;
+        }
+        run(y, box.x0, in0, paint.border, paint.border_shows);
+        run(y, in0, in1, paint.fill, paint.fill_shows);
+        run(y, in1, box.x1, paint.border, paint.border_shows);
+    }
+}
+
 template <class Texels, class Pen>
 struct TexelShader {
     const Texels& texels;
@@ -427,25 +484,27 @@ template <bool TINTED>
         uint8_t* d = px + (size_t(y) * size_t(w) + size_t(s.x0)) * 4;
         int x = s.x0;
         if constexpr (!TINTED) {
-            if (!flip_h) {
-                // Two opaque texels at a time where they come in pairs: most of a sprite is solid.
-                constexpr uint64_t BOTH_OPAQUE = 0xff000000ff000000ull;
-                while (x < s.x1) {
-                    if (x + 1 < s.x1) {
-                        uint64_t two;
-                        std::memcpy(&two, t, 8);
-                        if ((two & BOTH_OPAQUE) == BOTH_OPAQUE) {
-                            std::memcpy(d, &two, 8);
-                            x += 2, d += 8, t += 8;
-                            continue;
-                        }
-                    }
-                    if (t[3] == 255) std::memcpy(d, t, 4);
-                    else if (t[3]) blend(d, t[0], t[1], t[2], t[3]);
-                    ++x, d += 4, t += 4;
+#if defined(__SSE2__)
+            // Four texels at a time: most of a sprite is solid, and most of the rest is holes.
+            const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+            for (; x + 4 <= s.x1; x += 4, d += 16, t += 4 * step) {
+                __m128i four = flip_h ? _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t - 12)),
+                                                          _MM_SHUFFLE(0, 1, 2, 3))
+                                      : _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+                const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(four, alpha), alpha));
+                if ((opaque & 0x8888) == 0x8888) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), four);
+                    continue;
                 }
-                continue;
+                const int clear = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(four, alpha), _mm_setzero_si128()));
+                if ((clear & 0x8888) == 0x8888) continue;
+                for (int k = 0; k < 4; ++k) {
+                    const uint8_t* tk = t + k * step;
+                    if (tk[3] == 255) std::memcpy(d + 4 * k, tk, 4);
+                    else if (tk[3]) blend(d + 4 * k, tk[0], tk[1], tk[2], tk[3]);
+                }
             }
+#endif
         }
         for (; x < s.x1; ++x, d += 4, t += step) {
             int a = t[3];
@@ -789,11 +848,28 @@ void SoftwareRenderer::begin(int width, int height, Color clear) {
     _h = std::clamp(height, 0, Image::MAX_SIDE);
     _px.resize(size_t(_w) * size_t(_h) * 4);
     Rgba c = rgba8(clear);
-    const uint8_t rgba[4] = {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(c.a)};
-    uint32_t word;
-    std::memcpy(&word, rgba, 4);
-    for (size_t i = 0; i < _px.size(); i += 4) std::memcpy(_px.data() + i, &word, 4);
+    _clear_word = pixel_word(c.r, c.g, c.b, c.a);
+    _clear_pending = true;
     _lights->prepare(nullptr, _w, _h);
+}
+
+void SoftwareRenderer::_settle_clear() const {
+    if (!_clear_pending) return;
+    _clear_pending = false;
+    fill_pixels(_px.data(), size_t(_w) * size_t(_h), _clear_word);
+}
+
+bool SoftwareRenderer::_covers_frame(const DrawItem& item, const Effect& fx) const {
+    // Only the plain opaque fill: it writes its colour over whatever is there.
+    if (item.kind != DrawItem::Kind::RECT || !item.filled || fx.kind != Effect::NONE) return false;
+    if (item.blend != CanvasItemMaterial::BLEND_MODE_MIX || item.light_mode == CanvasItemMaterial::LIGHT_MODE_LIGHT_ONLY)
+        return false;
+    if (_lights->active && item.light_mode != CanvasItemMaterial::LIGHT_MODE_UNSHADED) return false;
+    const Transform2D& xf = item.xform;
+    if (xf.x.y != 0.0 || xf.y.x != 0.0 || shade_solid(item.modulate, fx).a != 255) return false;
+    Vector2 a = xf.xform(item.rect.position), b = xf.xform(item.rect.end());
+    PixelBox box = overlap(centres_in(Rect2(a, b - a)), _clip);
+    return box.x0 == 0 && box.y0 == 0 && box.x1 == _w && box.y1 == _h;
 }
 
 void SoftwareRenderer::set_lighting(const FrameLighting* lighting) { _lights->prepare(lighting, _w, _h); }
@@ -803,7 +879,12 @@ void SoftwareRenderer::draw_list(std::span<const DrawItem* const> items) {
         if (item) draw(*item);
 }
 
-void SoftwareRenderer::copy_to(Image& out) const { out.create_from_data(_w, _h, _px); }
+void SoftwareRenderer::copy_to(Image& out) const { out.create_from_data(_w, _h, pixels()); }
+
+void SoftwareRenderer::finish_into(Image& out) {
+    _settle_clear();
+    out.exchange_data(_w, _h, _px);
+}
 
 void SoftwareRenderer::render(std::span<const DrawItem* const> items, int width, int height, Color clear, Image& out,
                               const FrameLighting* lighting) {
@@ -861,6 +942,10 @@ void SoftwareRenderer::draw(const DrawItem& item) {
         if (_clip.empty()) return;
     }
     Effect fx = effect_of(item);
+    if (_clear_pending) {
+        if (_covers_frame(item, fx)) _clear_pending = false;
+        else _settle_clear();
+    }
     if (is_screen_effect(fx)) {
         fx.color.a *= item.modulate.a;
         return _draw_with(item, item.modulate, fx, PlainPen{});
@@ -999,6 +1084,14 @@ void SoftwareRenderer::_fill_rect(const Transform2D& xform, const Rect2& rect, C
         Vector2 a = xform.xform(rect.position);
         Vector2 b = xform.xform(rect.end());
         PixelBox box = overlap(centres_in(Rect2(a, b - a)), _clip);
+        if (box.empty()) return;
+        if constexpr (std::is_same_v<Pen, PlainPen>) {
+            if (c.a == 255) {
+                const uint32_t word = pixel_word(c.r, c.g, c.b, 255);
+                for (int y = box.y0; y < box.y1; ++y) fill_pixels(_at(box.x0, y), size_t(box.x1 - box.x0), word);
+                return;
+            }
+        }
         for (int y = box.y0; y < box.y1; ++y) {
             uint8_t* d = _at(box.x0, y);
             for (int x = box.x0; x < box.x1; ++x, d += 4) pen(d, x, y, c.r, c.g, c.b, c.a);
@@ -1041,6 +1134,20 @@ void SoftwareRenderer::_texture(const DrawItem& item, Color modulate, const Effe
         } else {
             blit_rows_with(_px.data(), _w, _clip, *img, px0, py0, rx, ry, rw, rh, flip_h, flip_v, tint, pen);
         }
+        return;
+    }
+
+    if (!img && fx.kind == Effect::NONE && xform.x == Vector2(1, 0) && xform.y == Vector2(0, 1) &&
+        item.rect.size.x == double(rw) && item.rect.size.y == double(rh)) {
+        int px0 = int(std::ceil(xform.origin.x + item.rect.position.x - 0.5));
+        int py0 = int(std::ceil(xform.origin.y + item.rect.position.y - 0.5));
+        Color base = tex->get_placeholder_color();
+        Rgba fill = rgba8(base), border = rgba8(base.darkened(PLACEHOLDER_BORDER_DARKEN));
+        auto tinted = [&](Rgba t) {
+            return tint.identity ? t : Rgba{mul8(t.r, tint.r), mul8(t.g, tint.g), mul8(t.b, tint.b), mul8(t.a, tint.a)};
+        };
+        PlaceholderPaint paint{tinted(fill), tinted(border), fill.a > 0, border.a > 0};
+        placeholder_rows(_px.data(), _w, _clip, px0, py0, rw, rh, paint, pen);
         return;
     }
 

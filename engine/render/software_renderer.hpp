@@ -41,7 +41,8 @@ public:
     SoftwareRenderer(const SoftwareRenderer&) = delete;
     SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
 
-    // A new frame, every pixel `clear`, with no lighting.
+    // A new frame, every pixel `clear`, with no lighting. The clear is written when the first
+    // item is drawn, and not at all when that item covers the frame with opaque pixels.
     void begin(int width, int height, Color clear);
     // Lighting for what is drawn from now on in this frame; null for none. Kept by pointer: it
     // must outlive the frame's drawing.
@@ -52,9 +53,15 @@ public:
     int width() const { return _w; }
     int height() const { return _h; }
     // RGBA8, rows top to bottom, no padding.
-    const std::vector<uint8_t>& pixels() const { return _px; }
+    const std::vector<uint8_t>& pixels() const {
+        _settle_clear();
+        return _px;
+    }
     // Into `out`, resized to the frame.
     void copy_to(Image& out) const;
+    // Hands the frame to `out` without copying it, taking `out`'s old pixels in exchange: the
+    // next begin() draws over them. Until then pixels() holds no frame.
+    void finish_into(Image& out);
 
     // begin, set_lighting, draw_list, copy_to.
     void render(std::span<const DrawItem* const> items, int width, int height, Color clear, Image& out,
@@ -71,6 +78,10 @@ public:
 
 private:
     uint8_t* _at(int x, int y) { return _px.data() + (size_t(y) * size_t(_w) + size_t(x)) * 4; }
+    // Writes the clear begin() asked for, if no item has yet.
+    void _settle_clear() const;
+    // Whether `item` writes every pixel of the frame opaque, so that the clear would never show.
+    bool _covers_frame(const DrawItem& item, const Effect& fx) const;
     template <class Pen>
     void _draw_with(const DrawItem& item, Color modulate, const Effect& fx, const Pen& pen);
     template <class Pen>
@@ -93,7 +104,9 @@ private:
     void _screen_effect(int x, int y, const Effect& fx);
     void _screen_effect_over(const Transform2D& xform, const Rect2& rect, double tw, double th, const Effect& fx);
 
-    std::vector<uint8_t> _px;
+    mutable std::vector<uint8_t> _px;
+    mutable bool _clear_pending = false;
+    uint32_t _clear_word = 0;
     std::vector<double> _crossings; // scratch for polygon rows
     std::vector<uint8_t> _mask;     // scratch for text outlines
     std::unique_ptr<Lights> _lights;

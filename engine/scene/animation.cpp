@@ -5,6 +5,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/math_funcs.hpp"
+#include "engine/io/scene_format.hpp"
 #include "engine/scene/easing.hpp"
 
 namespace eng {
@@ -142,6 +143,23 @@ int64_t Animation::find_track(const NodePath& path) const {
     for (size_t i = 0; i < _tracks.size(); ++i)
         if (_tracks[i].path == path) return int64_t(i);
     return -1;
+}
+
+bool Animation::track_type_keys(int64_t track, ValueType type, std::string& error) {
+    if (!_valid(track, "track_type_keys")) return false;
+    Track& t = _tracks[size_t(track)];
+    if (t.keys_typed) return true;
+    for (size_t k = 0; k < t.keys.size(); ++k) {
+        if (t.keys[k].value.type() == type) continue;
+        Value typed;
+        if (convert_scene_value(t.keys[k].value, type, typed, error) != Error::OK) {
+            error = cat("key ", k, ": ", error);
+            return false;
+        }
+        t.keys[k].value = typed;
+    }
+    t.keys_typed = true;
+    return true;
 }
 
 void Animation::track_set_enabled(int64_t track, bool enabled) {

@@ -41,6 +41,9 @@ public:
         UpdateMode update = UPDATE_CONTINUOUS;
         bool enabled = true;
         std::vector<Key> keys; // sorted by time
+        // Keys are written as plain values ([2, 2] is a list); the first player to drive the
+        // track gives them its property's type once, so they blend as what they are.
+        bool keys_typed = false;
     };
 
     static void bind_members(ClassBinder<Animation>& b);
@@ -60,6 +63,10 @@ public:
     NodePath track_get_path(int64_t track) const;
     // The first track with that path, or -1.
     int64_t find_track(const NodePath& path) const;
+    // Converts every key of a value track to `type` (a list of two numbers to a Vector2, a colour
+    // text to a Color, ...) by the scene files' rules, once. False, with the first bad key in
+    // `error`, when one cannot be.
+    bool track_type_keys(int64_t track, ValueType type, std::string& error);
     void track_set_enabled(int64_t track, bool enabled);
     bool track_is_enabled(int64_t track) const;
     void value_track_set_update_mode(int64_t track, UpdateMode mode);

@@ -309,6 +309,19 @@ Object* AnimationPlayer::_track_node(const Animation& anim, int64_t track) {
         _report_once(anim, track, cat(node->get_class_name(), " has no such property"));
         return nullptr;
     }
+    if (t->type == Animation::TYPE_VALUE && !t->keys_typed && t->path.get_subname_count() == 1) {
+        const PropertyInfo* p = node->get_class_info().find_property(t->path.get_subname(0));
+        const ValueType type = p ? p->type : ValueType::NIL;
+        if (type == ValueType::VECTOR2 || type == ValueType::VECTOR3 || type == ValueType::RECT2 ||
+            type == ValueType::COLOR) {
+            // The resource is shared; typing its keys once serves every player of it.
+            std::string error;
+            if (!const_cast<Animation&>(anim).track_type_keys(track, type, error)) {
+                _report_once(anim, track, error);
+                return nullptr;
+            }
+        }
+    }
     return node;
 }
 

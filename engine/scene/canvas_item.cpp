@@ -9,6 +9,11 @@ namespace eng {
 
 ENG_REGISTER_CLASS(CanvasItem);
 
+CanvasItem* Node::_as_canvas_item() {
+    DrawKind k = _get_draw_kind();
+    return k == DrawKind::CANVAS_ITEM || k == DrawKind::PARALLAX_LAYER ? static_cast<CanvasItem*>(this) : nullptr;
+}
+
 void CanvasItem::bind_members(ClassBinder<CanvasItem>& b) {
     b.property("visible", &CanvasItem::is_visible, &CanvasItem::set_visible);
     b.property("modulate", &CanvasItem::get_modulate, &CanvasItem::set_modulate);

@@ -17,6 +17,7 @@ public:
     static constexpr int Z_MIN = -4096;
     static constexpr int Z_MAX = 4096;
 
+    CanvasItem() { _set_draw_kind(DrawKind::CANVAS_ITEM); }
     static void bind_members(ClassBinder<CanvasItem>& b);
 
     bool is_visible() const { return _visible; }
@@ -94,7 +95,6 @@ public:
     void _end_draw() { _drawer = nullptr; }
 
     void _notification(int what) override;
-    CanvasItem* _as_canvas_item() override { return this; }
 
     // For what keeps global transforms read earlier (the physics space). An item watched for
     // itself hears of every change of its transform, and of those it builds on when they are

@@ -10,6 +10,7 @@ namespace eng {
 class CanvasLayer : public Node {
     ENG_CLASS(CanvasLayer, Node)
 public:
+    CanvasLayer() { _set_draw_kind(DrawKind::CANVAS_LAYER); }
     static void bind_members(ClassBinder<CanvasLayer>& b);
 
     int get_layer() const { return _layer; }

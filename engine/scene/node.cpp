@@ -1,6 +1,7 @@
 #include "engine/scene/node.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/core/log.hpp"
@@ -253,19 +254,32 @@ void Node::_add_child_nocheck(Node* child, int64_t index) {
     }
 }
 
+namespace {
+
+// Until the call runs, the queue owns the child: a queue emptied without running it (the tree
+// going before the frame's end) frees the child rather than leaving it with no owner.
+struct PendingChild {
+    ObjectID id;
+    bool settled = false;
+    ~PendingChild() {
+        if (settled) return;
+        Node* c = node_of(id);
+        if (c && !c->get_parent()) delete_object(c);
+    }
+};
+
+} // namespace
+
 void Node::add_child_deferred(Node* child) {
     if (!child) return;
     ObjectID self = get_instance_id();
-    ObjectID cid = child->get_instance_id();
-    MessageQueue::get().push(ObjectID(), [self, cid]() {
-        Node* c = node_of(cid);
-        if (!c) return;
+    auto pending = std::make_shared<PendingChild>();
+    pending->id = child->get_instance_id();
+    MessageQueue::get().push(ObjectID(), [self, pending]() {
+        Node* c = node_of(pending->id);
         Node* parent = node_of(self);
-        if (!parent) {
-            // The parent went first: nobody else owns the child.
-            if (!c->get_parent()) delete_object(c);
-            return;
-        }
+        if (!c || !parent) return; // with no parent, the guard frees the child
+        pending->settled = true;
         parent->add_child(c);
     });
 }

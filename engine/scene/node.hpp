@@ -65,9 +65,13 @@ public:
     // To this node, then to its descendants in tree order; nodes freed or moved away on the
     // way are skipped.
     void propagate_notification(int what);
-    // This node as a canvas item, or null: the viewport asks it of every node every frame, which
-    // a dynamic_cast makes costly.
-    virtual CanvasItem* _as_canvas_item() { return nullptr; }
+    // What a node is to the draw walk, fixed by its class when it is made: the walk meets every
+    // node every frame and learns this from one byte, where a dynamic_cast would cost. The most
+    // derived role wins (a parallax layer is a canvas item, a parallax background a canvas layer).
+    enum class DrawKind : uint8_t { PLAIN, CANVAS_ITEM, PARALLAX_LAYER, CANVAS_LAYER, PARALLAX_BACKGROUND, VIEWPORT };
+    DrawKind _get_draw_kind() const { return _draw_kind; }
+    // This node as a canvas item, or null (from the draw kind).
+    CanvasItem* _as_canvas_item();
 
     // --- name and place in the tree
     const StringName& get_name() const { return _name; }
@@ -163,6 +167,7 @@ public:
 
 protected:
     void _predelete() override;
+    void _set_draw_kind(DrawKind kind) { _draw_kind = kind; }
 
 private:
     friend class SceneTree;
@@ -203,6 +208,7 @@ private:
     std::vector<std::pair<StringName, bool>> _groups; // name, persistent
 
     PauseMode _pause_mode = PauseMode::INHERIT;
+    DrawKind _draw_kind = DrawKind::PLAIN;
     int _blocked = 0; // > 0 while walking children
     bool _ready_done = false;
     bool _ready_notified = false;

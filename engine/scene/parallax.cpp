@@ -10,7 +10,10 @@ ENG_REGISTER_CLASS(ParallaxBackground);
 ENG_REGISTER_CLASS(ParallaxLayer);
 
 // Backgrounds sit under the world unless a scene says otherwise.
-ParallaxBackground::ParallaxBackground() { set_layer(-100); }
+ParallaxBackground::ParallaxBackground() {
+    _set_draw_kind(DrawKind::PARALLAX_BACKGROUND);
+    set_layer(-100);
+}
 
 void ParallaxBackground::bind_members(ClassBinder<ParallaxBackground>& b) {
     b.property("scroll_offset", &ParallaxBackground::get_scroll_offset, &ParallaxBackground::set_scroll_offset);

@@ -63,6 +63,7 @@ private:
 class ParallaxLayer : public Node2D {
     ENG_CLASS(ParallaxLayer, Node2D)
 public:
+    ParallaxLayer() { _set_draw_kind(DrawKind::PARALLAX_LAYER); }
     static void bind_members(ClassBinder<ParallaxLayer>& b);
 
     Vector2 get_motion_scale() const { return _motion_scale; }

@@ -92,10 +92,14 @@ Color Texture::get_placeholder_color() const {
     // FNV-1a of the path, folded into a mid-bright hue. The image extension is left out: content
     // names art with or without it, and either way it is the same sprite.
     std::string_view key = image_stem(_image_path.empty() ? std::string_view(get_path()) : std::string_view(_image_path));
+    if (_placeholder_known && key == _placeholder_key) return _placeholder_colour;
     uint64_t h = 1469598103934665603ULL;
     for (unsigned char c : key) h = (h ^ c) * 1099511628211ULL;
     double hue = double(h % 360) / 360.0;
-    return Color::from_hsv(hue, 0.55, 0.85, 1.0);
+    _placeholder_colour = Color::from_hsv(hue, 0.55, 0.85, 1.0);
+    _placeholder_key.assign(key);
+    _placeholder_known = true;
+    return _placeholder_colour;
 }
 
 void Texture::set_image_path(const std::string& path) {

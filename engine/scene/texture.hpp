@@ -64,6 +64,11 @@ private:
     Vector2 _sheet_grid;
     Vector2 _sheet_origin;
     Vector2 _declared_size{16, 16};
+    // The placeholder colour last worked out and the path it came from: the renderer asks for it
+    // for every missing sprite every frame.
+    mutable std::string _placeholder_key;
+    mutable Color _placeholder_colour;
+    mutable bool _placeholder_known = false;
 };
 
 } // namespace eng

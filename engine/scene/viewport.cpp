@@ -34,6 +34,8 @@ T* object_as(ObjectID id) {
     return dynamic_cast<T*>(ObjectDB::get(id));
 }
 
+using DrawKind = Node::DrawKind;
+
 Vector2 whole_size(Vector2 s) {
     auto side = [](double v) { return std::clamp(std::round(v), 1.0, double(Image::MAX_SIDE)); };
     return Vector2(side(s.x), side(s.y));
@@ -43,7 +45,7 @@ Vector2 whole_size(Vector2 s) {
 
 Viewport* Node::get_viewport() const {
     for (const Node* n = this; n; n = n->get_parent())
-        if (auto* vp = dynamic_cast<const Viewport*>(n)) return const_cast<Viewport*>(vp);
+        if (n->_get_draw_kind() == DrawKind::VIEWPORT) return static_cast<Viewport*>(const_cast<Node*>(n));
     return nullptr;
 }
 
@@ -64,6 +66,7 @@ struct Viewport::ItemState {
 };
 
 Viewport::Viewport() : _renderer(std::make_unique<SoftwareRenderer>()) {
+    _set_draw_kind(DrawKind::VIEWPORT);
     _image = Ref<Image>(new Image());
     _resize_target();
     _texture = Ref<Texture>(new Texture());
@@ -265,8 +268,11 @@ void Viewport::render() {
 void Viewport::_render_self() {
     collect_draw_list();
     Vector2 s = get_render_size();
-    _renderer->render(_sorted, int(s.x), int(s.y), _transparent_bg ? Color::TRANSPARENT : _clear_color, *_image,
-                      &_lighting);
+    _renderer->begin(int(s.x), int(s.y), _transparent_bg ? Color::TRANSPARENT : _clear_color);
+    _renderer->set_lighting(&_lighting);
+    _renderer->draw_list(_sorted);
+    // The frame's pixels become the image's; the renderer draws the next one over the last.
+    _renderer->finish_into(*_image);
     ++_render_count;
 }
 
@@ -319,11 +325,19 @@ void Viewport::_visit_children(Node* node, const Layer& layer, const ItemState* 
 }
 
 void Viewport::_visit(Node* node, const Layer& layer, const ItemState* parent, CanvasDrawer& drawer) {
-    if (CanvasItem* item = node->_as_canvas_item()) return _visit_item(item, layer, parent, drawer);
-    if (auto* cl = dynamic_cast<CanvasLayer*>(node)) return _visit_layer(cl, drawer);
-    if (dynamic_cast<Viewport*>(node)) return; // draws on its own canvas
-    // Items below a plain node start a new chain of transforms on the same canvas.
-    _visit_children(node, layer, nullptr, drawer);
+    switch (node->_get_draw_kind()) {
+    case DrawKind::CANVAS_ITEM:
+    case DrawKind::PARALLAX_LAYER:
+        return _visit_item(static_cast<CanvasItem*>(node), layer, parent, drawer);
+    case DrawKind::CANVAS_LAYER:
+    case DrawKind::PARALLAX_BACKGROUND:
+        return _visit_layer(static_cast<CanvasLayer*>(node), drawer);
+    case DrawKind::VIEWPORT:
+        return; // draws on its own canvas
+    case DrawKind::PLAIN:
+        // Items below a plain node start a new chain of transforms on the same canvas.
+        return _visit_children(node, layer, nullptr, drawer);
+    }
 }
 
 void Viewport::_visit_item(CanvasItem* item, const Layer& layer, const ItemState* parent, CanvasDrawer& drawer) {
@@ -378,10 +392,11 @@ void Viewport::_visit_item(CanvasItem* item, const Layer& layer, const ItemState
 void Viewport::_visit_layer(CanvasLayer* cl, CanvasDrawer& drawer) {
     if (!cl->is_visible()) return;
     Transform2D x = cl->is_following_viewport() ? _canvas_transform * cl->get_transform() : cl->get_transform();
-    Layer layer{x, cl->get_layer(), dynamic_cast<ParallaxBackground*>(cl) != nullptr};
+    Layer layer{x, cl->get_layer(), cl->_get_draw_kind() == DrawKind::PARALLAX_BACKGROUND};
     for (size_t i = 0; i < cl->get_child_count(); ++i) {
         Node* c = cl->get_children()[i];
-        auto* pl = layer.parallax ? dynamic_cast<ParallaxLayer*>(c) : nullptr;
+        auto* pl = layer.parallax && c->_get_draw_kind() == DrawKind::PARALLAX_LAYER ? static_cast<ParallaxLayer*>(c)
+                                                                                     : nullptr;
         if (!pl || pl->get_motion_mirroring() == Vector2()) {
             _visit(c, layer, nullptr, drawer);
             continue;

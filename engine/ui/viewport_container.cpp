@@ -64,8 +64,8 @@ Vector2 ViewportContainer::get_minimum_size() const {
 
 void ViewportContainer::_draw_self(CanvasDrawer& drawer) {
     for (Node* c : get_children()) {
-        auto* vp = dynamic_cast<Viewport*>(c);
-        if (!vp) continue;
+        if (c->_get_draw_kind() != DrawKind::VIEWPORT) continue;
+        auto* vp = static_cast<Viewport*>(c);
         Vector2 size;
         if (_stretch) size = get_size();
         else if (vp->is_size_override_enabled() && !vp->is_size_override_stretch_enabled()) size = vp->get_render_size();

@@ -158,7 +158,7 @@ void Audio::_ready() {
     _hit_timer->set_one_shot(true);
     add_child(_hit_timer);
     _hit_timer->connect("timeout", eng::callable_mp(this, &Audio::_on_TimerHitFilterAudio_timeout));
-    if (_sound_nodes.empty()) load_bank();
+    if (_bank.empty()) load_bank();
 }
 
 bool Audio::load_bank(const std::string& text_in) {
@@ -181,7 +181,8 @@ bool Audio::load_bank(const std::string& text_in) {
     };
     for (eng::Node* group : {_sfx, _bgm, _voice})
         if (group) group->free();
-    _sound_nodes.clear();
+    _bank.clear();
+    for (auto& list : _names) list.clear();
     _musics.clear();
     _base_db.clear();
     auto group = [&](const char* name) {
@@ -193,56 +194,79 @@ bool Audio::load_bank(const std::string& text_in) {
     _sfx = group("Sfx");
     _bgm = group("Bgm");
     _voice = group("Voice");
-    for (const eng::Value& v : d.get("sfx").to_array()) {
-        const std::string n = v.to_string();
-        const double db = volumes.get(n, 0.0).to_real();
-        auto* p = make_player(n, eng::cat("assets/sfx/", n, ".ogg"), "Effects", db, loops_by_name(n));
-        _sfx->add_child(p);
-        _base_db[p->get_instance_id()] = db;
-        _sound_nodes[n] = p;
-    }
-    for (const eng::Value& v : d.get("music").to_array()) {
-        const std::string n = v.to_string();
-        auto* m = new MusicTrack();
-        m->set_name(n);
-        m->setup(eng::cat("assets/music/", n, "_high.ogg"), eng::cat("assets/music/", n, "_low.ogg"), volumes.get(n, 0.0).to_real());
-        _bgm->add_child(m);
-        _musics.push_back(m);
-        _sound_nodes[n] = m;
-    }
-    for (const eng::Value& v : d.get("voice").to_array()) {
-        const std::string n = v.to_string();
-        const double db = volumes.get(n, 0.0).to_real();
-        auto* p = make_player(n, eng::cat("assets/voice/", n, ".ogg"), "Voice", db);
-        _voice->add_child(p);
-        _base_db[p->get_instance_id()] = db;
-        _sound_nodes[n] = p;
-    }
+    auto enter = [&](const char* key, Group g) {
+        for (const eng::Value& v : d.get(key).to_array()) {
+            const std::string n = v.to_string();
+            // A name listed twice is what its last listing says, and is named once in a group.
+            auto [it, fresh] = _bank.try_emplace(n);
+            if (fresh || it->second.group != g) _names[int(g)].push_back(n);
+            it->second = BankEntry{g, volumes.get(n, 0.0).to_real(), g == Group::SFX && loops_by_name(n), nullptr};
+        }
+    };
+    enter("sfx", Group::SFX);
+    enter("music", Group::MUSIC);
+    enter("voice", Group::VOICE);
     return true;
 }
 
-std::vector<std::string> Audio::names(const std::string& group) const {
-    std::vector<std::string> out;
-    eng::Node* g = group == "sfx" ? _sfx : group == "music" ? _bgm : group == "voice" ? _voice : nullptr;
-    if (g)
-        for (size_t i = 0; i < g->get_child_count(); ++i) out.push_back(std::string(g->get_child(int64_t(i))->get_name()));
-    return out;
+eng::Node* Audio::_make(const std::string& n, BankEntry& e) {
+    switch (e.group) {
+    case Group::SFX: {
+        auto* p = make_player(n, eng::cat("assets/sfx/", n, ".ogg"), "Effects", e.volume_db, e.loop);
+        _sfx->add_child(p);
+        _base_db[p->get_instance_id()] = e.volume_db;
+        e.node = p;
+        break;
+    }
+    case Group::MUSIC: {
+        auto* m = new MusicTrack();
+        m->set_name(n);
+        m->setup(eng::cat("assets/music/", n, "_high.ogg"), eng::cat("assets/music/", n, "_low.ogg"), e.volume_db);
+        _bgm->add_child(m);
+        _musics.push_back(m);
+        e.node = m;
+        break;
+    }
+    case Group::VOICE: {
+        auto* p = make_player(n, eng::cat("assets/voice/", n, ".ogg"), "Voice", e.volume_db);
+        _voice->add_child(p);
+        _base_db[p->get_instance_id()] = e.volume_db;
+        e.node = p;
+        break;
+    }
+    }
+    return e.node;
 }
 
-eng::Node* Audio::get_sound_node(const std::string& name) const {
-    auto it = _sound_nodes.find(name);
-    if (it == _sound_nodes.end()) {
+std::vector<std::string> Audio::names(const std::string& group) const {
+    if (group == "sfx") return _names[int(Group::SFX)];
+    if (group == "music") return _names[int(Group::MUSIC)];
+    if (group == "voice") return _names[int(Group::VOICE)];
+    return {};
+}
+
+eng::Node* Audio::get_sound_node(const std::string& name) {
+    auto it = _bank.find(name);
+    if (it == _bank.end()) {
         eng::log_error(eng::cat("Audio: no sound named \"", name, "\""));
         return nullptr;
     }
-    return it->second;
+    return it->second.node ? it->second.node : _make(name, it->second);
 }
 
-MusicTrack* Audio::get_music(const std::string& name) const {
-    eng::Node* node = get_sound_node(name);
-    auto* track = dynamic_cast<MusicTrack*>(node);
-    if (node && !track) eng::log_error(eng::cat("Audio: \"", name, "\" is not a music track"));
-    return track;
+MusicTrack* Audio::get_music(const std::string& name) {
+    auto it = _bank.find(name);
+    if (it != _bank.end() && it->second.group != Group::MUSIC) {
+        eng::log_error(eng::cat("Audio: \"", name, "\" is not a music track"));
+        return nullptr;
+    }
+    return static_cast<MusicTrack*>(get_sound_node(name));
+}
+
+eng::AudioStreamPlayer* Audio::_player(const std::string& name) {
+    auto it = _bank.find(name);
+    if (it != _bank.end() && it->second.group == Group::MUSIC) return nullptr;
+    return static_cast<eng::AudioStreamPlayer*>(get_sound_node(name));
 }
 
 void Audio::_fade(eng::AudioStreamPlayer* p, double from, double to, double duration, bool fade_out) {
@@ -261,7 +285,7 @@ void Audio::_on_tween_completed(const eng::Value& object, const eng::Value&) {
 }
 
 void Audio::play_sfx(const std::string& name, bool fadein, double duration_fade) {
-    auto* p = dynamic_cast<eng::AudioStreamPlayer*>(get_sound_node(name));
+    auto* p = _player(name);
     if (!p) return;
     const double base = _base_db.count(p->get_instance_id()) ? _base_db[p->get_instance_id()] : p->get_volume_db();
     if (fadein) {
@@ -276,7 +300,7 @@ void Audio::play_sfx(const std::string& name, bool fadein, double duration_fade)
 }
 
 void Audio::stop_sfx(const std::string& name, bool fadeout, double duration_fade) {
-    auto* p = dynamic_cast<eng::AudioStreamPlayer*>(get_sound_node(name));
+    auto* p = _player(name);
     if (!p) return;
     if (!fadeout) {
         _tween->remove(p, "volume_db");
@@ -289,12 +313,18 @@ void Audio::stop_sfx(const std::string& name, bool fadeout, double duration_fade
 }
 
 bool Audio::sfx_is_playing(const std::string& name) const {
-    auto* p = dynamic_cast<eng::AudioStreamPlayer*>(get_sound_node(name));
-    return p && p->is_playing();
+    auto it = _bank.find(name);
+    if (it == _bank.end()) {
+        eng::log_error(eng::cat("Audio: no sound named \"", name, "\""));
+        return false;
+    }
+    // A player not made yet has never played.
+    const BankEntry& e = it->second;
+    return e.node && e.group != Group::MUSIC && static_cast<eng::AudioStreamPlayer*>(e.node)->is_playing();
 }
 
 void Audio::play_voice(const std::string& name) {
-    if (auto* p = dynamic_cast<eng::AudioStreamPlayer*>(get_sound_node(name))) p->play();
+    if (auto* p = _player(name)) p->play();
 }
 
 void Audio::play_music(const std::string& name, const std::string& opt, double duration_fade, bool restart) {

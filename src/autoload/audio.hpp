@@ -42,7 +42,9 @@ private:
     bool _stopping = false;
 };
 
-// All sound goes through here: a bank of named players for effects, music tracks and voices.
+// All sound goes through here: a bank of named players for effects, music tracks and voices. A
+// name's player (or track) is made the first time something asks for it: the bank names
+// hundreds, a room plays a few, and each one made is a node every frame walks past.
 class Audio : public eng::Node {
     ENG_CLASS(Audio, eng::Node)
 public:
@@ -61,6 +63,7 @@ public:
     void _ready() override;
     // Builds the bank from the registry's text (the file when empty). False on a bad registry.
     bool load_bank(const std::string& text = "");
+    // "sfx", "music" or "voice": the bank's names, in its order.
     std::vector<std::string> names(const std::string& group) const;
 
     void play_sfx(const std::string& name, bool fadein = false, double duration_fade = 1.0);
@@ -76,18 +79,32 @@ public:
     void underwater_filter_enabled(bool on = true);
     eng::Task hit_filter_audio_start(bool just_music_filter = false);
 
-    eng::Node* get_sound_node(const std::string& name) const;
+    // The name's player or track, made now if it was not yet; null, and reported, for a name the
+    // bank lacks.
+    eng::Node* get_sound_node(const std::string& name);
     // Null, and reported, for a name the bank lacks or one that is no music track.
-    MusicTrack* get_music(const std::string& name) const;
+    MusicTrack* get_music(const std::string& name);
 
 private:
+    enum class Group { SFX = 0, MUSIC = 1, VOICE = 2 };
+    struct BankEntry {
+        Group group = Group::SFX;
+        double volume_db = 0.0;
+        bool loop = false;
+        eng::Node* node = nullptr; // made on first use
+    };
+
+    eng::Node* _make(const std::string& name, BankEntry& entry);
+    // The effect or voice player of that name (made if need be); null for other names.
+    eng::AudioStreamPlayer* _player(const std::string& name);
     void _fade(eng::AudioStreamPlayer* p, double from, double to, double duration, bool fade_out);
     void _on_tween_completed(const eng::Value& object, const eng::Value& key);
     void _on_TimerHitFilterAudio_timeout();
     void _hit_filters(bool on, bool just_music);
 
-    std::map<std::string, eng::Node*> _sound_nodes;
-    std::vector<MusicTrack*> _musics;
+    std::map<std::string, BankEntry> _bank;
+    std::vector<std::string> _names[3]; // by group, in the bank's order
+    std::vector<MusicTrack*> _musics;   // the tracks made so far
     std::map<eng::ObjectID, double> _base_db;
     std::set<eng::ObjectID> _fading_out;
     eng::Node* _sfx = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/scene/scene_tree.hpp"
 #include "src/autoload/achievments.hpp"
+#include "src/autoload/alloys.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/csvdb_loader.hpp"
@@ -25,6 +26,8 @@ namespace qv {
 void add_autoloads(eng::SceneTree& tree) {
     tree.add_autoload("Features", new Features());
     tree.add_autoload("CSVDBLoader", new CSVDBLoader());
+    // Takes its table as it starts.
+    tree.add_autoload("Alloys", new Alloys());
     tree.add_autoload("VarsGlobal", new VarsGlobal());
     // Before anything that pauses the game.
     tree.add_autoload("GamePause", new GamePause());

@@ -1,17 +1,50 @@
 #include "src/autoload/elemental_circuits.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
+#include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
+#include "engine/io/resource_loader.hpp"
+#include "engine/scene/node2d.hpp"
+#include "engine/scene/scene_tree.hpp"
 #include "engine/text/translation_server.hpp"
+#include "src/autoload/audio.hpp"
 #include "src/autoload/csvdb_loader.hpp"
 #include "src/autoload/vars_global.hpp"
+#include "src/classes/funcs_scenes.hpp"
 #include "src/classes/gvar.hpp"
 
 namespace qv {
 
 namespace {
 eng::ObjectID g_singleton;
+
+constexpr int64_t CAP_LEVELS = 10;  // one more live spell every ten levels above the tenth
+constexpr int64_t MAX_LIVE_SPELLS = 8;
+constexpr double CROUCH_DROP = 15.0; // px: a spell cast from a crouch comes out this much lower
+
+// By Scene, in its order.
+constexpr const char* SCENE_PATHS[] = {
+    "src/game_objects/elemental_circuits/electro_sphaera",
+    "src/game_objects/elemental_circuits/pyro_ball",
+    "src/game_objects/elemental_circuits/frigus_pilar",
+    "src/game_objects/elemental_circuits/melior_frigus_pilar",
+    "src/game_objects/elemental_circuits/lux_tenebris",
+    "src/game_objects/elemental_circuits/rubrus_draco",
+    "src/game_objects/elemental_circuits/pluvia_sangri",
+    "src/game_objects/elemental_circuits/sangri_impalia",
+    "src/game_objects/elemental_circuits/permetri_caloris",
+    "src/game_objects/elemental_circuits/dissolvio_radium",
+    "src/game_objects/elemental_circuits/lux_pilar",
+    "src/game_objects/elemental_circuits/aqua_fluere",
+    "src/game_objects/elemental_circuits/congelatio",
+    "src/game_objects/vfx/invertio_gravity_vfx",
+    "src/game_objects/weapons/player_axe",
+    "src/game_objects/weapons/player_shuriken",
+    "src/game_objects/weapons/player_tornado",
+};
 
 eng::Dictionary record() {
     VarsGlobal* vars = VarsGlobal::singleton();
@@ -30,6 +63,62 @@ std::string recase_words(const std::string& text) {
     return out;
 }
 } // namespace
+
+// Where the spell's `dir` comes from: the heroine's facing, or the facing the record keeps.
+enum class Dir { NONE, FACING, RECORD };
+// The variant a spell is told to be.
+enum class Variant { PLAIN, MERIO, TRIPLE };
+
+struct ElementalCircuits::CastRule {
+    GVar::EC_ACTION action;
+    Scene scene;
+    Dir dir = Dir::NONE;
+    Variant variant = Variant::PLAIN;
+    const char* alone_in = nullptr; // cast only while this group is empty
+    const char* joins = nullptr;    // the group that counts it, when its scene does not
+    // Following the heroine: her child at `offset` (x by her facing), mirrored with her.
+    bool attached = false;
+    eng::Vector2 offset = {};
+    bool mirrored = false;
+    bool lower_when_crouched = false;
+    bool at_heroine = false; // placed where she stands, not where the cast was asked
+};
+
+namespace {
+using A = GVar::EC_ACTION;
+using R = ElementalCircuits;
+} // namespace
+
+const ElementalCircuits::CastRule* ElementalCircuits::_rule_of(int64_t action) {
+    static const CastRule RULES[] = {
+        {A::ELECTRO_SPHAERA, Scene::ELECTRO_SPHAERA},
+        {A::PYRO_PROIECTUM, Scene::PYRO_BALL, Dir::FACING},
+        {A::PYRO_PROIECTUM_MERIO, Scene::PYRO_BALL, Dir::FACING, Variant::MERIO},
+        {A::FRIGUS_PILAR, Scene::FRIGUS_PILAR, Dir::FACING, Variant::PLAIN, "friguspilarec", "friguspilarec"},
+        {A::FRIGUS_PILAR_MERIO, Scene::MELIOR_FRIGUS_PILAR, Dir::FACING, Variant::PLAIN, "friguspilarec", "friguspilarec"},
+        {A::RUBRUS_DRACO, Scene::RUBRUS_DRACO, Dir::FACING},
+        {A::PLUVIA_SANGRI, Scene::PLUVIA_SANGRI, Dir::NONE, Variant::PLAIN, "pluvia_sangri"},
+        {.action = A::SANGRI_IMPALIA, .scene = Scene::SANGRI_IMPALIA, .dir = Dir::FACING, .at_heroine = true},
+        {A::LUX_TENEBRIS, Scene::LUX_TENEBRIS},
+        {A::PERMETRI_CALORIS, Scene::PERMETRI_CALORIS},
+        {.action = A::DISSOLVIO_RADIUM, .scene = Scene::DISSOLVIO_RADIUM, .alone_in = "dissolvio_radium", .attached = true,
+         .offset = {25, -35}, .mirrored = true, .lower_when_crouched = true},
+        {A::LUX_PILAR, Scene::LUX_PILAR, Dir::NONE, Variant::PLAIN, "luxpilarec", "luxpilarec"},
+        {A::LUX_PILAR_MERIO, Scene::LUX_PILAR, Dir::NONE, Variant::MERIO, "luxpilarec", "luxpilarec"},
+        {.action = A::AQUA_FLUERE, .scene = Scene::AQUA_FLUERE, .alone_in = "aquafluereec", .joins = "aquafluereec",
+         .attached = true, .offset = {10, -35}, .mirrored = true},
+        {A::CONGELATIO, Scene::CONGELATIO},
+        {.action = A::VOLTUSA, .scene = Scene::PLAYER_TORNADO, .dir = Dir::FACING, .joins = "voltusas"},
+        {A::FERRUM_ASCIA, Scene::PLAYER_AXE, Dir::RECORD},
+        {A::FERRUM_ASCIA_MERIO, Scene::PLAYER_AXE, Dir::RECORD, Variant::MERIO},
+        {A::FERRUM_STELLA, Scene::PLAYER_SHURIKEN, Dir::RECORD},
+        {A::FERRUM_STELLA_MERIO, Scene::PLAYER_SHURIKEN, Dir::RECORD, Variant::TRIPLE},
+        {.action = A::CONTRARIUS_GRAVITAS, .scene = Scene::INVERTIO_GRAVITY, .attached = true, .offset = {0, -20}},
+    };
+    for (const CastRule& r : RULES)
+        if (int64_t(r.action) == action) return &r;
+    return nullptr; // the held circuits and NONE are not cast here
+}
 
 ElementalCircuits::ElementalCircuits() {
     g_singleton = get_instance_id();
@@ -53,6 +142,20 @@ void ElementalCircuits::bind_members(eng::ClassBinder<ElementalCircuits>& b) {
     b.method("get_circuit_action_time", &ElementalCircuits::_action_time);
     b.method("get_attrbs_elemental", &ElementalCircuits::_attrbs_elemental);
     b.method("action_circuit_requeriment_is_ok", &ElementalCircuits::_requeriment_ok);
+    b.method("subweapon_requeriment_is_ok", &ElementalCircuits::subweapon_requeriment_is_ok);
+    b.method("apply_mana_cost", &ElementalCircuits::_apply_mana_cost);
+    b.method("spawn_action_circuit", &ElementalCircuits::spawn_action_circuit);
+    b.method("load_subweapon", &ElementalCircuits::load_subweapon);
+}
+
+void ElementalCircuits::_ready() {
+    // Loaded once, so a cast never waits on a file; a scene missing here is reported when cast.
+    for (size_t i = 0; i < size_t(Scene::COUNT); ++i)
+        if (eng::ResourceLoader::exists(SCENE_PATHS[i])) _scenes[i] = eng::ResourceLoader::load_scene(SCENE_PATHS[i]);
+}
+
+eng::Node* ElementalCircuits::_instance(Scene scene) {
+    return FuncsScenes::instance(_scenes[size_t(scene)], SCENE_PATHS[size_t(scene)]);
 }
 
 const char* ElementalCircuits::_owned_key(int64_t mode) {
@@ -143,6 +246,115 @@ eng::Array ElementalCircuits::get_attrbs_elemental(int64_t circuit) {
 bool ElementalCircuits::action_circuit_requeriment_is_ok(int64_t action) {
     if (action == int64_t(GVar::EC_ACTION::NONE) || !GVar::is_valid(GVar::Enum::EC_ACTION, action)) return false;
     return record().get("player_mp_now").to_int() >= get_circuit_mp_cost(int64_t(GVar::EC_MODE::ACTION), action);
+}
+
+bool ElementalCircuits::subweapon_requeriment_is_ok(int64_t subweapon) const {
+    const int64_t mode = int64_t(GVar::EC_MODE::SUBWEAPON);
+    if (!GVar::is_valid(GVar::Enum::EC_SUBWEAPON, subweapon) || subweapon == int64_t(GVar::EC_SUBWEAPON::NONE)) return false;
+    return record().get("player_mp_now").to_int() >= get_circuit_mp_cost(mode, subweapon) && was_obtained(mode, subweapon);
+}
+
+void ElementalCircuits::apply_mana_cost(int64_t circuit_mode, int64_t circuit) {
+    VarsGlobal* vars = VarsGlobal::singleton();
+    if (!vars) return;
+    int64_t cost = get_circuit_mp_cost(circuit_mode, circuit);
+    if (vars->is_equipped(1, GVar::EQUIPMENT::MAGIC_EARING)) cost /= 2;
+    if (vars->is_equipped(0, GVar::EQUIPMENT::SORCERER_RING)) cost = 0;
+    const int64_t now = vars->game_data.get("player_mp_now", 0).to_int();
+    vars->game_data.set("player_mp_now", std::max<int64_t>(now - cost, 0));
+    if (eng::Node* ui = vars->GameInterface.get()) ui->call("update_hud_values");
+}
+
+int64_t ElementalCircuits::live_spell_cap(int64_t lvl) {
+    if (lvl <= CAP_LEVELS) return 1;
+    return std::min(lvl / CAP_LEVELS, MAX_LIVE_SPELLS);
+}
+
+void ElementalCircuits::_refuse(bool report) {
+    if (!report) return;
+    if (Audio* audio = Audio::singleton()) audio->play_sfx("ui_incorrect");
+}
+
+eng::Node* ElementalCircuits::spawn_action_circuit(int64_t action_circuit, eng::Vector2 glob_position) {
+    return _cast(action_circuit, glob_position, true, true);
+}
+
+eng::Node* ElementalCircuits::resume_lux_tenebris() {
+    return _cast(int64_t(GVar::EC_ACTION::LUX_TENEBRIS), eng::Vector2(), false, false);
+}
+
+eng::Node* ElementalCircuits::load_subweapon(int64_t) { return _instance(Scene::PLAYER_AXE); }
+
+eng::Node* ElementalCircuits::_cast(int64_t action, eng::Vector2 glob_position, bool pay, bool report_refusal) {
+    VarsGlobal* vars = VarsGlobal::singleton();
+    eng::SceneTree* tree = get_tree();
+    const CastRule* rule = _rule_of(action);
+    if (!vars || !tree || !rule) {
+        _refuse(report_refusal);
+        return nullptr;
+    }
+    if (rule->alone_in && tree->get_node_count_in_group(rule->alone_in) > 0) {
+        _refuse(report_refusal);
+        return nullptr;
+    }
+    if (rule->action == A::LUX_TENEBRIS) {
+        // A switch: cast while it shines, it goes out and nothing new is made.
+        const bool shining = tree->get_node_count_in_group("lux_tenebris") > 0;
+        if (vars->has_flag(LUX_TENEBRIS_FLAG, 1)) {
+            tree->call_group("lux_tenebris", "finish_circuit");
+            if (shining) {
+                _refuse(report_refusal);
+                return nullptr;
+            }
+        }
+        // It only widens the heroine's vignette: without one it could not start, so nothing is paid.
+        if (!tree->get_first_node_in_group("vignette_player")) {
+            vars->erase_flag(LUX_TENEBRIS_FLAG, 1);
+            _refuse(report_refusal);
+            return nullptr;
+        }
+    }
+    if (tree->get_node_count_in_group(LIVE_GROUP) >= size_t(live_spell_cap(vars->game_data.get("lvl", 1).to_int()))) {
+        _refuse(report_refusal);
+        return nullptr;
+    }
+
+    eng::Node* player = vars->Player.get();
+    auto* player2d = dynamic_cast<eng::Node2D*>(player);
+    eng::Node* room = vars->GameScenario.get();
+    eng::Node* parent = rule->attached ? player : room;
+    if (!parent || (rule->at_heroine && !player2d)) {
+        eng::log_error(eng::cat("ElementalCircuits: no ", rule->attached ? "heroine" : "room", " to cast ",
+                                get_circuit_string(int64_t(GVar::EC_MODE::ACTION), action), " in"));
+        _refuse(report_refusal);
+        return nullptr;
+    }
+    eng::Node* spell = _instance(rule->scene);
+    if (!spell) {
+        _refuse(report_refusal);
+        return nullptr;
+    }
+    const int64_t facing = player && player->get("facing").to_int() == -1 ? -1 : 1;
+    if (rule->dir == Dir::FACING) spell->set("dir", facing);
+    else if (rule->dir == Dir::RECORD) spell->set("dir", vars->game_data.get("player_facing", 1).to_int() == -1 ? -1 : 1);
+    if (rule->variant == Variant::MERIO) spell->set("merio", true);
+    else if (rule->variant == Variant::TRIPLE) spell->set("triple", true);
+    spell->add_to_group(LIVE_GROUP);
+    if (rule->joins) spell->add_to_group(rule->joins);
+
+    if (auto* spell2d = dynamic_cast<eng::Node2D*>(spell)) {
+        if (rule->attached) {
+            eng::Vector2 at(rule->offset.x * double(facing), rule->offset.y);
+            if (rule->lower_when_crouched && player->get("anim_current").to_string() == "throw-crouch") at.y += CROUCH_DROP;
+            spell2d->set_position(at);
+            if (rule->mirrored) spell2d->set_scale({double(facing) * std::abs(spell2d->get_scale().x), spell2d->get_scale().y});
+        } else {
+            spell2d->set_position(FuncsScenes::room_position(rule->at_heroine ? player2d->get_global_position() : glob_position));
+        }
+    }
+    if (pay) apply_mana_cost(int64_t(GVar::EC_MODE::ACTION), action);
+    parent->add_child(spell);
+    return spell;
 }
 
 } // namespace qv

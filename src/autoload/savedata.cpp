@@ -97,9 +97,10 @@ eng::Dictionary Savedata::serialize_data(bool quick_save) const {
     };
 }
 
-Error Savedata::_write(const std::string& path, const eng::Dictionary& content) const {
+Error Savedata::_write(const std::string& path, const eng::Dictionary& content,
+                       const eng::DictionaryOverlay& changes) const {
     std::vector<uint8_t> bytes;
-    if (Error e = eng::encode_value(content, bytes); e != Error::OK) return e;
+    if (Error e = eng::encode_value(content, bytes, changes); e != Error::OK) return e;
     if (Error e = eng::make_dir_recursive(SAVE_DIR); e != Error::OK && !eng::dir_exists(SAVE_DIR)) return e;
     return eng::write_file_atomic(path, bytes);
 }
@@ -114,7 +115,9 @@ Error Savedata::_read(const std::string& path, eng::Dictionary& out) const {
     return e;
 }
 
-Error Savedata::check_record(eng::Dictionary& record, std::string* why) { return VarsGlobal::check_game_data(record, why); }
+Error Savedata::check_record(eng::Dictionary& record, const std::string& stage, std::string* why) {
+    return VarsGlobal::check_game_data(record, why, stage);
+}
 
 Error Savedata::parse_save(std::span<const uint8_t> bytes, eng::Dictionary& out, std::string* why) {
     eng::Value decoded;
@@ -142,7 +145,7 @@ Error Savedata::parse_save(std::span<const uint8_t> bytes, eng::Dictionary& out,
                                         eng::value_type_name(v->type())));
     }
     eng::Dictionary record = content.get("game_data").to_dictionary();
-    if (Error e = check_record(record, why); e != Error::OK) return e;
+    if (Error e = check_record(record, "", why); e != Error::OK) return e;
     out = content;
     return Error::OK;
 }
@@ -160,23 +163,23 @@ Error Savedata::save_game(int64_t slot, const std::string& stage, const std::str
     const std::string path = save_path(slot, stage, quicksave);
     if (path.empty()) return Error::ERR_INVALID_PARAMETER;
 
-    // The file gets the record as it will be after the save; the live record only follows once
-    // the file is safely in place, so a failed save moves no play time.
+    // The file gets the record as it will be after the save: the live one with the two changes
+    // laid over it as it is written. The live record only takes them once the file is safely in
+    // place, so a failed save moves no play time.
     Stopwatch* watch = Stopwatch::singleton();
     const double counted = watch && watch->is_active ? watch->millis_elapsed : 0.0;
-    eng::Dictionary record = vars->game_data.duplicate(true);
-    record.set("millis_elapsed", record.get("millis_elapsed").to_real() + counted);
-    record.set("save_name", save_name);
-    eng::Dictionary content = serialize_data(quicksave);
-    content.set("game_data", record);
+    const eng::Dictionary::Entry changes[] = {
+        {"millis_elapsed", vars->game_data.get("millis_elapsed").to_real() + counted},
+        {"save_name", save_name},
+    };
+    const eng::Dictionary content = serialize_data(quicksave);
 
-    const Error e = _write(path, content);
+    const Error e = _write(path, content, {&vars->game_data, changes});
     if (e != Error::OK) {
         eng::log_error(eng::cat("Savedata: cannot write ", path, ": ", eng::error_name(e)));
         return e;
     }
-    vars->game_data.set("millis_elapsed", record.get("millis_elapsed"));
-    vars->game_data.set("save_name", save_name);
+    for (const auto& [key, value] : changes) vars->game_data.set(key, value);
     if (watch && watch->is_active) watch->start();
     if (!quicksave && savesnapshot && _snapshots_enabled) _upload_snapshot(slot, stage, vars->game_data);
     return Error::OK;
@@ -212,11 +215,11 @@ Error Savedata::load_game(int64_t slot, const std::string& stage, bool quickload
     eng::Dictionary content;
     if (Error e = _read(path, content); e != Error::OK) return e;
     if (!Features::check("debug")) {
-        if (content.get("stage_name").to_string() != vars->selected_stage) return Error::ERR_INVALID_PARAMETER;
-        if (content.get("quick_save").to_bool() != quickload) return Error::ERR_INVALID_PARAMETER;
+        if (content.get("stage_name").to_string() != vars->selected_stage) return ERR_SAVE_MISMATCH;
+        if (content.get("quick_save").to_bool() != quickload) return ERR_SAVE_MISMATCH;
     }
     std::string why;
-    if (Error e = vars->set_game_data(content.get("game_data").to_dictionary(), &why); e != Error::OK) {
+    if (Error e = vars->set_game_data(content.get("game_data").to_dictionary(), &why, vars->selected_stage); e != Error::OK) {
         eng::log_warning(eng::cat("Savedata: ", path, " refused: ", why));
         return e;
     }
@@ -299,18 +302,26 @@ Error Savedata::replace_gamedata_to_savefile(const eng::Dictionary& gamedata, in
     if (path.empty()) return Error::ERR_INVALID_PARAMETER;
     std::string why;
     eng::Dictionary record = gamedata.duplicate(true);
-    if (Error e = check_record(record, &why); e != Error::OK) {
+    if (Error e = check_record(record, stage, &why); e != Error::OK) {
         eng::log_warning(eng::cat("Savedata: cloud record refused: ", why));
         return e;
     }
     const eng::Dictionary previous = vars->game_data;
-    if (Error e = vars->set_game_data(record, &why); e != Error::OK) return e;
+    if (Error e = vars->set_game_data(record, &why, stage); e != Error::OK) return e;
     eng::Dictionary content = serialize_data(false);
     content.set("stage_name", stage);
     const Error e = _write(path, content);
     // A restore that did not reach the disk must not leave a record the slot does not hold.
-    if (e != Error::OK) vars->game_data = previous;
-    return e;
+    if (e != Error::OK) {
+        vars->game_data = previous;
+        return e;
+    }
+    // A quick save left from the replaced play-through would be offered on the restored slot.
+    if (!game_exists(slot, stage, true)) return Error::OK;
+    const Error gone = delete_game(slot, stage, true);
+    if (gone != Error::OK)
+        eng::log_error(eng::cat("Savedata: the quick save of slot ", slot, " outlived the restore: ", eng::error_name(gone)));
+    return gone;
 }
 
 } // namespace qv

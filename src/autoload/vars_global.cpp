@@ -360,8 +360,8 @@ std::string bring_into_range(eng::Dictionary& record, const KeySpec& spec) {
 // Keys of the record that name a room scene to change to on load.
 constexpr const char* ROOM_PATH_KEYS[] = {"current_room_path", "last_save_room_used"};
 
-// A room is a scene file somewhere under res://stages/<stage>/.
-bool room_scene_path(const std::string& in, std::string& out) {
+// A room is a scene file somewhere under res://stages/<stage>/ (of any stage when it is empty).
+bool room_scene_path(const std::string& in, const std::string& stage, std::string& out) {
     std::string norm;
     if (!eng::validate_resource_path(in, norm)) return false;
     constexpr std::string_view prefix = "res://stages/";
@@ -369,6 +369,7 @@ bool room_scene_path(const std::string& in, std::string& out) {
     const std::string rest = norm.substr(prefix.size());
     const size_t slash = rest.find('/');
     if (slash == std::string::npos || slash == 0 || slash + 1 >= rest.size()) return false;
+    if (!stage.empty() && rest.substr(0, slash) != stage) return false;
     const std::string file = eng::get_file(norm);
     // Content names scenes with or without their extension; any other kind of file is not a room.
     if (file.find('.') != std::string::npos) {
@@ -514,15 +515,17 @@ eng::Error VarsGlobal::validate_game_data(const eng::Dictionary& record, std::st
     return eng::Error::OK;
 }
 
-eng::Error VarsGlobal::check_game_data(eng::Dictionary& record, std::string* why) {
+eng::Error VarsGlobal::check_game_data(eng::Dictionary& record, std::string* why, const std::string& stage) {
     if (eng::Error err = validate_game_data(record, why); !eng::ok(err)) return err;
     std::vector<std::pair<const char*, std::string>> rooms;
     for (const char* key : ROOM_PATH_KEYS) {
         const eng::Value* v = record.find(key);
         if (!v || v->to_string().empty()) continue;
         std::string norm;
-        if (!room_scene_path(v->to_string(), norm)) {
-            if (why) *why = eng::cat("game_data.", key, " is not a room scene under stages/: \"", v->to_string(), "\"");
+        if (!room_scene_path(v->to_string(), stage, norm)) {
+            if (why)
+                *why = eng::cat("game_data.", key, " is not a room scene under stages/", stage, stage.empty() ? "" : "/", ": \"",
+                                v->to_string(), "\"");
             return eng::Error::ERR_INVALID_PARAMETER;
         }
         rooms.emplace_back(key, std::move(norm));
@@ -535,10 +538,10 @@ eng::Error VarsGlobal::check_game_data(eng::Dictionary& record, std::string* why
     return eng::Error::OK;
 }
 
-eng::Error VarsGlobal::set_game_data(const eng::Dictionary& record, std::string* why) {
+eng::Error VarsGlobal::set_game_data(const eng::Dictionary& record, std::string* why, const std::string& stage) {
     std::string reason;
     eng::Dictionary fixed = record.duplicate(true);
-    if (eng::Error err = check_game_data(fixed, &reason); !eng::ok(err)) {
+    if (eng::Error err = check_game_data(fixed, &reason, stage); !eng::ok(err)) {
         eng::log_error(eng::cat("VarsGlobal: record refused: ", reason));
         if (why) *why = reason;
         return err;

@@ -67,15 +67,15 @@ public:
     // Missing keys are allowed (older records) and unknown keys are left alone.
     static eng::Error validate_game_data(const eng::Dictionary& record, std::string* why = nullptr);
     // Every check of a record from outside, in place: the types above and room paths (a room
-    // path that is not a room scene under stages/ is ERR_INVALID_PARAMETER too) refuse it; room
-    // paths are normalised, and a number outside its sane range is brought into it (a list entry
-    // or a dictionary key out of range is left out), with an error line naming the key, while the
-    // rest of the record stays.
-    static eng::Error check_game_data(eng::Dictionary& record, std::string* why = nullptr);
+    // path that is not a room scene under stages/, or with `stage` given under stages/<stage>/,
+    // is ERR_INVALID_PARAMETER too) refuse it; room paths are normalised, and a number outside
+    // its sane range is brought into it (a list entry or a dictionary key out of range is left
+    // out), with an error line naming the key, while the rest of the record stays.
+    static eng::Error check_game_data(eng::Dictionary& record, std::string* why = nullptr, const std::string& stage = "");
     // check_game_data on a copy, then makes it `game_data`: missing keys get their defaults and
     // whole numbers under real-valued keys become reals. A refused record leaves `game_data` as
     // it was.
-    eng::Error set_game_data(const eng::Dictionary& record, std::string* why = nullptr);
+    eng::Error set_game_data(const eng::Dictionary& record, std::string* why = nullptr, const std::string& stage = "");
     const eng::Dictionary& get_game_data() const { return game_data; }
 
     // --- story flags: type 0 is saved in the record, any other type lives in `flags`

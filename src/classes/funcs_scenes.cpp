@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/io/resource_loader.hpp"
 #include "engine/scene/node.hpp"
+#include "engine/scene/node2d.hpp"
 #include "src/autoload/vars_global.hpp"
 
 namespace qv {
@@ -39,6 +40,12 @@ bool FuncsScenes::add_to_room_deferred(eng::Node* node) {
     }
     room->add_child_deferred(node);
     return true;
+}
+
+eng::Vector2 FuncsScenes::room_position(eng::Vector2 world) {
+    VarsGlobal* vars = VarsGlobal::singleton();
+    auto* room = vars ? dynamic_cast<eng::Node2D*>(vars->GameScenario.get()) : nullptr;
+    return room ? room->to_local(world) : world;
 }
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/ref_counted.hpp"
+#include "engine/core/vector2.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/packed_scene.hpp"
 
@@ -27,6 +28,8 @@ public:
     // Adds `node` to the room's scenario at the end of the frame; without a room it is freed at
     // once (and false comes back).
     static bool add_to_room_deferred(eng::Node* node);
+    // A point of the world in the room's own space, where a child of the room stands at it.
+    static eng::Vector2 room_position(eng::Vector2 world);
 
 private:
     static void _wrong_root(eng::Node* node, std::string_view path);

@@ -996,7 +996,7 @@ void GameInterface::show_levelup_message(const std::string& txt) {
 void GameInterface::start_dialog(const std::string& timeline) { _run_dialog(timeline); }
 
 void GameInterface::show_circuit_desc(int64_t circuit, int64_t type) {
-    eng::log_info(eng::cat("GameInterface: the lesson of circuit ", circuit, " of kind ", type));
+    eng::log_info(eng::cat("GameInterface: circuit ", ElementalCircuits::get_circuit_string(type, circuit)));
     _run_dialog("tuto_circuit");
 }
 

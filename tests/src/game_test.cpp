@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -103,9 +105,10 @@ TEST(LaunchOptions, ReadsTheWindowAndScreenshotOptions) {
     LaunchOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--frames", "10", "--screenshot", "shot.png", "--window-mode", "borderless",
-                       "--stretch", "fit"},
+                       "--stretch", "fit", "--screen-shots", "screens"},
                       o, error))
         << error;
+    EXPECT_EQ(o.screen_shots, "screens");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 10);
     EXPECT_EQ(o.screenshot, "shot.png");
@@ -132,6 +135,8 @@ TEST(LaunchOptions, RefusesBadValuesSayingWhich) {
         {{"--stretch", "stretch"}, "--stretch"},
         {{"--frames", "-3"}, "--frames"},
         {{"--scene"}, "--scene"},
+        {{"--screen-shots", ""}, "--screen-shots"},
+        {{"--screen-shots"}, "--screen-shots"},
     };
     for (const Case& c : cases) {
         LaunchOptions o;
@@ -144,8 +149,10 @@ TEST(LaunchOptions, RefusesBadValuesSayingWhich) {
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps suites run side by side (other build trees) out of each other's way.
         dir = std::filesystem::path(::testing::TempDir()) /
-              ("qv_screenshot_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("qv_screenshot_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "user");
         // The run writes settings and makes the mods folder: keep both inside the test's folder.

@@ -67,6 +67,8 @@ void HurtboxBase::_on_area_entered(eng::Node* area) {
     if (auto* hitbox = dynamic_cast<HitboxPlayer*>(area)) _take_hit(hitbox);
 }
 
+void HurtboxBase::take_hit_from(HitboxPlayer* hitbox) { _on_area_entered(hitbox); }
+
 void HurtboxBase::_on_area_exited(eng::Node* area) {
     if (!area || area != _continuous_hitbox.get()) return;
     _forget_continuous();

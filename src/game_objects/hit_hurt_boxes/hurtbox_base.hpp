@@ -41,6 +41,9 @@ public:
     void set_enabled_hurtbox(bool val = true);
     void play_death_sfx() const { _play_all(death_sounds); }
 
+    // A hit from a weapon that did not enter, taken as if it had (a spell that strikes from afar).
+    void take_hit_from(HitboxPlayer* hitbox);
+
     // The continuous weapon being repeated, if any.
     HitboxPlayer* get_continuous_hitbox() const;
 

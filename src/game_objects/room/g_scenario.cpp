@@ -97,11 +97,9 @@ void GScenario::_ready() {
             smooth->connect("timeout", this, "_on_TimerEnableSmooth_timeout");
         if (smooth->is_stopped()) smooth->start();
     }
-    if (vars && vars->has_flag("lux_tenebris_started", 1)) {
-        // By name while the singleton cannot cast yet: the call reports the missing method.
-        if (ElementalCircuits* circuits = ElementalCircuits::singleton())
-            circuits->call("spawn_action_circuit", int64_t(GVar::EC_ACTION::LUX_TENEBRIS), eng::Vector2());
-    }
+    // The light in the darkness goes on shining in the next room.
+    if (vars && vars->has_flag(ElementalCircuits::LUX_TENEBRIS_FLAG, 1))
+        if (ElementalCircuits* circuits = ElementalCircuits::singleton()) circuits->resume_lux_tenebris();
     _check_full_map();
 }
 

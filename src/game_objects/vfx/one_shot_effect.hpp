@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/string_name.hpp"
 #include "engine/scene/node2d.hpp"
 
 namespace qv {
@@ -16,9 +15,6 @@ public:
 protected:
     // An unknown name is a content fault: logged, and the effect goes at once rather than linger.
     void _play_and_free(const std::string& anim_name);
-
-private:
-    void _on_AnimationPlayer_animation_finished(const eng::StringName& anim_name);
 };
 
 } // namespace qv

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <cstdint>
 #include <limits>
@@ -302,6 +303,81 @@ TEST(BinaryValueEncode, RefusesWhatItCannotStoreAndLeavesOutAlone) {
         EXPECT_TRUE(encode_value(c.value).empty());
     }
     holds_itself.clear(); // break the cycle so the array can be freed
+}
+
+// --- keys laid over a dictionary while encoding
+
+// Encoding with an overlay gives the bytes of a copy with the keys set on it, and changes
+// nothing it was given: replaced keys keep their place, new ones go last, the dictionary is
+// found nested and wherever it appears twice, and an equal copy of it is left alone.
+TEST(BinaryValueOverlay, GivesTheBytesOfTheChangedCopy) {
+    const Dictionary record = save_like_record().to_dictionary();
+    const Dictionary twin = record.duplicate(true);
+    using Shape = std::function<Value(const Dictionary&)>; // a value around the dictionary
+    const Shape alone = [](const Dictionary& d) { return Value(d); };
+    const Shape nested = [&](const Dictionary& d) { return Value(Dictionary{{"game_data", d}, {"twin", twin}}); };
+    const Shape twice = [](const Dictionary& d) { return Value(Array{d, 5, d}); };
+    struct Case {
+        const char* name;
+        Shape shape;
+        std::vector<Dictionary::Entry> keys;
+    };
+    const std::vector<Case> cases = {
+        {"no keys", alone, {}},
+        {"a key it holds", alone, {{"lvl", 99}}},
+        {"a key it lacks", alone, {{"save_name", "ANA"}}},
+        {"held, lacking, held", alone, {{"millis_elapsed", 1.5}, {"new_key", Array{1, 2}}, {"lvl", Value()}}},
+        {"an int key", alone, {{7, "seven"}}},
+        {"nested, and an equal copy beside it", nested, {{"lvl", 3}, {"x", 1}}},
+        {"the same dictionary twice", twice, {{"lvl", 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The copy the overlay stands for.
+        Dictionary changed = record.duplicate(true);
+        for (const auto& [k, v] : c.keys) changed.set(k, v);
+        const Value value = c.shape(record);
+        const Bytes before = encode_value(value);
+        Bytes out;
+        ASSERT_EQ(encode_value(value, out, DictionaryOverlay{&record, c.keys}), Error::OK);
+        EXPECT_EQ(out, encode_value(c.shape(changed)));
+        EXPECT_EQ(encode_value(value), before) << "the value is left as it was";
+    }
+    // An overlay on a dictionary the value does not hold changes nothing.
+    const Dictionary other;
+    const Dictionary::Entry keys[] = {{"lvl", 1}};
+    Bytes out;
+    ASSERT_EQ(encode_value(record, out, DictionaryOverlay{&other, keys}), Error::OK);
+    EXPECT_EQ(out, encode_value(record));
+}
+
+TEST(BinaryValueOverlay, RefusesWhatTheCopyCouldNotStoreAndLeavesOutAlone) {
+    Dictionary record{{"lvl", 1}, {"name", "x"}};
+    Object plain;
+    struct Case {
+        const char* name;
+        std::vector<Dictionary::Entry> keys;
+        Error expected;
+    };
+    const std::vector<Case> cases = {
+        {"a real key", {{2.0, 1}}, Error::ERR_INVALID_PARAMETER},
+        {"a key named twice", {{"lvl", 2}, {"name", "y"}, {"lvl", 3}}, Error::ERR_INVALID_PARAMETER},
+        {"a new key named twice", {{"z", 2}, {"z", 2}}, Error::ERR_INVALID_PARAMETER},
+        {"an object", {{"who", Value(&plain)}}, Error::ERR_INVALID_DATA},
+        {"text that is not UTF-8", {{"name", "\xC0\xAF"}}, Error::ERR_INVALID_DATA},
+        {"past the depth limit", {{"deep", nested_arrays(BinaryLimits().max_depth)}}, Error::ERR_INVALID_DATA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes out = {1, 2, 3};
+        EXPECT_EQ(encode_value(Dictionary{{"game_data", record}}, out, DictionaryOverlay{&record, c.keys}), c.expected);
+        EXPECT_EQ(out, (Bytes{1, 2, 3}));
+    }
+    // What is replaced is not written, so it cannot fail the write.
+    record.set("who", Value(&plain));
+    const Dictionary::Entry fix[] = {{"who", "nobody"}};
+    Bytes out;
+    EXPECT_EQ(encode_value(record, out, DictionaryOverlay{&record, fix}), Error::OK);
 }
 
 // --- what the decoder refuses

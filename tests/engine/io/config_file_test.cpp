@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -216,6 +218,32 @@ TEST_F(ConfigFileFiles, SaveReplacesTheWholeOldFile) {
     small.set_value("a", "b", 1);
     ASSERT_EQ(small.save(path("s.json")), Error::OK);
     EXPECT_EQ(read("s.json"), small.to_text());
+}
+
+// A file that already holds the text is not written again (the same file, not a new one put in
+// its place); any other bytes there, even the same settings laid out otherwise, are replaced.
+TEST_F(ConfigFileFiles, SavingWhatTheFileHoldsLeavesItAlone) {
+    auto inode = [&](const std::string& name) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path(name).c_str(), &st), 0);
+        return st.st_ino;
+    };
+    ConfigFile cfg = parsed(SETTINGS);
+    ASSERT_EQ(cfg.save(path("s.json")), Error::OK);
+    const auto first = inode("s.json");
+    ASSERT_EQ(cfg.save(path("s.json")), Error::OK);
+    EXPECT_EQ(inode("s.json"), first) << "unchanged: left alone";
+
+    cfg.set_value("audio", "bgm", 0.5);
+    ASSERT_EQ(cfg.save(path("s.json")), Error::OK);
+    EXPECT_NE(inode("s.json"), first) << "changed: written";
+    EXPECT_EQ(read("s.json"), cfg.to_text());
+
+    ASSERT_EQ(write_file_atomic(path("s.json"), std::string_view(SETTINGS)), Error::OK);
+    ConfigFile same = parsed(SETTINGS);
+    ASSERT_NE(same.to_text(), SETTINGS);
+    ASSERT_EQ(same.save(path("s.json")), Error::OK);
+    EXPECT_EQ(read("s.json"), same.to_text()) << "laid out otherwise: written in our layout";
 }
 
 TEST_F(ConfigFileFiles, SaveIntoAMissingFolderFails) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,19 +159,34 @@ TEST_F(EffectTest, DissolveEatsAGrowingStableShareOfTexels) {
 }
 
 // Plain sprites take a faster copy than sprites with an effect. Both must agree on every pixel:
-// regions past the image's edge, sprites past the frame's, flips and tints.
+// regions past the image's edge, sprites past the frame's, flips and tints; texels of every
+// alpha mixed, and sprites of solid runs and holes, which the copy takes several at a time.
 TEST(FastCopyTest, MatchesTheGeneralPath) {
-    Ref<Image> img = Ref<Image>::make();
-    img->create(8, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) img->set_pixel(x, y, Color(x / 7.0, y / 7.0, (x * y) % 3 / 2.0, (x + y) % 4 / 3.0));
-    Ref<Texture> tex = Ref<Texture>::make();
-    tex->set_image(img);
+    auto texture = [](auto colour_at) {
+        Ref<Image> img = Ref<Image>::make();
+        img->create(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) img->set_pixel(x, y, colour_at(x, y));
+        Ref<Texture> tex = Ref<Texture>::make();
+        tex->set_image(img);
+        return tex;
+    };
+    const Ref<Texture> textures[] = {
+        texture([](int x, int y) { return Color(x / 7.0, y / 7.0, (x * y) % 3 / 2.0, (x + y) % 4 / 3.0); }),
+        // Rows solid, with a hole of four, with one translucent texel, and clear.
+        texture([](int x, int y) {
+            const double a = y % 4 == 1 ? (x >= 2 && x < 6 ? 0.0 : 1.0) : y % 4 == 2 ? (x == 5 ? 0.5 : 1.0)
+                           : y % 4 == 3                                            ? 0.0
+                                                                                   : 1.0;
+            return Color(x / 7.0, 1 - y / 7.0, 0.5, a);
+        }),
+    };
     const Rect2 regions[] = {{}, {2, 1, 5, 4}, {6, 5, 6, 6}, {-2, -2, 5, 5}};
     const Vector2 places[] = {{3, 2}, {-3, -2}, {10, 9}};
     const Color tints[] = {{1, 1, 1, 1}, {1, 1, 1, 0.5}, {1, 0.5, 0.25, 1}};
     const Ref<ShaderMaterial> none, no_op = material("dissolve", {{"dissolve_value", 0.0}});
     int compared = 0;
+    for (const Ref<Texture>& tex : textures)
     for (const Rect2& region : regions)
         for (Vector2 at : places)
             for (Color tint : tints)
@@ -187,11 +204,121 @@ TEST(FastCopyTest, MatchesTheGeneralPath) {
                         r.draw(d);
                         return r.pixels();
                     };
-                    ASSERT_EQ(render(none), render(no_op))
-                        << "region " << region << " at " << at << " tint " << tint << " flips " << flips;
+                    ASSERT_EQ(render(none), render(no_op)) << "texture " << (&tex - textures) << " region " << region
+                                                           << " at " << at << " tint " << tint << " flips " << flips;
                     ++compared;
                 }
-    EXPECT_EQ(compared, 4 * 3 * 3 * 4);
+    EXPECT_EQ(compared, 2 * 4 * 3 * 3 * 4);
+}
+
+// Opaque rectangles are written a row at a time. Turned a whole turn round, they take the
+// general path and must give the same pixels, for every width the row writer splits.
+TEST(FastCopyTest, OpaqueFillsMatchTheGeneralPath) {
+    const double turn = 2 * 3.14159265358979323846;
+    const Transform2D turned(Vector2(std::cos(turn), std::sin(turn)), Vector2(-std::sin(turn), std::cos(turn)), Vector2());
+    for (int w = 1; w <= 9; ++w)
+        for (bool clipped : {false, true}) {
+            auto render = [&](const Transform2D& xform) {
+                DrawItem d = rect_item(Rect2(-1, 2, w, 3), Color(0.9, 0.2, 0.4, 1));
+                d.xform = xform;
+                d.clipped = clipped;
+                d.clip = Rect2(1, 0, 5, 4);
+                SoftwareRenderer r;
+                r.begin(12, 8, Color(0.1, 0.2, 0.3, 1));
+                r.draw(d);
+                return r.pixels();
+            };
+            ASSERT_EQ(render(Transform2D()), render(turned)) << "width " << w << (clipped ? ", clipped" : "");
+        }
+}
+
+// A frame's clear is left out when its first item paints every pixel opaque. Any first item that
+// does not (short by a pixel, translucent, cut, turned, lit, blended, shaded) must see the clear
+// under it; a frame with no item at all is the clear.
+TEST(FrameClearTest, OnlyAnOpaqueFirstItemOverTheWholeFrameSkipsTheClear) {
+    constexpr int W = 9, H = 6;
+    const Color clear(0.2, 0.4, 0.6, 1);
+    const double turn = 2 * 3.14159265358979323846;
+    const Rect2 whole(0, 0, W, H);
+    struct Case {
+        const char* name;
+        std::function<void(DrawItem&)> change;
+        bool lit = false;
+    };
+    const std::vector<Case> cases = {
+        {"covers it", [](DrawItem&) {}},
+        {"bigger than the frame", [](DrawItem& d) { d.rect = Rect2(-3, -2, W + 6, H + 4); }},
+        {"a pixel short", [](DrawItem& d) { d.rect = Rect2(0, 0, W - 1, H); }},
+        {"moved by half a pixel", [](DrawItem& d) { d.xform = Transform2D(Vector2(1, 0), Vector2(0, 1), Vector2(0.6, 0)); }},
+        {"translucent", [](DrawItem& d) { d.modulate.a = 0.99; }},
+        {"cut by its clip", [](DrawItem& d) { d.clipped = true, d.clip = Rect2(1, 1, W, H); }},
+        {"turned a whole turn", [&](DrawItem& d) { d.xform = Transform2D(turn, Vector2()); }},
+        {"an outline", [](DrawItem& d) { d.filled = false; }},
+        {"added", [](DrawItem& d) { d.blend = CanvasItemMaterial::BLEND_MODE_ADD; }},
+        {"a flat colour", [](DrawItem& d) { d.material = material("flat_color", {{"active", true}, {"colour", Color(0, 1, 0, 0.5)}}); }},
+        {"a vignette over it", [](DrawItem& d) { d.material = material("vignette", {{"color", Color(0, 0, 0, 1)}}); }},
+        {"under a canvas modulate", [](DrawItem&) {}, true},
+        {"light only", [](DrawItem& d) { d.light_mode = CanvasItemMaterial::LIGHT_MODE_LIGHT_ONLY; }, true},
+    };
+    FrameLighting dim;
+    dim.canvas_modulates = {{0, Color(0.5, 0.5, 0.5, 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawItem first = rect_item(whole, Color(0.9, 0.1, 0.3, 1));
+        c.change(first);
+        // The same frame with the clear forced first: an item that draws nothing, yet is drawn.
+        const DrawItem nothing = rect_item(Rect2(0, 0, 1, 1), Color(1, 1, 1, 0.001));
+        auto render = [&](bool forced) {
+            SoftwareRenderer r;
+            r.begin(W, H, clear);
+            if (c.lit) r.set_lighting(&dim);
+            if (forced) r.draw(nothing);
+            r.draw(first);
+            r.draw(rect_item(Rect2(2, 2, 3, 2), Color(0, 0, 1, 0.5)));
+            return r.pixels();
+        };
+        EXPECT_EQ(render(false), render(true));
+    }
+    SoftwareRenderer r;
+    r.begin(3, 2, clear);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(at(r, x, y), px_of(clear)) << "no item: the clear";
+}
+
+// A viewport's frame is handed to its image without a copy, and the renderer draws the next frame
+// over the buffer it gets back: every frame must come out as if drawn on a new one, whatever its
+// size and whether its first item hides the clear.
+TEST(FrameClearTest, HandedOverFramesAreWholeFramesOfTheirOwn) {
+    struct Frame {
+        int w, h;
+        Color clear;
+        std::vector<DrawItem> items;
+    };
+    const std::vector<Frame> frames = {
+        {6, 4, Color(1, 0, 0, 1), {rect_item(Rect2(1, 1, 2, 2), Color(0, 1, 0, 1))}},
+        {6, 4, Color(0, 0, 1, 1), {rect_item(Rect2(0, 0, 6, 4), Color(1, 1, 0, 1)), rect_item(Rect2(4, 0, 1, 1), Color(0, 0, 0, 1))}},
+        {6, 4, Color(0, 0, 1, 1), {}},
+        {3, 5, Color(0, 1, 1, 0.5), {rect_item(Rect2(0, 0, 1, 5), Color(1, 0, 1, 0.5))}},
+        {8, 2, Color(1, 1, 1, 1), {rect_item(Rect2(-1, -1, 10, 4), Color(0.5, 0.5, 0.5, 1))}},
+    };
+    SoftwareRenderer reused;
+    Ref<Image> image = Ref<Image>::make();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        const Frame& f = frames[i];
+        SoftwareRenderer fresh;
+        Image expected;
+        std::vector<const DrawItem*> list;
+        for (const DrawItem& d : f.items) list.push_back(&d);
+        fresh.render(list, f.w, f.h, f.clear, expected);
+
+        reused.begin(f.w, f.h, f.clear);
+        reused.draw_list(list);
+        reused.finish_into(*image);
+        EXPECT_EQ(image->width(), f.w);
+        EXPECT_EQ(image->height(), f.h);
+        EXPECT_EQ(image->data(), expected.data());
+    }
 }
 
 // Overlays change what is already drawn over the pixels they cover, and never paint their own
@@ -440,6 +567,44 @@ TEST(PlaceholderTest, EachPathHasItsOwnStableColour) {
     };
     EXPECT_EQ(drawn(a), drawn(a2));
     EXPECT_NE(drawn(a), drawn(b));
+}
+
+// A box drawn at whole pixels is written as runs of its two colours; an effect that changes
+// nothing takes the texel by texel way. Both agree, for thin boxes, clipped ones, ones past the
+// frame, tints, flips and blend modes.
+TEST(PlaceholderTest, TheWholePixelBoxMatchesTheGeneralPath) {
+    const Ref<Texture> missing = Texture::load_or_placeholder("assets/sprites/no_such_crate.png");
+    const Vector2 sizes[] = {{1, 1}, {2, 5}, {3, 2}, {6, 4}, {9, 7}};
+    const Vector2 places[] = {{2, 1}, {-3, -2}, {9, 6}};
+    const Color tints[] = {{1, 1, 1, 1}, {1, 1, 1, 0.5}, {1, 0.5, 0.25, 1}, {1, 1, 1, 0.001}};
+    const CanvasItemMaterial::BlendMode modes[] = {CanvasItemMaterial::BLEND_MODE_MIX, CanvasItemMaterial::BLEND_MODE_ADD,
+                                                   CanvasItemMaterial::BLEND_MODE_PREMULT_ALPHA};
+    const Ref<ShaderMaterial> none, no_op = material("dissolve", {{"dissolve_value", 0.0}});
+    int compared = 0;
+    for (Vector2 size : sizes)
+        for (Vector2 at : places)
+            for (Color tint : tints)
+                for (auto mode : modes)
+                    for (int variant = 0; variant < 4; ++variant) {
+                        auto render = [&](const Ref<ShaderMaterial>& m) {
+                            missing->set_size(size);
+                            DrawItem d = texture_at(missing, at, m);
+                            d.modulate = tint;
+                            d.blend = mode;
+                            d.flip_h = variant == 1;
+                            d.flip_v = variant == 2;
+                            d.clipped = variant == 3;
+                            d.clip = Rect2(3, 2, 4, 3);
+                            SoftwareRenderer r;
+                            r.begin(12, 10, Color(0.2, 0.3, 0.4, 1));
+                            r.draw(d);
+                            return r.pixels();
+                        };
+                        ASSERT_EQ(render(none), render(no_op)) << "size " << size << " at " << at << " tint " << tint
+                                                               << " mode " << int(mode) << " variant " << variant;
+                        ++compared;
+                    }
+    EXPECT_EQ(compared, 5 * 3 * 4 * 3 * 4);
 }
 
 TEST(PlaceholderTest, AFrameOfAMissingSheetIsTheFramesSize) {

@@ -27,6 +27,7 @@ public:
     int64_t frame = 0;
     bool visible = false;
     Vector2 pos;
+    Color tint;
     std::vector<Mark> marks;
     const int* clock = nullptr;
 
@@ -35,6 +36,7 @@ public:
         b.property("frame", &AnimPuppet::frame);
         b.property("visible", &AnimPuppet::visible);
         b.property("pos", &AnimPuppet::pos);
+        b.property("tint", &AnimPuppet::tint);
         b.method("mark", &AnimPuppet::mark);
     }
     void mark(std::string name) { marks.push_back({std::move(name), clock ? *clock : -1}); }
@@ -455,6 +457,37 @@ TEST(Animation, KeysAndInterpolation) {
     EXPECT_TRUE(log.contains("no track 9"));
     anim->remove_track(t);
     EXPECT_EQ(anim->get_track_count(), 0);
+}
+
+// Scene files write a key's value as plain JSON, so a position arrives as a list of two numbers.
+TEST_F(AnimationPlayerTest, KeysWrittenAsListsOrColourTextsBlendAsTheirPropertysType) {
+    auto anim = Ref<Animation>::make();
+    anim->set("length", 1.0);
+    anim->set("tracks", Array{Dictionary{{"type", "value"}, {"path", "Sprite:pos"},
+                                         {"keys", Array{Array{0.0, Array{2, 2}}, Array{1.0, Array{10, 20}}}}},
+                              Dictionary{{"type", "value"}, {"path", "Sprite:tint"},
+                                         {"keys", Array{Array{0.0, "#000000"}, Array{1.0, "#ffffff"}}}}});
+    player->add_animation("grow", anim);
+    player->play("grow");
+    step(30);
+    EXPECT_NEAR(sprite->pos.x, 6.0, 0.2);
+    EXPECT_NEAR(sprite->pos.y, 11.0, 0.3);
+    EXPECT_NEAR(sprite->tint.r, 0.5, 0.02);
+    EXPECT_NEAR(sprite->tint.a, 1.0, 1e-9);
+}
+
+TEST_F(AnimationPlayerTest, AKeyThatFitsNotItsPropertyIsReportedOnceAndTheTrackLeftAlone) {
+    auto anim = Ref<Animation>::make();
+    anim->set("length", 1.0);
+    anim->set("tracks", Array{Dictionary{{"type", "value"}, {"path", "Sprite:pos"},
+                                         {"keys", Array{Array{0.0, Array{2, 2}}, Array{1.0, "far away"}}}}});
+    sprite->pos = Vector2(7, 7);
+    LogCapture log;
+    player->add_animation("broken", anim);
+    player->play("broken");
+    step(30);
+    EXPECT_EQ(sprite->pos, Vector2(7, 7));
+    EXPECT_EQ(log.count("track 0 (Sprite:pos): key 1: value: expected [x, y], got \"far away\""), 1u);
 }
 
 } // namespace

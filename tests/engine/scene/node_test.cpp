@@ -240,6 +240,16 @@ TEST_F(NodeTest, AddChildDeferredFreesTheChildWhenTheParentWentFirst) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "enter:Child"), 0);
 }
 
+TEST_F(NodeTest, AddChildDeferredFreesTheChildWhenTheTreeGoesFirst) {
+    Node* parent = make("Parent", root());
+    TreeProbe* child = probe("Child");
+    ObjectRef<Node> ref(child);
+    parent->add_child_deferred(child);
+    tree.reset();
+    EXPECT_FALSE(ref.is_valid()) << "the queued child went with the tree";
+    tree = std::make_unique<SceneTree>();
+}
+
 // --- names
 
 struct NamingCase {

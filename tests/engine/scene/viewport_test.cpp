@@ -12,6 +12,7 @@
 #include "engine/io/image.hpp"
 #include "engine/scene/camera2d.hpp"
 #include "engine/scene/canvas_layer.hpp"
+#include "engine/scene/parallax.hpp"
 #include "engine/scene/texture.hpp"
 #include "tests/support/view_fixture.hpp"
 
@@ -396,6 +397,31 @@ TEST_F(ViewportTest, RenderDrawsNowWhateverTheMode) {
     vp->render();
     EXPECT_EQ(vp->get_render_count(), 1u);
     EXPECT_EQ(pixel(vp, 5, 5), GREEN);
+}
+
+// The draw walk learns what a node is from its draw kind, not by a cast: a class that said the
+// wrong thing would lose its drawing or be read as what it is not.
+TEST(DrawKindTest, EveryNodeClassTellsTheDrawWalkWhatItIs) {
+    using Kind = Node::DrawKind;
+    const ClassInfo& node_info = Node::class_info_static();
+    int checked = 0;
+    for (const StringName& name : ClassDB::class_list()) {
+        const ClassInfo* info = ClassDB::get_class(name);
+        if (!info || !info->factory || !info->is_a(&node_info)) continue;
+        auto* n = dynamic_cast<Node*>(ClassDB::instantiate(name));
+        ASSERT_NE(n, nullptr) << name;
+        const Kind expected = dynamic_cast<Viewport*>(n)             ? Kind::VIEWPORT
+                              : dynamic_cast<ParallaxBackground*>(n) ? Kind::PARALLAX_BACKGROUND
+                              : dynamic_cast<CanvasLayer*>(n)        ? Kind::CANVAS_LAYER
+                              : dynamic_cast<ParallaxLayer*>(n)      ? Kind::PARALLAX_LAYER
+                              : dynamic_cast<CanvasItem*>(n)         ? Kind::CANVAS_ITEM
+                                                                     : Kind::PLAIN;
+        EXPECT_EQ(int(n->_get_draw_kind()), int(expected)) << name;
+        EXPECT_EQ(n->_as_canvas_item(), dynamic_cast<CanvasItem*>(n)) << name;
+        delete_object(n);
+        ++checked;
+    }
+    EXPECT_GT(checked, 40) << "the engine's node classes";
 }
 
 } // namespace

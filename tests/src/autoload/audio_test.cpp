@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/audio/audio_server.hpp"
+#include "engine/audio/audio_stream.hpp"
 #include "engine/audio/null_audio_backend.hpp"
 #include "engine/audio/audio_stream_player.hpp"
 #include "engine/core/log.hpp"
@@ -199,6 +200,42 @@ TEST_F(AudioTest, OverlappingHitFiltersEachKeepTheirOwnSlowMotion) {
     tree.step_seconds(0.3);
     EXPECT_FALSE(s.is_bus_effect_enabled(audio->music_idx, 0));
     EXPECT_FALSE(s.is_bus_effect_enabled(audio->voice_idx, 3));
+}
+
+// The bank names hundreds of sounds and a room plays a few: a name gets its player the first time
+// it is played or asked for, once, under its group and with its bank volume; asking whether it
+// plays, or naming it as the wrong kind, makes nothing.
+TEST_F(AudioTest, PlayersAreMadeForTheNamesAskedForAndOnlyOnce) {
+    auto made = [&](const char* group) { return audio->get_node(group)->get_child_count(); };
+    EXPECT_FALSE(audio->names("sfx").empty());
+    EXPECT_EQ(made("Sfx") + made("Bgm") + made("Voice"), 0u) << "the whole bank is known, nothing is made";
+
+    ASSERT_TRUE(audio->load_bank(R"({"sfx": ["coin_get", "door_loop"], "music": ["birstall"], "voice": ["hey"],
+                                    "volume_db": {"coin_get": -12, "hey": -3}})"));
+    EXPECT_EQ(audio->names("sfx"), (std::vector<std::string>{"coin_get", "door_loop"}));
+    EXPECT_FALSE(audio->sfx_is_playing("coin_get"));
+    audio->play_sfx("birstall"); // a track, not a sound
+    EXPECT_EQ(audio->get_music("coin_get"), nullptr);
+    EXPECT_EQ(made("Sfx") + made("Bgm") + made("Voice"), 0u);
+
+    audio->play_sfx("coin_get");
+    auto* coin = audio->get_node_as<eng::AudioStreamPlayer>("Sfx/coin_get");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_TRUE(audio->sfx_is_playing("coin_get"));
+    EXPECT_DOUBLE_EQ(coin->get_volume_db(), -12);
+    audio->play_sfx("coin_get");
+    EXPECT_EQ(audio->get_sound_node("coin_get"), coin);
+    EXPECT_EQ(made("Sfx"), 1u);
+
+    auto* door = dynamic_cast<eng::AudioStreamPlayer*>(audio->get_sound_node("door_loop"));
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE(door->get_stream()->has_loop()) << "named as a loop";
+    audio->play_voice("hey");
+    ASSERT_NE(audio->get_node_as<eng::AudioStreamPlayer>("Voice/hey"), nullptr);
+    audio->play_music("birstall");
+    ASSERT_NE(audio->get_node_as<MusicTrack>("Bgm/birstall"), nullptr);
+    EXPECT_EQ(audio->get_music("birstall"), audio->get_node("Bgm/birstall"));
+    EXPECT_EQ(made("Sfx") + made("Bgm") + made("Voice"), 4u);
 }
 
 // Every literal name the game code plays is in the bank.

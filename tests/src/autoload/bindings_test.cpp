@@ -133,7 +133,7 @@ TEST_F(BindingsTest, GamepadResetStoresTheDefaultsInOrderAndRebindsAFrameLater) 
 
         const size_t successes = sounds("ui_success");
         reset_gamepad_bindings();
-        EXPECT_EQ(toast(), "Default controls restored");
+        EXPECT_EQ(toast(), "Defaults restored");
         EXPECT_EQ(sounds("ui_success"), successes + 1);
         EXPECT_EQ(stored, (Strings{"vibration=True", "joystick_enabled=True", "attack=x", "backdash=leftshoulder",
                                    "circuit=rightshoulder", "jump=a", "quickmenu=b", "ui_down=dpdown", "ui_up=dpup",
@@ -176,7 +176,7 @@ TEST_F(BindingsTest, KeyboardResetAndPresetsWriteRowByRow) {
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(first_key("ui_cancel"), int64_t('C'));
     EXPECT_EQ(first_key("ui_select"), int64_t(eng::KEY_SHIFT));
-    EXPECT_EQ(toast(), "Default controls restored");
+    EXPECT_EQ(toast(), "Defaults restored");
     EXPECT_EQ(sounds("ui_success"), 1u);
 }
 

@@ -146,12 +146,73 @@ TEST_F(SavedataTest, QuickAndNormalSavesAreTwoFilesAndNotInterchangeable) {
     std::filesystem::copy_file(os_file(0, "vask", true), os_file(0, "vask"),
                                std::filesystem::copy_options::overwrite_existing);
     data().set("lvl", 1);
-    EXPECT_EQ(saves->load_game(0, "vask", false), Error::ERR_INVALID_PARAMETER);
+    EXPECT_EQ(saves->load_game(0, "vask", false), Savedata::ERR_SAVE_MISMATCH);
     EXPECT_EQ(data().get("lvl").to_int(), 1);
     // So is a save of another stage.
     vars->selected_stage = "eldralis";
-    EXPECT_EQ(saves->load_game(0, "vask", true), Error::ERR_INVALID_PARAMETER);
+    EXPECT_EQ(saves->load_game(0, "vask", true), Savedata::ERR_SAVE_MISMATCH);
     EXPECT_EQ(data().get("lvl").to_int(), 1);
+}
+
+// The save-slot screen tells a save of the other kind or stage apart from a broken one by the
+// code alone, so the two must never share one.
+TEST_F(SavedataTest, AMismatchHasACodeOfItsOwn) {
+    test::FeatureTags release({}, {"debug"});
+    ASSERT_EQ(saves->save_game(0, "vask", "ANA", true), Error::OK);
+    std::filesystem::copy_file(os_file(0, "vask", true), os_file(1, "vask"));
+    write_bytes(os_file(2, "vask"), content_with("lvl", "nine"));
+    const std::vector<uint8_t> torn = [&] {
+        std::vector<uint8_t> b = read_bytes(os_file(0, "vask", true));
+        b.resize(b.size() / 2);
+        return b;
+    }();
+    write_bytes(os_file(0, "vask"), torn);
+    struct Case {
+        const char* what;
+        int64_t slot;
+        bool quick;
+        std::string stage;
+        Error expected;
+    };
+    const Case cases[] = {
+        {"a quick save read as a normal one", 1, false, "vask", Savedata::ERR_SAVE_MISMATCH},
+        {"a save of another stage", 0, true, "eldralis", Savedata::ERR_SAVE_MISMATCH},
+        {"a record with a wrong type", 2, false, "vask", Error::ERR_INVALID_PARAMETER},
+        {"a torn file", 0, false, "vask", Error::ERR_FILE_CORRUPT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vars->selected_stage = c.stage;
+        const Error e = saves->load_game(c.slot, "vask", c.quick);
+        EXPECT_EQ(e, c.expected) << eng::error_name(e);
+        if (c.expected != Savedata::ERR_SAVE_MISMATCH) {
+            EXPECT_NE(e, Savedata::ERR_SAVE_MISMATCH);
+        }
+    }
+}
+
+TEST_F(SavedataTest, RoomsOfAnotherStageNeverLoad) {
+    struct Case {
+        const char* key;
+        const char* room;
+        Error expected;
+    };
+    const Case cases[] = {
+        {"current_room_path", "res://stages/vask/ruins/ruins_entrance", Error::OK},
+        {"current_room_path", "res://stages/dev_room/test", Error::ERR_INVALID_PARAMETER},
+        {"current_room_path", "stages/vaskx/r01", Error::ERR_INVALID_PARAMETER},
+        {"last_save_room_used", "stages/dev_room/../vask/r01", Error::OK},
+        {"last_save_room_used", "stages/vask/../dev_room/r01", Error::ERR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        write_bytes(os_file(0, "vask"), content_with(c.key, c.room));
+        data().set("lvl", 2);
+        EXPECT_EQ(saves->load_game(0, "vask"), c.expected);
+        if (c.expected != Error::OK) {
+            EXPECT_EQ(data().get("lvl").to_int(), 2) << "the live record stays";
+        }
+    }
 }
 
 TEST_F(SavedataTest, DebugBuildsLoadTheOtherKindToo) {
@@ -421,6 +482,80 @@ TEST_F(SavedataTest, ACloudRestoreBecomesTheNormalSave) {
     EXPECT_EQ(data().get("save_name").to_string(), "CLOUD");
     EXPECT_EQ(stored_record(2).get("lvl").to_int(), 12);
     EXPECT_EQ(stored(2).get("stage_name").to_string(), "vask");
+}
+
+// Saves on players' disks are compared by their bytes (cloud conflicts, support), so the same
+// record must always give the same file: the record's own keys in their order with the play
+// time and name changed in place, and the two added at the end when the record lacks them.
+// Each case is pinned by the file's length and its CRC-32.
+TEST_F(SavedataTest, TheSameRecordGivesTheSameBytes) {
+    test::FeatureTags stable({}, {"early", "beta", "debug"});
+    struct Case {
+        const char* name;
+        bool quick;
+        bool bare_record; // without millis_elapsed and save_name
+        size_t size;
+        uint32_t crc;
+    };
+    const Case cases[] = {
+        {"normal save", false, false, 3164, 0x7381D97Fu},
+        {"quick save", true, false, 3164, 0xBF18C177u},
+        {"record without the two keys", false, true, 3164, 0x534092EBu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vars->reset_data();
+        eng::Array tiles, flags;
+        for (int i = 0; i < 40; ++i) tiles.push_back(eng::Array{i % 7, i / 7});
+        for (int i = 0; i < 12; ++i) flags.push_back(eng::cat("flag_", i));
+        data().set("visited_tiles", tiles);
+        data().set("flags", flags);
+        data().set("enemies_deaths", eng::Dictionary{{"bat", 3}, {"knight", 1}});
+        data().set("current_room_path", "res://stages/vask/rooms/r07");
+        data().set("millis_elapsed", 1000.25);
+        if (c.bare_record) {
+            data().erase("millis_elapsed");
+            data().erase("save_name");
+        }
+        watch->start();
+        watch->millis_elapsed = 12.5;
+        ASSERT_EQ(saves->save_game(1, "vask", "ANA", c.quick), Error::OK);
+        const std::vector<uint8_t> bytes = read_bytes(os_file(1, "vask", c.quick));
+        EXPECT_EQ(bytes.size(), c.size);
+        EXPECT_EQ(eng::crc32(bytes), c.crc);
+        watch->pause();
+    }
+}
+
+// The restored slot must not offer the replaced play-through's quick save; a record of another
+// stage's rooms writes nothing at all; a save name that reads like a number or a boolean stays
+// the text the player typed.
+TEST_F(SavedataTest, ARestoreTakesTheQuickSaveAlongAndOnlyTakesRoomsOfItsStage) {
+    ASSERT_EQ(saves->save_game(1, "vask", "OLD"), Error::OK);
+    ASSERT_EQ(saves->save_game(1, "vask", "OLD", true), Error::OK);
+    ASSERT_EQ(saves->save_game(2, "vask", "KEEP", true), Error::OK);
+
+    eng::Dictionary hostile = VarsGlobal::default_game_data();
+    hostile.set("current_room_path", "res://stages/dev_room/test");
+    data().set("save_name", "LIVE");
+    EXPECT_EQ(saves->replace_gamedata_to_savefile(hostile, 1, "vask"), Error::ERR_INVALID_PARAMETER);
+    EXPECT_EQ(stored_record(1).get("save_name").to_string(), "OLD");
+    EXPECT_TRUE(saves->game_exists(1, "vask", true)) << "a refused restore changes nothing";
+    EXPECT_EQ(data().get("save_name").to_string(), "LIVE");
+
+    for (const char* name : {"1234", "True"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(saves->save_game(1, "vask", "OLD", true), Error::OK);
+        eng::Dictionary record = VarsGlobal::default_game_data();
+        record.set("save_name", name);
+        record.set("current_room_path", "res://stages/vask/ruins/ruins_entrance");
+        const eng::Dictionary repaired = VarsGlobal::get_dict_parsed_fixed(eng::Dictionary(record));
+        ASSERT_EQ(saves->replace_gamedata_to_savefile(repaired, 1, "vask"), Error::OK);
+        EXPECT_EQ(stored_record(1).get("save_name"), eng::Value(name));
+        EXPECT_EQ(data().get("save_name"), eng::Value(name));
+        EXPECT_FALSE(saves->game_exists(1, "vask", true));
+        EXPECT_TRUE(saves->game_exists(2, "vask", true)) << "another slot's quick save stays";
+    }
 }
 
 class SavedataCloudTest : public SavedataTest {

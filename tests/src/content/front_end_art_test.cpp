@@ -24,6 +24,8 @@ TEST(FrontEndArt, EverySheetTheScreensNameIsDrawn) {
         {"assets/sprites/ui/option_arrow.png", {6, 8}},
         {"assets/sprites/ui/gamepad_outline.png", {136, 112}},
         {"assets/sprites/ui/frames.png", {80, 16}},
+        {"assets/sprites/ui/tabs.png", {48, 12}},
+        {"assets/sprites/ui/bars.png", {32, 8}},
     };
     for (const Sheet& s : sheets) {
         eng::Ref<eng::Texture> texture = eng::Texture::load_or_placeholder(s.path);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,15 @@
 #include "engine/io/resource_loader.hpp"
 #include "engine/text/format_text.hpp"
 #include "engine/text/translation_server.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/tab_container.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/csvdb_loader.hpp"
 #include "src/autoload/game_actions.hpp"
 #include "src/classes/gvar.hpp"
+#include "src/game_objects/circuits_improve.hpp"
+#include "src/ui_elements/button_options_menu.hpp"
 #include "tests/support/game_state.hpp"
 
 namespace qv {
@@ -56,6 +62,20 @@ TEST_F(LocalizationTest, EveryKeyTheCombatCodeShowsHasAText) {
     const auto& alloys = GVar::keys(GVar::Enum::ALLOYS);
     for (size_t i = 1; i < alloys.size(); ++i)
         for (const char* suffix : {"_TITLE", "_DESC"}) EXPECT_TRUE(translated(alloys[i] + suffix)) << alloys[i] << suffix;
+}
+
+TEST_F(LocalizationTest, EveryCircuitTheGlyphsAndThePanelNameHasAText) {
+    for (GVar::Enum kind : {GVar::Enum::EC_ACTION, GVar::Enum::EC_ABILITY}) {
+        const auto& names = GVar::keys(kind);
+        for (size_t i = 1; i < names.size(); ++i)
+            for (const std::string& key : {names[i], names[i] + "_DESC"}) EXPECT_TRUE(translated(key)) << key;
+    }
+    for (const char* key : {"CIRCUITREQUIRED", "IMPROVECIRCUIT", "OBTAINED", "QTYNOW"}) EXPECT_TRUE(translated(key)) << key;
+    for (int64_t key = 0; key < CircuitsImprove::RECIPE_COUNT; ++key)
+        for (const CircuitsImprove::Material& m : CircuitsImprove::recipe(key).materials) {
+            const std::string title = GVar::name_of(GVar::Enum::INVENTORY_ITEM, m.item) + "_TITLE";
+            EXPECT_TRUE(translated(title)) << title;
+        }
 }
 
 TEST_F(LocalizationTest, EveryKeyTheWorldObjectsShowHasAText) {
@@ -114,6 +134,77 @@ TEST_F(LocalizationTest, EveryActionCaptionAndPromptScreenTextHasAText) {
         EXPECT_NE(text.find(eng::tr("ACTION_JUMP")), std::string::npos) << locale << ": " << text;
         EXPECT_EQ(text.find('%'), std::string::npos) << locale << ": " << text;
     }
+}
+
+// Every text key a front-end scene shows (labels and buttons that translate) has a text in each
+// language, and so have the keys the screens' code writes.
+TEST_F(LocalizationTest, TheFrontEndsScenesAndScreensHaveTheirTexts) {
+    const char* scenes[] = {
+        "src/screens/splashscreen", "src/screens/initial_pc_config_wizard", "src/game_objects/first_run_map_control",
+        "src/screens/title_screen", "src/screens/main_menu", "src/screens/manage_savegame",
+        "src/screens/installed_mods_info", "src/ui_elements/custom_spin_box",
+    };
+    std::vector<std::string> keys = {"YES", "NO", "PRESS", "NEW_GAME", "TIME", "LOCKED", "ACTION_UI_ACCEPT", "DATA_ERASE",
+                                     "LOADING", "NO_DATA", "DATA_RESTORED", "STAGE_VASK_TITLE"};
+    for (int i = 0; i < 3; ++i) keys.push_back(eng::cat("DIFFICULTY_DESCRIPTION_", i));
+    std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+        std::string text;
+        if (auto* label = dynamic_cast<eng::Label*>(n); label && label->is_translating()) text = label->get_text();
+        if (auto* button = dynamic_cast<eng::Button*>(n)) text = button->get_text();
+        const bool key = text.size() > 1 && std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        });
+        if (key) keys.push_back(text);
+        for (eng::Node* child : n->get_children()) walk(child);
+    };
+    for (const char* path : scenes) {
+        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(path);
+        ASSERT_TRUE(scene) << path;
+        eng::Node* node = scene->instance();
+        walk(node);
+        eng::delete_object(node);
+    }
+    EXPECT_GT(keys.size(), 60u);
+    for (const char* locale : {"en", "es", "pt_BR"}) {
+        eng::TranslationServer::get().set_locale(locale);
+        for (const std::string& key : keys) {
+            const std::string text = eng::tr(key);
+            EXPECT_TRUE(translated(key) && text != key) << locale << ": " << key;
+        }
+    }
+}
+
+// Every caption, value, button, label and tab of the settings screens, and every notice their
+// code shows, in each of the game's languages.
+TEST_F(LocalizationTest, EveryTextOfTheSettingsScreensHasATextInEachLanguage) {
+    std::vector<std::string> keys = {"PRESS_NEW_KEY", "PRESS_NEW_BTN", "INPUT_DEVICE_INCORRECT", "ACCEPT_CANCEL_CONFLICT",
+                                     "FOCUS_BTN_CONFLICT", "GAMEPAD", "KEYBOARD", "CONF_BY_DEFAULT_DONE", "LANGUAGE_NAME",
+                                     "ABOUTUNBREAKABLEWILL", "ABOUTDYNAMICKNOCKBACK", "ABOUTDESPERATIONATTACK",
+                                     "ABOUTENEMYINFOREALTIME"};
+    std::function<void(eng::Node*)> walk = [&](eng::Node* node) {
+        if (auto* option = dynamic_cast<ButtonOptionsMenu*>(node)) {
+            keys.push_back(option->title_btn);
+            for (const eng::Value& caption : option->items_text) keys.push_back(caption.to_string());
+        } else if (auto* button = dynamic_cast<eng::Button*>(node); button && !button->get_text().empty()) {
+            keys.push_back(button->get_text());
+        } else if (auto* label = dynamic_cast<eng::Label*>(node); label && label->is_translating() && !label->get_text().empty()) {
+            keys.push_back(label->get_text());
+        }
+        if (auto* tabs = dynamic_cast<eng::TabContainer*>(node))
+            for (int i = 0; i < tabs->get_tab_count(); ++i) keys.push_back(tabs->get_tab_title(i));
+        for (eng::Node* child : node->get_children()) walk(child);
+    };
+    for (const char* path : {"src/screens/options", "src/screens/dificulty_options"}) {
+        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(path);
+        ASSERT_TRUE(scene) << path;
+        eng::Node* screen = scene->instance();
+        walk(screen);
+        eng::delete_object(screen);
+    }
+    ASSERT_GT(keys.size(), 80u);
+    for (const std::string& key : keys)
+        for (const char* locale : {"en", "es", "pt_BR"})
+            EXPECT_NE(eng::TranslationServer::get().find_in_locale(locale, key), nullptr) << locale << ": " << key;
 }
 
 } // namespace

@@ -98,12 +98,13 @@ TEST_F(ChangeSchemeHelperTest, ASavedSchemeChangesThePrompts) {
 TEST_F(ChangeSchemeHelperTest, LeavingUnsavedKeepsTheOldIcons) {
     turn_to("switch");
     EXPECT_EQ(shown(), frames_of("sw_scheme"));
-    eng::LogCapture log;
     press("BtnReturn");
     EXPECT_EQ(sounds("ui_accept"), 1u);
-    EXPECT_TRUE(log.contains("Failed to change scene, src/screens/options doesn't exists.")) << "no options screen yet";
     EXPECT_EQ(stored(), frames_of("xb2_scheme"));
     EXPECT_EQ(accept_icon(), 14);
+    tree->step_seconds(1.0);
+    ASSERT_NE(tree->get_current_scene(), nullptr);
+    EXPECT_EQ(tree->get_current_scene()->get_name(), "Options") << "back on the options screen";
 }
 
 // Each value of the button shows its own table; the value list names all eight.

@@ -94,10 +94,11 @@ TEST_F(OptionsEditGamepadIconsTest, CancelStepsBackOneLevel) {
     settle();
     EXPECT_GT(scroll->get_v_scroll(), 0);
 
-    eng::LogCapture log;
     cancel();
     EXPECT_EQ(sounds("ui_cancel"), cancels + 2);
-    EXPECT_TRUE(log.contains("Failed to change scene, src/screens/options doesn't exists.")) << "no options screen yet";
+    tree->step_seconds(1.0);
+    ASSERT_NE(tree->get_current_scene(), nullptr);
+    EXPECT_EQ(tree->get_current_scene()->get_name(), "Options") << "back on the options screen";
 }
 
 } // namespace

@@ -72,15 +72,21 @@ protected:
         ASSERT_TRUE(checked);
         gamepad->init_gamepad_conf();
         Audio::singleton()->load_bank(
-            R"({"sfx": ["ui_accept", "ui_cancel", "ui_success", "ui_changed_value", "ui_btn_focused"], "music": [], "voice": []})");
+            R"({"sfx": ["ui_accept", "ui_cancel", "ui_success", "ui_incorrect", "ui_changed_value", "ui_btn_focused",
+                     "ui_big_btn_focused"], "music": [], "voice": []})");
         settle();
     }
 
     // A first start all over again: a new tree, no settings file.
     void restart(std::initializer_list<std::string> present = {"pc"}, std::initializer_list<std::string> absent = {}) {
+        start_again(present, absent, true);
+    }
+    // The game started again: a new tree over the settings file the last run left (or none).
+    void start_again(std::initializer_list<std::string> present = {"pc"}, std::initializer_list<std::string> absent = {},
+                     bool forget_settings = false) {
         tree.reset();
         tags.reset();
-        std::filesystem::remove(dir.file("settings.json"));
+        if (forget_settings) std::filesystem::remove(dir.file("settings.json"));
         tree = std::make_unique<eng::SceneTree>(new eng::Viewport());
         view()->set_render_disabled(true);
         start(present, absent);

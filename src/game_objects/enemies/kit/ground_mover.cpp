@@ -16,8 +16,10 @@ void GroundMover::set_horizontal(EnemyBody& body) const {
 
 void GroundMover::fall_and_slide(EnemyBody& body, double delta) const {
     body.velocity.y += double(body.gravity) * delta;
-    body.velocity = snap > 0.0 ? body.move_and_slide_with_snap(body.velocity, up * -snap, up, true)
-                               : body.move_and_slide(body.velocity, up, true);
+    // A body on its way up (a leap) is not pulled back onto the floor it leaves.
+    const bool rising = body.velocity.dot(up) > 0.0;
+    body.velocity = snap > 0.0 && !rising ? body.move_and_slide_with_snap(body.velocity, up * -snap, up, true)
+                                          : body.move_and_slide(body.velocity, up, true);
 }
 
 } // namespace qv::kit

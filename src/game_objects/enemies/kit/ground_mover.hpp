@@ -27,7 +27,7 @@ inline constexpr StateSpeed WALK_SPEEDS[] = {{"walk", 1.0}, {"idle", 0.0}, {"dea
 // normal that stops on slopes and keeps the velocity it returns. Turns come after `step`.
 struct GroundMover {
     std::span<const StateSpeed> speeds;
-    double snap = 0.0; // px pulled back onto the floor (against `up`) after the slide, to hug slopes
+    double snap = 0.0; // px pulled back onto the floor (against `up`) after the slide, to hug slopes; not while rising
     eng::Vector2 up = eng::Vector2(0, -1);
 
     void step(EnemyBody& body, double delta) const {
