@@ -212,13 +212,6 @@ bool setting_bool(const char* section, const char* key, bool fallback) {
     return v.type() == eng::ValueType::BOOL ? v.to_bool() : fallback;
 }
 
-eng::Timer* make_timer(eng::Node* parent, const char* name) {
-    auto* timer = new eng::Timer();
-    timer->set_name(name);
-    timer->set_one_shot(true);
-    parent->add_child(timer);
-    return timer;
-}
 
 } // namespace
 
@@ -226,10 +219,6 @@ GameInterface::GameInterface() {
     set_name("GameInterface");
     set_pause_mode(eng::PauseMode::PROCESS);
     set_mouse_filter(MOUSE_FILTER_IGNORE);
-    // The immunity timers are fields others hold: a scene may set their periods, not remove them.
-    TimerNoNegStatusPoison = make_timer(this, "TimerNoNegStatusPoison");
-    TimerNoNegStatusCurse = make_timer(this, "TimerNoNegStatusCurse");
-    TimerNoNegStatusInjury = make_timer(this, "TimerNoNegStatusInjury");
 }
 
 void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
@@ -326,6 +315,15 @@ int64_t GameInterface::mana_per_tick(bool witch_hat, int64_t level) {
     return 8;
 }
 
+eng::Timer* GameInterface::_adopt_timer(const char* name) {
+    if (auto* timer = get_node_as<eng::Timer>(name)) return timer;
+    auto* timer = new eng::Timer();
+    timer->set_name(name);
+    timer->set_one_shot(true);
+    add_child(timer);
+    return timer;
+}
+
 eng::Node* GameInterface::get_node2d_map() const { return get_node_or_null(paths().node_map); }
 eng::Node* GameInterface::get_control_minimap() const { return get_node_or_null(paths().minimap_panel); }
 eng::Viewport* GameInterface::get_game_view() const { return get_node_as<eng::Viewport>(paths().view); }
@@ -336,6 +334,11 @@ eng::Node* GameInterface::_get_no_injury_timer() const { return TimerNoNegStatus
 // ---------------------------------------------------------------- entry
 
 void GameInterface::_ready() {
+    // The immunity timers are fields others hold: the scene sets their periods; made in code, the
+    // interface still has them.
+    TimerNoNegStatusPoison = _adopt_timer("TimerNoNegStatusPoison");
+    TimerNoNegStatusCurse = _adopt_timer("TimerNoNegStatusCurse");
+    TimerNoNegStatusInjury = _adopt_timer("TimerNoNegStatusInjury");
     const eng::Callable leave = eng::callable_mp(this, &GameInterface::_on_GameInterface_tree_exiting);
     if (!is_connected("tree_exiting", this, "_on_GameInterface_tree_exiting") && !is_connected("tree_exiting", leave))
         connect("tree_exiting", leave);

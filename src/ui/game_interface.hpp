@@ -146,6 +146,7 @@ private:
     void _on_player_stats_changed();
     void _close_pause();
     bool _pause_open() const;
+    eng::Timer* _adopt_timer(const char* name);
     eng::Node* _get_no_poison_timer() const;
     eng::Node* _get_no_curse_timer() const;
     eng::Node* _get_no_injury_timer() const;
