@@ -27,6 +27,7 @@
 #include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/game_pause.hpp"
+#include "src/autoload/thermal_bar.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/room/g_scenario.hpp"
 #include "src/ui/game_interface.hpp"
@@ -539,6 +540,63 @@ TEST_F(InterfaceRoomTest, StatusPopUpsStackAboveTheHeroine) {
     for (const char* again : {"POISONED", "NONE", "BURNED"}) w.ui->apply_negative_status(again);
     tree.step_frames(2);
     EXPECT_EQ(w.heroine->get_child_count(), count) << "a status already set, or none, shows nothing";
+}
+
+TEST_F(InterfaceRoomTest, TheHeartbeatSoundsOnlyAfterTheRoomsQuietMomentAndWhileSheLives) {
+    Ward w = entered("ward_a");
+    auto* quiet = timer("TimerPlaySnd");
+    ASSERT_FALSE(quiet->is_stopped()) << "the room starts quiet";
+    const size_t before = sounds("heartbeat");
+    data().set("player_hp_now", int64_t(5));
+    w.ui->_on_LowHP_BloodLayoutAnim();
+    EXPECT_EQ(sounds("heartbeat"), before);
+    tree.step_seconds(quiet->get_time_left() + 0.05);
+    w.ui->_on_LowHP_BloodLayoutAnim();
+    EXPECT_EQ(sounds("heartbeat"), before + 1);
+    data().set("player_hp_now", int64_t(0));
+    w.ui->_on_LowHP_BloodLayoutAnim();
+    EXPECT_EQ(sounds("heartbeat"), before + 1);
+}
+
+// ---------------------------------------------------------------- the gauge
+
+TEST_F(InterfaceRoomTest, EachGaugeShowsItsOwnBarIconAndFrost) {
+    Ward w = entered("ward_a");
+    ThermalBar* gauge = ThermalBar::singleton();
+    ASSERT_NE(gauge, nullptr);
+    auto* heat = hud<eng::Range>("%ThermalBarHeat");
+    auto* cold = hud<eng::Range>("%ThermalBarCold");
+    auto* frost = hud<eng::CanvasItem>("%TextureIceLayout");
+    ASSERT_TRUE(heat && cold && frost);
+    auto icon = [](eng::Node* bar) { return bar->get_node_as<eng::CanvasItem>("Icon")->is_visible(); };
+    EXPECT_FALSE(heat->is_visible()) << "hidden until the gauge moves";
+
+    gauge->mode_stat = "add";
+    gauge->max_reached = false;
+    w.ui->_on_ThermalBar_value_changed(30, "cold");
+    EXPECT_TRUE(cold->is_visible());
+    EXPECT_EQ(cold->get_value(), 30.0);
+    EXPECT_FALSE(heat->is_visible());
+    EXPECT_FALSE(icon(cold));
+    EXPECT_FALSE(frost->is_visible());
+
+    const size_t chill = sounds("ec_ice_start2");
+    gauge->max_reached = true;
+    w.ui->_on_ThermalBar_max_reached("cold");
+    EXPECT_TRUE(icon(cold));
+    EXPECT_TRUE(frost->is_visible());
+    EXPECT_EQ(sounds("ec_ice_start2"), chill + 1);
+    w.ui->_on_ThermalBar_value_changed(100, "heat");
+    EXPECT_TRUE(icon(heat));
+    EXPECT_TRUE(frost->is_visible()) << "heat leaves the frost alone";
+
+    w.ui->_on_ThermalBar_stopped();
+    for (eng::Range* bar : {heat, cold}) {
+        EXPECT_FALSE(bar->is_visible());
+        EXPECT_FALSE(icon(bar));
+    }
+    gauge->max_reached = false;
+    gauge->mode_stat = "add";
 }
 
 } // namespace
