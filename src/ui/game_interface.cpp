@@ -426,11 +426,17 @@ void GameInterface::_hand_minimap_objects() {
     eng::Node* minimap = get_node_or_null(paths().minimap);
     if (!minimap || !minimap->has_method("add_object")) return;
     for (size_t i = 0; i < minimap_objects.size(); ++i) {
+        // Scenes write paths and colours as texts too; anything else counts as missing.
         const eng::Value entry = minimap_objects.get(int64_t(i));
-        eng::Node* node = entry.type() == eng::ValueType::NODE_PATH ? get_node_or_null(entry.to_node_path()) : nullptr;
+        eng::Node* node = nullptr;
+        if (entry.type() == eng::ValueType::NODE_PATH) node = get_node_or_null(entry.to_node_path());
+        else if (entry.type() == eng::ValueType::STRING) node = get_node_or_null(eng::NodePath(entry.to_string()));
         const eng::Value colour = minimap_color_objects.get(int64_t(i));
-        minimap->call("add_object", eng::Value(node),
-                      colour.type() == eng::ValueType::COLOR ? colour : eng::Value(eng::Color(1, 1, 1, 1)));
+        eng::Color shown(1, 1, 1, 1);
+        if (colour.type() == eng::ValueType::COLOR) shown = colour.to_color();
+        else if (colour.type() == eng::ValueType::STRING && !eng::Color::parse_html(colour.to_string(), shown))
+            shown = eng::Color(1, 1, 1, 1);
+        minimap->call("add_object", eng::Value(node), eng::Value(shown));
     }
 }
 
