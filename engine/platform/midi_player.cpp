@@ -175,6 +175,7 @@ struct MidiSynth {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;
+    bool font_tried = false;
     bool has_sound = false; // a soundfont loaded
 
     ~MidiSynth() {
@@ -302,17 +303,25 @@ bool MidiPlayer::_ensure_synth() {
         log_debug(cat("MidiPlayer '", get_name(), "': the synthesiser would not start"));
         return false;
     }
+    _synth = std::move(s);
+    return true;
+}
+
+// The soundfont loads when the player first has to sound: a silent chart never needs it.
+bool MidiPlayer::_load_soundfont() {
+    if (_synth->font_tried) return _synth->has_sound;
+    _synth->font_tried = true;
+    const FluidApi& f = *fluid_api();
     const std::string& font = soundfont_path();
     std::error_code ec;
     if (font.empty() || !std::filesystem::exists(font, ec)) {
         log_debug(cat("MidiPlayer '", get_name(), "': no soundfont at \"", font, "\"; the music is silent"));
-    } else if (f->sfload(s->synth, font.c_str(), 1) == FLUID_FAILED) {
+    } else if (f.sfload(_synth->synth, font.c_str(), 1) == FLUID_FAILED) {
         log_debug(cat("MidiPlayer '", get_name(), "': the soundfont ", font, " would not load; the music is silent"));
     } else {
-        s->has_sound = true;
+        _synth->has_sound = true;
     }
-    _synth = std::move(s);
-    return true;
+    return _synth->has_sound;
 }
 
 void MidiPlayer::play() {
@@ -400,7 +409,7 @@ void MidiPlayer::render(size_t frames) {
 }
 
 void MidiPlayer::_start_voice() {
-    if (_voice || !_synth || !_synth->has_sound || _volume_db <= SILENT_DB || !is_inside_tree()) return;
+    if (_voice || !_synth || _volume_db <= SILENT_DB || !is_inside_tree() || !_load_soundfont()) return;
     _samples = std::make_shared<AudioSampleQueue>(MIX_RATE);
     VoiceStart start;
     start.samples = _samples;

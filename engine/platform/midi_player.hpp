@@ -89,6 +89,7 @@ private:
         int type, channel, note;
     };
     bool _ensure_synth();
+    bool _load_soundfont();
     void _end(bool finished);
     void _start_voice();
     void _stop_voice();
