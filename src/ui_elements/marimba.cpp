@@ -68,6 +68,7 @@ void Marimba::bind_members(eng::ClassBinder<Marimba>& b) {
     b.method("_on_BtnRaise_button_down", &Marimba::_on_BtnRaise_button_down);
     b.method("_on_shift_released", &Marimba::_on_shift_released);
     b.method("_on_prompt_visibility_changed", &Marimba::_on_prompt_visibility_changed);
+    b.method("_on_BtnReturn_pressed", &Marimba::_on_BtnReturn_pressed);
     b.signal("song_ended");
     b.signal("marimba_exited");
 }
@@ -174,11 +175,19 @@ void Marimba::_process(double) {
     // Once per holding of the chord: leaving and coming back must not leave again at once.
     if (chord && !_leaving) {
         _leaving = true;
-        if (playing_song) finish_song();
-        exit_marimba();
+        _leave();
     } else if (!chord) {
         _leaving = false;
     }
+}
+
+void Marimba::_leave() {
+    if (playing_song) finish_song();
+    exit_marimba();
+}
+
+void Marimba::_on_BtnReturn_pressed() {
+    if (active) _leave();
 }
 
 void Marimba::_input(const eng::Ref<eng::InputEvent>& event) {
@@ -273,6 +282,8 @@ void Marimba::_on_prompt_visibility_changed() {
     const bool shown = icon && icon->is_visible();
     if (auto* row = get_node_as<eng::CanvasItem>("HbxHelperKeyShift")) row->set_visible(shown);
     if (auto* row = get_node_as<eng::CanvasItem>("HbxHelper/Hbx")) row->set_visible(shown);
+    // Touch play has no chord to leave by.
+    if (auto* back = get_node_as<eng::CanvasItem>("BtnReturn")) back->set_visible(!shown);
 }
 
 ENG_REGISTER_SCRIPT(Marimba, "src/ui_elements/marimba");

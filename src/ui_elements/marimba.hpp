@@ -59,11 +59,13 @@ public:
     void _on_BtnRaise_button_down();
     void _on_shift_released();
     void _on_prompt_visibility_changed();
+    void _on_BtnReturn_pressed();
 
 private:
     eng::Task _song_timing(uint64_t song);
     void _show_song_keys(bool song);
     void _release_directions();
+    void _leave();
     void _spawn_sparkle(eng::Vector2 at);
     void _call_keys(const char* method, const eng::Value& arg = eng::Value());
 

@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_stream_player.hpp"
 #include "engine/platform/midi_player.hpp"
+#include "engine/ui/base_button.hpp"
 #include "engine/ui/progress_bar.hpp"
 #include "src/ui_elements/marimba.hpp"
 #include "src/ui_elements/marimba_btn.hpp"
@@ -73,6 +74,8 @@ TEST_F(MarimbaTest, StartsHiddenAndEntersFreePlayWithTheBarFullAndHidden) {
     open_marimba();
     EXPECT_FALSE(marimba->is_visible());
     EXPECT_FALSE(marimba->active);
+    EXPECT_FALSE(marimba->get_node_as<eng::CanvasItem>("BtnReturn")->is_visible()) << "keys and pads leave by the chord";
+    EXPECT_TRUE(marimba->get_node_as<eng::CanvasItem>("HbxHelperKeyShift")->is_visible());
     marimba->enter_marimba();
     EXPECT_TRUE(marimba->is_visible());
     EXPECT_TRUE(marimba->active);
@@ -133,6 +136,7 @@ TEST_F(MarimbaTest, InTouchPlayTheTouchedThirdOfAKeyPicksItsSet) {
     settle();
     ASSERT_FALSE(key("MarimbaBTN")->get_node_as<eng::CanvasItem>("HelperIconBtn")->is_visible());
     EXPECT_FALSE(marimba->get_node_as<eng::CanvasItem>("HbxHelperKeyShift")->is_visible());
+    EXPECT_FALSE(marimba->get_node_as<eng::CanvasItem>("HbxHelper/Hbx")->is_visible());
     for (auto [third, set] : std::vector<std::pair<double, int>>{{0.1, 6}, {0.5, 5}, {0.9, 4}}) {
         SCOPED_TRACE(third);
         const size_t before = samples(MarimbaBtn::sample_path(0, set));
@@ -333,6 +337,18 @@ TEST_F(MarimbaTest, TheChordLeavesInBothModesAndOnlyBothActionsTogether) {
         inject("ui_select", false);
         settle();
     }
+}
+
+TEST_F(MarimbaTest, InTouchPlayTheReturnButtonLeavesASongWithoutSongEnded) {
+    config->set_value("touch_screen_btn", "visible", true);
+    open_marimba();
+    auto* back = marimba->get_node_as<eng::BaseButton>("BtnReturn");
+    EXPECT_TRUE(back->is_visible());
+    song_started();
+    back->emit_signal("pressed");
+    EXPECT_FALSE(marimba->active);
+    EXPECT_FALSE(marimba->playing_song);
+    EXPECT_EQ(events, (std::vector<std::string>{"Marimba:marimba_exited"}));
 }
 
 TEST_F(MarimbaTest, TouchesSparkleAndDragsAtMostEveryTenthOfASecond) {
