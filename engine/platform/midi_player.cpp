@@ -296,8 +296,10 @@ bool MidiPlayer::_ensure_synth() {
     f->setint(s->settings, "synth.cpu-cores", 1);
     f->setint(s->settings, "synth.threadsafe-api", 0); // main thread only
     f->setint(s->settings, "synth.lock-memory", 0);
-    // The chorus costs a fifth of a frame's synthesis and the music does not miss it.
+    // Chorus and reverb cost a third of a frame's synthesis; the Music bus has a reverb of its
+    // own for the scenes that want one.
     f->setint(s->settings, "synth.chorus.active", 0);
+    f->setint(s->settings, "synth.reverb.active", 0);
     s->synth = f->new_synth(s->settings);
     if (!s->synth) {
         log_debug(cat("MidiPlayer '", get_name(), "': the synthesiser would not start"));
