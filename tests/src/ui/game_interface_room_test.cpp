@@ -27,6 +27,7 @@
 #include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/game_pause.hpp"
+#include "src/autoload/stopwatch.hpp"
 #include "src/autoload/thermal_bar.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/room/g_scenario.hpp"
@@ -209,8 +210,14 @@ TEST_F(InterfaceRoomTest, AreaTitlesShowOncePerAreaAndTheBannerOnReturn) {
     EXPECT_EQ(strings("visited_areas_title"), eng::Array({"RUINS_ENTRANCE", "cryptOfWalkers"}));
 }
 
-TEST_F(InterfaceRoomTest, EachRoomIsRecordedAndVisitedOnce) {
-    for (const char* name : {"ward_a", "ward_b", "ward_a"}) entered(name);
+TEST_F(InterfaceRoomTest, EachRoomIsRecordedAndVisitedOnceAndThePlayTimeRuns) {
+    Stopwatch* play_time = Stopwatch::singleton();
+    ASSERT_NE(play_time, nullptr);
+    ASSERT_FALSE(play_time->is_active);
+    for (const char* name : {"ward_a", "ward_b", "ward_a"}) {
+        entered(name);
+        EXPECT_TRUE(play_time->is_active) << name;
+    }
     EXPECT_EQ(strings("visited_rooms"), eng::Array({"ward_a", "ward_b"}));
     EXPECT_EQ(data().get("current_room").to_string(), "ward_a");
     EXPECT_EQ(data().get("current_room_path").to_string(), "res://stages/wards/ward_a.scene.json");
