@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -322,17 +323,18 @@ TEST_F(ShootersTest, RightAfterATeleportAVyrlithDrawsOnlyFireOrAWallOfFire) {
     auto* v = spawn<Vyrlith>("vyrlith", {0, 0});
     EnemyBase* b = base_of(v);
     frames(2);
-    std::set<std::string> drawn;
-    for (uint64_t seed = 1; seed <= 40; ++seed) {
-        eng::global_random().seed(seed);
+    constexpr int DRAWS = 600;
+    std::map<std::string, int> drawn;
+    for (int i = 0; i < DRAWS; ++i) {
         b->change_state("teleport", true);
         b->change_state("idle", true); // prev_state: "teleport"
         v->next_move();
-        drawn.insert(b->state);
+        ++drawn[b->state];
     }
-    EXPECT_EQ(drawn.count("teleport"), 0u);
-    EXPECT_EQ(drawn.count("fireball"), 1u);
-    EXPECT_EQ(drawn.count("firewall"), 1u);
+    EXPECT_EQ(drawn["teleport"], 0);
+    EXPECT_EQ(drawn["fireball"] + drawn["firewall"], DRAWS);
+    // Fire two times in three.
+    EXPECT_NEAR(double(drawn["fireball"]) / DRAWS, 2.0 / 3.0, 0.07);
 }
 
 TEST_F(ShootersTest, AVyrlithTeleportsOntoHerAndShootsItsOwnFireballs) {
