@@ -143,6 +143,7 @@ TEST_F(LocalizationTest, TheFrontEndsScenesAndScreensHaveTheirTexts) {
         "src/screens/splashscreen", "src/screens/initial_pc_config_wizard", "src/game_objects/first_run_map_control",
         "src/screens/title_screen", "src/screens/main_menu", "src/screens/manage_savegame",
         "src/screens/installed_mods_info", "src/ui_elements/custom_spin_box",
+        "src/ui_elements/marimba", "src/ui_elements/spectre_puzzle_screen",
     };
     std::vector<std::string> keys = {"YES", "NO", "PRESS", "NEW_GAME", "TIME", "LOCKED", "ACTION_UI_ACCEPT", "DATA_ERASE",
                                      "LOADING", "NO_DATA", "DATA_RESTORED", "STAGE_VASK_TITLE"};
