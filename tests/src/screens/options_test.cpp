@@ -37,7 +37,6 @@ namespace {
 using Strings = std::vector<std::string>;
 
 constexpr const char* SCREEN = "src/screens/options";
-constexpr const char* NO_MAIN_MENU = "Failed to change scene, src/screens/main_menu doesn't exists.";
 
 class OptionsTest : public test::FrontEndTest {
 protected:
@@ -54,6 +53,8 @@ protected:
         ASSERT_NE(tabs, nullptr);
     }
     void past_guard() { tree->step_seconds(0.5); }
+    // The screen has started its change back to the main menu.
+    static bool leaving() { return SceneChanger::singleton()->changing_scene; }
     template <class T = eng::Control>
     T* named(const std::string& name) const {
         auto* node = screen->get_node_as<T>("%" + name);
@@ -283,9 +284,8 @@ TEST_F(OptionsTest, MissingBindingsNeverConflict) {
     ASSERT_TRUE(config->get_value("keyboard", "ui_accept").is_nil());
     reopen();
     EXPECT_EQ(sounds("ui_incorrect"), 0u);
-    eng::LogCapture log;
     tap("ui_cancel");
-    EXPECT_TRUE(log.contains(NO_MAIN_MENU)) << "the player can leave";
+    EXPECT_TRUE(leaving()) << "the player can leave";
 }
 
 TEST_F(OptionsTest, AConflictKeepsThePlayerInUntilItIsGone) {
@@ -295,20 +295,17 @@ TEST_F(OptionsTest, AConflictKeepsThePlayerInUntilItIsGone) {
     EXPECT_EQ(sounds("ui_incorrect"), 1u) << "shown at once";
     EXPECT_EQ(toast(), "Accept and cancel share a control (Keyboard)");
     {
-        eng::LogCapture log;
         tap("ui_cancel");
         tabs->set_current_tab(Options::GAMEPAD_TAB);
         named("BtnCustomIconsBtns")->grab_focus();
         tap("ui_accept");
-        EXPECT_FALSE(log.contains(NO_MAIN_MENU));
         EXPECT_EQ(sounds("ui_incorrect"), 3u) << "at every attempt";
         EXPECT_EQ(sounds("ui_cancel"), 0u);
-        EXPECT_FALSE(SceneChanger::singleton()->changing_scene);
+        EXPECT_FALSE(leaving());
     }
     config->set_value("keyboard", "ui_cancel", int64_t('C'));
-    eng::LogCapture log;
     tap("ui_cancel");
-    EXPECT_TRUE(log.contains(NO_MAIN_MENU));
+    EXPECT_TRUE(leaving());
     EXPECT_EQ(sounds("ui_cancel"), 1u);
 }
 
