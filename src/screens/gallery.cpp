@@ -73,6 +73,7 @@ void Gallery::bind_members(eng::ClassBinder<Gallery>& b) {
     b.property("official_folder", &Gallery::official_folder);
     b.method("_on_image_selected", &Gallery::_on_image_selected);
     b.method("_on_image_focused", &Gallery::_on_image_focused);
+    b.method("_on_Tabs_tab_changed", &Gallery::_on_Tabs_tab_changed);
     b.method("_on_BtnReturn_pressed", &Gallery::_on_BtnReturn_pressed);
     b.method("_on_BtnEndings_pressed", &Gallery::_on_BtnEndings_pressed);
     b.method("_on_BtnRotateImage_pressed", &Gallery::_on_BtnRotateImage_pressed);
@@ -224,7 +225,14 @@ void Gallery::select_tab(int tab) {
     auto* tabs = get_node_as<eng::TabContainer>(TABS);
     if (!tabs || tabs->get_tab_count() == 0) return;
     const int count = tabs->get_tab_count();
-    tabs->set_current_tab(((tab % count) + count) % count);
+    const int to = ((tab % count) + count) % count;
+    // The tab's own signal does the rest, also for a tab chosen by pointer.
+    if (to != tabs->get_current_tab()) tabs->set_current_tab(to);
+    else _on_Tabs_tab_changed(to);
+}
+
+void Gallery::_on_Tabs_tab_changed(int64_t) {
+    if (_state != State::BROWSING) return;
     _remembered = eng::ObjectID();
     _take_buttons();
     _focus_first();

@@ -68,6 +68,7 @@ public:
 
     void _on_image_selected(const std::string& title, const eng::Value& texture);
     void _on_image_focused(int64_t idx, int64_t button_id);
+    void _on_Tabs_tab_changed(int64_t tab);
     void _on_BtnReturn_pressed();
     void _on_BtnEndings_pressed();
     void _on_BtnRotateImage_pressed();

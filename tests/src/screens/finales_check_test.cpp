@@ -65,12 +65,16 @@ TEST_F(FinalesCheckTest, TheArrowButtonsMoveTheCarouselOnceAsTheKeysWould) {
 }
 
 TEST_F(FinalesCheckTest, ArrowTextsGoWhenTheirPromptShows) {
-    start_with({});
-    auto* tally = open<FinalesCheck>("src/screens/finales_check");
-    settle();
-    const bool prompt = tally->get_node_as<eng::CanvasItem>("BtnLeft/HelperIconBtn")->is_visible_in_tree();
-    for (const char* path : {"BtnLeft", "BtnRight"})
-        EXPECT_EQ(tally->get_node_as<eng::Button>(path)->get_text().empty(), prompt) << path;
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch buttons, no pad: no prompt" : "keys: a prompt");
+        start_with({});
+        config->set_value("touch_screen_btn", "visible", touch);
+        auto* tally = open<FinalesCheck>("src/screens/finales_check");
+        settle();
+        EXPECT_EQ(tally->get_node_as<eng::CanvasItem>("BtnLeft/HelperIconBtn")->is_visible_in_tree(), !touch);
+        EXPECT_EQ(tally->get_node_as<eng::Button>("BtnLeft")->get_text(), touch ? "PREVIOUS" : "");
+        EXPECT_EQ(tally->get_node_as<eng::Button>("BtnRight")->get_text(), touch ? "NEXT" : "");
+    }
 }
 
 TEST_F(FinalesCheckTest, CancelLeavesForTheSplashOrThePathGiven) {

@@ -173,6 +173,42 @@ TEST_F(GalleryTest, SteppingWrapsWithinTheTabWithoutASound) {
     EXPECT_EQ(g->get_node_as<eng::TextureRect>("ImageFull/ImageTextureFull")->get_texture()->get_size(), eng::Vector2(20, 40));
 }
 
+TEST_F(GalleryTest, AcceptOnAThumbnailOpensItAndCancelClosesIt) {
+    begin();
+    make_folders();
+    Gallery* g = open_gallery();
+    tap("ui_right");
+    EXPECT_EQ(focus_owner(), thumb(g, "FANARTS", 1)) << "the focus moves between thumbnails by direction";
+    tap("ui_accept");
+    EXPECT_EQ(g->get_state(), Gallery::State::FULL_VIEW);
+    EXPECT_EQ(full_name(g), "b_tall");
+    tap("ui_cancel");
+    EXPECT_EQ(g->get_state(), Gallery::State::BROWSING);
+    EXPECT_EQ(focus_owner(), thumb(g, "FANARTS", 1));
+}
+
+TEST_F(GalleryTest, ConsolesHaveNoTouchArrows) {
+    for (const bool console : {false, true}) {
+        SCOPED_TRACE(console ? "a console" : "a computer");
+        if (console) begin_again({"xbox", "console"}, {"pc"});
+        else begin_again();
+        Gallery* g = open_gallery();
+        for (const char* arrow : {"ImageFull/ChangeImgCtrlL", "ImageFull/ChangeImgCtrlR"}) EXPECT_EQ(shown(g, arrow), !console);
+    }
+}
+
+TEST_F(GalleryTest, ATabChosenByPointerTakesItsPicturesAsTheKeysDo) {
+    begin();
+    make_folders();
+    Gallery* g = open_gallery();
+    const size_t moved = sounds("ui_big_btn_focused");
+    g->get_node_as<eng::TabContainer>("Tabs")->set_current_tab(1);
+    settle();
+    EXPECT_EQ(focus_owner(), thumb(g, "OFFICIALART", 0));
+    EXPECT_EQ(g->get_buttons().size(), 2u);
+    EXPECT_EQ(sounds("ui_big_btn_focused"), moved + 1);
+}
+
 TEST_F(GalleryTest, ClosingTheFullViewGivesTheFocusBackToTheLastPicture) {
     begin();
     make_folders();
