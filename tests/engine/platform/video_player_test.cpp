@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,26 @@ TEST_F(VideoPlayerTest, WhatCannotBePlayedEndsAtOnceWithADebugLine) {
         p->queue_free();
         tree->step_frame();
     }
+}
+
+TEST_F(VideoPlayerTest, AFrameThatDoesNotDecodeEndsTheClipThereWithADebugLine) {
+    std::vector<uint8_t> clip = encode_clip(W, H, {solid_frame(W, H, 0xff0000ff, 1), solid_frame(W, H, 0x00ff00ff, 2),
+                                                    solid_frame(W, H, 0x0000ffff, 3)});
+    // Spoil the picture data of the last frame and leave the file's chunks as they were.
+    const std::string tag = "VP8L";
+    auto last = std::find_end(clip.begin(), clip.end(), tag.begin(), tag.end());
+    ASSERT_NE(last, clip.end());
+    for (auto it = last + 14; it < clip.end() && it < last + 40; ++it) *it = 0xff;
+    const std::string path = dir.file("spoilt.webp");
+    ASSERT_EQ(write_file_atomic(path, clip), Error::OK);
+    LogCapture log;
+    VideoPlayer* p = player(path);
+    p->play();
+    ASSERT_TRUE(p->is_playing()) << "the chunks are sound: it opens, and its first frame shows";
+    tree->step_frames(30);
+    EXPECT_EQ(finished, 1);
+    EXPECT_LT(p->get_frames_shown(), 3);
+    EXPECT_TRUE(log.contains("stopped decoding"));
 }
 
 TEST_F(VideoPlayerTest, AutoplayStartsWhenReady) {
