@@ -52,14 +52,34 @@ bool ends_with(std::string_view s, std::string_view end) {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
-// A PNG says its size in its first chunk: read it before the decoder allocates anything.
-bool png_size(const std::vector<uint8_t>& b, uint32_t& w, uint32_t& h) {
-    static constexpr uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b.size() < 24 || !std::equal(SIGNATURE, SIGNATURE + 8, b.begin())) return false;
-    auto be32 = [&b](size_t at) { return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]; };
-    w = be32(16);
-    h = be32(20);
-    return true;
+// The size a PNG or JPG says it has, read from its header before any decoder allocates for it;
+// false for anything else, which is never handed to the decoder.
+bool picture_size(const std::vector<uint8_t>& b, uint32_t& w, uint32_t& h) {
+    static constexpr uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto be16 = [&b](size_t at) { return uint32_t(b[at]) << 8 | b[at + 1]; };
+    if (b.size() >= 24 && std::equal(PNG_SIGNATURE, PNG_SIGNATURE + 8, b.begin())) {
+        w = be16(16) << 16 | be16(18);
+        h = be16(20) << 16 | be16(22);
+        return true;
+    }
+    if (b.size() < 4 || b[0] != 0xff || b[1] != 0xd8) return false;
+    // JPG: walk the markers to the first frame header.
+    for (size_t at = 2; at + 9 <= b.size();) {
+        if (b[at] != 0xff) return false;
+        const uint8_t marker = b[at + 1];
+        if (marker == 0xff) {
+            ++at;
+            continue;
+        }
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            h = be16(at + 5);
+            w = be16(at + 7);
+            return true;
+        }
+        at += 2 + be16(at + 2);
+    }
+    return false;
 }
 
 void show_node(eng::Node* self, const char* path, bool visible) {
@@ -104,7 +124,11 @@ eng::Ref<eng::Texture> Gallery::load_image(const std::string& path) {
         return {};
     }
     uint32_t w = 0, h = 0;
-    if (png_size(bytes, w, h) && (w > uint32_t(MAX_SIDE) || h > uint32_t(MAX_SIDE))) {
+    if (!picture_size(bytes, w, h)) {
+        eng::log_debug(eng::cat("Gallery: refused ", path, ": not a PNG or JPG picture"));
+        return {};
+    }
+    if (w > uint32_t(MAX_SIDE) || h > uint32_t(MAX_SIDE)) {
         eng::log_debug(eng::cat("Gallery: refused ", path, ": ", w, " x ", h, " px is over 4096 a side"));
         return {};
     }

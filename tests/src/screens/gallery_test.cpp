@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,6 +109,25 @@ TEST_F(GalleryTest, APictureIsRefusedWithADebugLineWhenTooLargeOrNotAPicture) {
     const std::string edge = png("edge.png", Gallery::MAX_SIDE, 1);
     const std::string noise = dir.file("noise.png");
     ASSERT_EQ(eng::write_file_atomic(noise, std::string_view("not a picture at all")), eng::Error::OK);
+    // A picture SDL_image would read, in a format the gallery does not take: a 1 x 1 BMP.
+    const std::vector<uint8_t> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1,
+                                      0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0, 0, 0, 0, 0, 0,
+                                      0, 0, 0, 0, 0, 255, 0};
+    const std::string disguised = dir.file("disguised.png");
+    ASSERT_EQ(eng::write_file_atomic(disguised, bmp), eng::Error::OK);
+    eng::Image bmp_check;
+    EXPECT_EQ(bmp_check.load(disguised), eng::Error::OK) << "the decoder would take it";
+    // A JPG whose header claims 5000 x 10 px: refused before anything decodes it.
+    const std::vector<uint8_t> jpg = {0xff, 0xd8, 0xff, 0xe0, 0, 4, 0, 0, 0xff, 0xc0, 0, 11, 8, 0, 10, 0x13, 0x88, 1, 1, 0x11, 0, 0xff, 0xd9};
+    const std::string huge_jpg = dir.file("huge.jpg");
+    ASSERT_EQ(eng::write_file_atomic(huge_jpg, jpg), eng::Error::OK);
+    // A real JPG: its frame header comes after the other markers.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 12, 7, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 90, 40, 200, 255));
+    const std::string real_jpg = dir.file("real.jpg");
+    ASSERT_EQ(IMG_SaveJPG(surface, real_jpg.c_str(), 90), 0) << IMG_GetError();
+    SDL_FreeSurface(surface);
     const std::string big = dir.file("big.png");
     ASSERT_EQ(eng::write_file_atomic(big, std::vector<uint8_t>(Gallery::MAX_FILE_BYTES + 1, 0)), eng::Error::OK);
     struct Case {
@@ -114,8 +136,9 @@ TEST_F(GalleryTest, APictureIsRefusedWithADebugLineWhenTooLargeOrNotAPicture) {
         const char* says;
     };
     const Case cases[] = {
-        {ok, true, ""}, {edge, true, ""}, {wide, false, "over 4096"}, {tall, false, "over 4096"},
-        {noise, false, "not a picture"}, {big, false, "over 32 MiB"}, {dir.file("missing.png"), false, "cannot read"},
+        {ok, true, ""}, {edge, true, ""}, {real_jpg, true, ""}, {wide, false, "over 4096"}, {tall, false, "over 4096"},
+        {noise, false, "not a PNG or JPG"}, {disguised, false, "not a PNG or JPG"}, {huge_jpg, false, "over 4096"},
+        {big, false, "over 32 MiB"}, {dir.file("missing.png"), false, "cannot read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -127,6 +150,7 @@ TEST_F(GalleryTest, APictureIsRefusedWithADebugLineWhenTooLargeOrNotAPicture) {
         }
     }
     EXPECT_EQ(Gallery::load_image(ok)->get_size(), eng::Vector2(8, 6));
+    EXPECT_EQ(Gallery::load_image(real_jpg)->get_size(), eng::Vector2(12, 7));
 }
 
 TEST_F(GalleryTest, TheCoverShowsWhileLoadingThenTheFirstFanArtTakesTheFocus) {
