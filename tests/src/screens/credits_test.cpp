@@ -181,6 +181,19 @@ TEST_F(CreditsTest, TheLicencesScrollAsTheCreditsDoAndGoBackToThem) {
     }
 }
 
+// Every library and asset the game ships has its licence on the page.
+TEST_F(CreditsTest, TheLicencesNameEverythingTheGameShips) {
+    begin();
+    auto* licenses = open<Licenses>("src/screens/licenses");
+    std::string page;
+    for (eng::Node* n : licenses->get_node("LicenseScroll/VBxLicenses")->get_children())
+        if (auto* label = dynamic_cast<eng::Label*>(n)) page += label->get_text() + "\n";
+    for (const char* shipped : {"SDL2,", "SDL2_image", "SDL2_mixer", "SDL2_ttf", "PhysicsFS", "Box2D", "nlohmann-json", "libcurl",
+                                "OpenSSL", "Nettle", "FluidSynth", "WABT", "libwebp", "libogg", "libvorbis", "libpng",
+                                "libjpeg-turbo", "zlib", "FreeType", "HarfBuzz", "DejaVu", "TimGM6mb"})
+        EXPECT_NE(page.find(shipped), std::string::npos) << shipped;
+}
+
 TEST_F(CreditsTest, TheListShowsItsAlternativeBlockAndThePublishersOnItsConsole) {
     struct Case {
         const char* what;
