@@ -339,6 +339,10 @@ TEST_F(SpectralLadyTest, AttacksFiveSecondsAfterEachEntryIntoViewThenEveryEightT
     frames(1);
     EXPECT_EQ(e->velocity, eng::Vector2());
     ASSERT_TRUE(step_until([&] { return spawned<StandInAttack>() == 1; }, 60)) << "its magic ball";
+    for (eng::Node* c : scenario->get_children())
+        if (auto* ball = dynamic_cast<StandInAttack*>(c)) {
+            EXPECT_DOUBLE_EQ(ball->get_fields_set().get("max_speed").to_real(), 300.0);
+        }
     ASSERT_TRUE(step_until([&] { return base_of(e)->state == "idle"; }, 90)) << "back at the animation's end";
 }
 

@@ -69,6 +69,26 @@ TEST_F(SwordMasterTest, ItHoversTowardAPointAboveHerAndSettlesNearIt) {
     EXPECT_NEAR(m->velocity.x, 5, 1e-6);
 }
 
+TEST_F(SwordMasterTest, AWhipKnocksItAwayForHalfASecondThenItStillsAndSteersAgain) {
+    heroine_at({0, 0});
+    untouchable();
+    auto* m = master({60, -100});
+    seconds(1.1);
+    HitboxPlayer* w = weapon("whip_a", hurtbox_of(m));
+    ASSERT_NE(w, nullptr);
+    w->set_position(hurtbox_of(m)->get_global_position() + eng::Vector2(-10, 0));
+    frames(1);
+    w->free();
+    EXPECT_NEAR(m->velocity.x, 100, 1.0) << "away from the whip";
+    EXPECT_LE(std::abs(m->velocity.y), 30.0);
+    const eng::Vector2 push = m->velocity;
+    frames(25);
+    EXPECT_EQ(m->velocity, push) << "no steering while it is pushed";
+    ASSERT_TRUE(step_until([&] { return m->get_node_as<eng::Timer>("TimerPush")->is_stopped(); }, 10));
+    frames(1);
+    EXPECT_NEAR(m->velocity.length(), 20, 1e-6) << "steering again at its own speed";
+}
+
 TEST_F(SwordMasterTest, OffScreenItNeitherMovesNorSendsButASwordOutFinishesItsSortie) {
     heroine_at({0, 0});
     untouchable();
