@@ -110,14 +110,53 @@ constexpr Knock KNOCKS[] = {
     {0.6, {0.8, 0.8, 0.6}, {5.0, 0.1}, 200.0, 100.0, 0.6},
 };
 
-const std::initializer_list<const char*> SCRIPTED_STATES = {"dead", "sit", "mark", "suffocation", "death-floor",
-                                                            "depress", "awake", "sleep", "changedir", "hurt",
-                                                            "swing", "circuit", "circuit-charge", "rendition"};
+// States the frame's state fix leaves alone: poses, the turn, a hit, the chain and the circuits.
+bool left_alone_by_fix(Voduvez::State s) {
+    switch (s) {
+    case Voduvez::State::DEAD:
+    case Voduvez::State::SIT:
+    case Voduvez::State::MARK:
+    case Voduvez::State::SUFFOCATION:
+    case Voduvez::State::DEATH_FLOOR:
+    case Voduvez::State::DEPRESS:
+    case Voduvez::State::AWAKE:
+    case Voduvez::State::SLEEP:
+    case Voduvez::State::CHANGEDIR:
+    case Voduvez::State::HURT:
+    case Voduvez::State::SWING:
+    case Voduvez::State::CIRCUIT:
+    case Voduvez::State::CIRCUIT_CHARGE:
+    case Voduvez::State::RENDITION: return true;
+    default: return false;
+    }
+}
 const char* const GHOST_TRAILS[] = {"BodyNode/GhostTrail", "BodyNode/GhostTrailWhip", "BodyNode/GhostTrailWhipSpecial",
                                     "BodyNode/GhostTrailWhipCrush"};
 const char* const TIMER_NAMES[] = {"TimerReady", "TimerReady2", "AutoCrouch", "DashTime", "CoyoteTime",
                                    "TimerAfterHurtCrouch", "TimerAfterDamage", "TimeInvencibility", "TimerMoveMelee",
                                    "TimerIdle", "TimerRecoverFromHurtOnWater", "TimerGravityFallCooldown"};
+
+// Every state's name, as scenes, animations and story events write it; indexed by State.
+constexpr const char* STATE_NAMES[] = {
+    "idle", "run", "changedir", "crouch", "jump", "fall", "wallslide", "attack", "attack-crouch", "dash", "slide",
+    "air-kick", "hurt", "dead", "circuit", "circuit-charge", "swing", "sit", "mark", "suffocation", "death-floor",
+    "depress", "awake", "sleep", "rendition"};
+static_assert(std::size(STATE_NAMES) == size_t(Voduvez::State::COUNT));
+
+// Names asked of change_state that are kept as another state (the name then picks the animation).
+struct Request {
+    const char* name;
+    Voduvez::State stored;
+};
+constexpr Request REQUESTS[] = {
+    {"pos-crouch", Voduvez::State::CROUCH},         {"atk-a", Voduvez::State::ATTACK},
+    {"atk-b", Voduvez::State::ATTACK},              {"atk-c", Voduvez::State::ATTACK},
+    {"atk-d", Voduvez::State::ATTACK},              {"atk-spin", Voduvez::State::ATTACK},
+    {"atk-h", Voduvez::State::ATTACK},              {"atk-charge", Voduvez::State::ATTACK},
+    {"atk-m", Voduvez::State::ATTACK},              {"throw", Voduvez::State::ATTACK},
+    {"atk-crouch", Voduvez::State::ATTACK_CROUCH},  {"throw-crouch", Voduvez::State::ATTACK_CROUCH},
+    {"backdash", Voduvez::State::DASH},             {"dodge", Voduvez::State::DASH},
+};
 
 bool one_of(const std::string& s, std::initializer_list<const char*> list) {
     for (const char* item : list)
@@ -139,8 +178,8 @@ Voduvez::Voduvez()
       _snap_vector(_snap_direction * SNAP_LENGTH), _max_jumps(MAX_JUMPS) {}
 
 void Voduvez::bind_members(eng::ClassBinder<Voduvez>& b) {
-    b.property("state", &Voduvez::state);
-    b.property("prev_state", &Voduvez::prev_state);
+    b.property("state", &Voduvez::get_state_name, &Voduvez::_set_state_by_name);
+    b.property_readonly("prev_state", &Voduvez::get_prev_state_name);
     b.property("velocity", &Voduvez::velocity);
     b.property("direction", &Voduvez::direction);
     b.property("facing", &Voduvez::facing);
@@ -379,10 +418,11 @@ std::string Voduvez::_anim_for(const std::string& requested) const {
     if (requested == "idle") return "idle-guard";
     if (requested == "throw") {
         if (!is_on_floor()) return "throw-air";
-        return prev_state == "crouch" ? "throw-crouch" : "throw";
+        return prev_state == State::CROUCH ? "throw-crouch" : "throw";
     }
     if (requested == "jump") {
-        if ((_num_jumps > 1 && _jump_pressed_on_floor) || prev_state == "wallslide") return "jump-up-2";
+        if ((_num_jumps > 1 && _jump_pressed_on_floor) || prev_state == State::WALLSLIDE || _jumping_off_wall)
+            return "jump-up-2";
         if (direction.x != 0 && std::abs(velocity.x) > JUMP_DIAG_SPEED) return "jump-diag";
         return "jump-up";
     }
@@ -392,39 +432,82 @@ std::string Voduvez::_anim_for(const std::string& requested) const {
     return requested;
 }
 
-static std::string stored_state_for(const std::string& requested) {
-    if (requested == "pos-crouch") return "crouch";
-    if (one_of(requested, {"atk-a", "atk-b", "atk-c", "atk-d", "atk-spin", "atk-h", "atk-charge", "atk-m", "throw"}))
-        return "attack";
-    if (requested == "atk-crouch" || requested == "throw-crouch") return "attack-crouch";
-    if (requested == "backdash" || requested == "dodge") return "dash";
-    return requested;
+const char* Voduvez::state_name(State s) {
+    return size_t(s) < std::size(STATE_NAMES) ? STATE_NAMES[size_t(s)] : "";
 }
 
-void Voduvez::_apply_shape(const std::string& requested) {
+bool Voduvez::state_from_name(std::string_view name, State& out) {
+    for (size_t i = 0; i < std::size(STATE_NAMES); ++i)
+        if (name == STATE_NAMES[i]) {
+            out = State(i);
+            return true;
+        }
+    return false;
+}
+
+bool Voduvez::stored_state_for(std::string_view requested, State& out) {
+    for (const Request& r : REQUESTS)
+        if (requested == r.name) {
+            out = r.stored;
+            return true;
+        }
+    return state_from_name(requested, out);
+}
+
+void Voduvez::_set_state_by_name(const std::string& name) {
+    State s;
+    if (!state_from_name(name, s)) {
+        eng::log_error(eng::cat("Voduvez: no state \"", name, "\""));
+        return;
+    }
+    state = s;
+}
+
+void Voduvez::_apply_shape(const std::string& requested, State stored) {
     if (!AnimCollisions) return;
-    const std::string stored = stored_state_for(requested);
     std::string shape;
-    if (one_of(stored, {"crouch", "attack-crouch", "slide"})) shape = is_gravity_inverted() ? "crouch-inv" : "crouch";
-    else if (one_of(stored, {"idle", "fall", "sit", "mark", "hurt"}) || requested == "atk-a") shape = "stand";
+    switch (stored) {
+    case State::CROUCH:
+    case State::ATTACK_CROUCH:
+    case State::SLIDE: shape = is_gravity_inverted() ? "crouch-inv" : "crouch"; break;
+    case State::IDLE:
+    case State::FALL:
+    case State::SIT:
+    case State::MARK:
+    case State::HURT: shape = "stand"; break;
+    default:
+        if (requested == "atk-a") shape = "stand";
+        break;
+    }
     if (!shape.empty() && AnimCollisions->has_animation(eng::StringName(shape))) AnimCollisions->play(eng::StringName(shape));
 }
 
-void Voduvez::_apply_afterimages(const std::string& requested) {
-    const std::string stored = stored_state_for(requested);
+void Voduvez::_apply_afterimages(const std::string& requested, State stored) {
     const Trail* trail = nullptr;
-    if ((stored == "slide" || stored == "crouch") && is_on_floor() && !_on_moving_floor()) trail = &CROUCH_TRAIL;
-    else if (stored == "dash")
+    switch (stored) {
+    case State::SLIDE:
+    case State::CROUCH:
+        if (is_on_floor() && !_on_moving_floor()) trail = &CROUCH_TRAIL;
+        break;
+    case State::DASH:
         trail = requested == "dodge" ? &DODGE_TRAIL : (requested == "backdash" ? &BACKDASH_TRAIL : &DASH_TRAIL);
-    else if (stored == "air-kick") trail = &AIR_KICK_TRAIL;
+        break;
+    case State::AIR_KICK: trail = &AIR_KICK_TRAIL; break;
+    default: break;
+    }
     if (trail) _ghost_trail(trail->secs, trail->every);
     else _stop_ghost_trails();
 }
 
 void Voduvez::change_state(const std::string& new_state, bool force_change, bool travel_anim) {
-    if (state == "dead" && new_state != "dead") return;
-    const std::string stored = stored_state_for(new_state);
-    if (stored == state && !force_change) return;
+    State stored;
+    if (!stored_state_for(new_state, stored)) {
+        eng::log_error(eng::cat("Voduvez: no state \"", new_state, "\""));
+        return;
+    }
+    if (state == State::DEAD && stored != State::DEAD) return;
+    // The name asked for, not the state it is kept as: "atk-b" during "attack" is a new stroke.
+    if (new_state == state_name(state) && !force_change) return;
 
     _start_timer(T::IDLE);
     if (AnimDeactivateHBCols && AnimDeactivateHBCols->has_animation("reset")) AnimDeactivateHBCols->play("reset");
@@ -452,12 +535,9 @@ void Voduvez::change_state(const std::string& new_state, bool force_change, bool
         charge_anim && charge_anim->has_animation("RESET"))
         charge_anim->play("RESET");
 
-    // A forced re-entry of the same state is no change: the state before it still counts (the
-    // double jump re-enters "jump" and must still know it left a wall).
-    if (stored != state) prev_state = state;
+    prev_state = state;
     state = stored;
     const std::string anim = _anim_for(new_state);
-    // Strokes pay their alloy; the whip's alloys come with the attacks.
     if (anim_state_machine) {
         if (travel_anim) anim_state_machine->travel(eng::StringName(anim));
         else anim_state_machine->start(eng::StringName(anim));
@@ -465,29 +545,29 @@ void Voduvez::change_state(const std::string& new_state, bool force_change, bool
     if (Audio* audio = Audio::singleton()) audio->stop_sfx("ec_charging");
     if (new_state == "jump" && anim == "jump-up-2")
         _spawn_dust(_dust_air, get_global_position() - eng::Vector2(0, is_gravity_inverted() ? 0.0 : AIR_DUST_ABOVE));
-    if (stored == "dash" && is_on_floor())
+    if (stored == State::DASH && is_on_floor())
         if (DustEffect* dust = _spawn_dust(_dust_slide, _feet())) {
             // It follows her feet until she leaves the floor.
             dust->node_emitter = const_cast<Voduvez*>(this);
             dust->node_target = BottomSpriteBodyPosition;
         }
-    _apply_shape(new_state);
-    _apply_afterimages(new_state);
+    _apply_shape(new_state, stored);
+    _apply_afterimages(new_state, stored);
     _apply_pending_physics();
 }
 
 void Voduvez::_apply_pending_physics() {
-    if (state == "slide" || _pending_physics_param.empty()) return;
+    if (state == State::SLIDE || _pending_physics_param.empty()) return;
     const std::string param = _pending_physics_param;
     _pending_physics_param.clear();
     _apply_physics_params(param);
 }
 
 void Voduvez::_return_to_fall() {
-    if (state == "dash" && _timer_running(T::DASH)) return;
+    if (state == State::DASH && _timer_running(T::DASH)) return;
     if (AnimDeactivateHBCols && AnimDeactivateHBCols->has_animation("reset")) AnimDeactivateHBCols->play("reset");
     if (anim_state_machine) anim_state_machine->start("pre-fall");
-    state = "fall";
+    state = State::FALL;
     if (AnimCollisions && AnimCollisions->has_animation("stand")) AnimCollisions->play("stand");
     _stop_timer(T::DASH);
     _apply_pending_physics();
@@ -509,27 +589,27 @@ void Voduvez::_physics_process(double delta) {
 
     // Falls get heavier every frame; a let-go jump button cuts the rise.
     if (_along_gravity() > 0) velocity += _gravity_dir() * (0.5 * fall_multiplier);
-    else if (_along_gravity() < 0 && enabled_input && state != "air-kick" && input().is_action_just_released("jump"))
+    else if (_along_gravity() < 0 && enabled_input && state != State::AIR_KICK && input().is_action_just_released("jump"))
         velocity.y *= JUMP_CUT;
 
     _attempt_correction(CORNER_NUDGE, delta);
 
-    if (_character_ready && gravity_enabled && !_timer_running(T::COYOTE) && state != "swing")
+    if (_character_ready && gravity_enabled && !_timer_running(T::COYOTE) && state != State::SWING)
         velocity += _gravity_dir() * (gravity * delta);
 
-    if (state == "attack" && _timer_running(T::GRAVITY_FALL_COOLDOWN)) velocity.y = 0;
-    else if (state == "wallslide") {
+    if (state == State::ATTACK && _timer_running(T::GRAVITY_FALL_COOLDOWN)) velocity.y = 0;
+    else if (state == State::WALLSLIDE) {
         rumble(WALLSLIDE_RUMBLE);
         velocity.y *= WALLSLIDE_DRAG;
         _set_particles("BodyNode/Particles2DWallSlide", true);
     }
     if (anim_current == "dodge_air") velocity.y = 0;
-    if (state == "circuit-charge") velocity = {};
+    if (state == State::CIRCUIT_CHARGE) velocity = {};
 
     velocity = move_and_slide_with_snap(velocity, _snap_vector, _floor_normal, stop_on_slope, MAX_SLIDES,
                                         eng::deg2rad(SLOPE_LIMIT_DEG));
 
-    if (_was_on_floor && !is_on_floor() && (state == "run" || state == "changedir")) {
+    if (_was_on_floor && !is_on_floor() && (state == State::RUN || state == State::CHANGEDIR)) {
         _start_timer(T::COYOTE);
         velocity.y = 0;
     }
@@ -541,7 +621,7 @@ void Voduvez::_physics_process(double delta) {
 }
 
 bool Voduvez::_attempt_correction(double amount, double delta) {
-    if (state == "hurt" || state == "dead" || !enabled_input) return false;
+    if (state == State::HURT || state == State::DEAD || !enabled_input) return false;
     if (velocity.y >= 0) return false;
     const eng::Vector2 rise(0, velocity.y * delta);
     eng::Transform2D from = get_global_transform();
@@ -560,23 +640,23 @@ bool Voduvez::_attempt_correction(double amount, double delta) {
 }
 
 void Voduvez::_read_input() {
-    if (!enabled_input || state == "air-kick" || state == "slide" || anim_current == "dodge") return;
+    if (!enabled_input || state == State::AIR_KICK || state == State::SLIDE || anim_current == "dodge") return;
     if (_timer_running(T::AFTER_DAMAGE) || _timer_running(T::RECOVER_IN_WATER) || _timer_running(T::AUTO_CROUCH))
         return;
     if (DebugMenu* debug = DebugMenu::singleton(); debug && debug->using_console) return;
     eng::Input& in = input();
 
     // Circuit glyphs: standing still on one with up held starts the charge pose.
-    if (in.is_action_pressed("ui_up") && is_on_floor() && velocity.x == 0 && near_circuit && state != "circuit" &&
-        state != "circuit-charge") {
+    if (in.is_action_pressed("ui_up") && is_on_floor() && velocity.x == 0 && near_circuit && state != State::CIRCUIT &&
+        state != State::CIRCUIT_CHARGE) {
         stop_move();
         change_state("circuit", true);
-    } else if (state == "circuit" && in.is_action_just_released("ui_up")) {
+    } else if (state == State::CIRCUIT && in.is_action_just_released("ui_up")) {
         change_state("idle");
     }
-    if (state == "circuit" || state == "circuit-charge") return;
+    if (state == State::CIRCUIT || state == State::CIRCUIT_CHARGE) return;
 
-    if (_can_wall_slide() && physics_param == "normal" && state == "fall" && is_pushing_wall() &&
+    if (_can_wall_slide() && physics_param == "normal" && state == State::FALL && is_pushing_wall() &&
         int64_t(direction.x) != _last_dirx_on_wallslide) {
         _last_dirx_on_wallslide = int64_t(direction.x);
         _num_jumps = 0;
@@ -584,7 +664,7 @@ void Voduvez::_read_input() {
         change_state("wallslide");
     }
 
-    if (state != "dash") {
+    if (state != State::DASH) {
         const bool left = in.is_action_pressed("ui_left");
         const bool right = in.is_action_pressed("ui_right");
         if (left && !right) move({-1, 0});
@@ -593,10 +673,10 @@ void Voduvez::_read_input() {
             stop_move();
     }
 
-    if (state == "attack" || state == "attack-crouch") return;
+    if (state == State::ATTACK || state == State::ATTACK_CROUCH) return;
 
-    const bool jump_press = in.is_action_just_pressed("jump") && state != "slide" && state != "crouch" &&
-                            state != "air-kick" && _num_jumps < _max_jumps && can_stand();
+    const bool jump_press = in.is_action_just_pressed("jump") && state != State::SLIDE && state != State::CROUCH &&
+                            state != State::AIR_KICK && _num_jumps < _max_jumps && can_stand();
     if (jump_press) {
         if (is_on_floor() && in.is_action_pressed("ui_down")) {
             // Down and jump on a floor belong to the drop and the slide below.
@@ -614,17 +694,17 @@ void Voduvez::_read_input() {
 
     GameInterface* ui = nullptr;
     if (VarsGlobal* vars = VarsGlobal::singleton()) ui = dynamic_cast<GameInterface*>(vars->GameInterface.get());
-    if (in.is_action_pressed("ui_down") && is_on_floor() && state != "crouch" && state != "attack" &&
-        state != "attack-crouch" && !(ui && ui->changing_subweapon)) {
+    if (in.is_action_pressed("ui_down") && is_on_floor() && state != State::CROUCH && state != State::ATTACK &&
+        state != State::ATTACK_CROUCH && !(ui && ui->changing_subweapon)) {
         crouch();
         velocity.x = 0;
-    } else if (state == "crouch" && in.is_action_just_released("ui_down") && can_stand()) {
+    } else if (state == State::CROUCH && in.is_action_just_released("ui_down") && can_stand()) {
         change_state("idle");
     }
 
     if (anim_current == "backdash") return;
 
-    if (state == "crouch" && in.is_action_pressed("ui_down") && in.is_action_just_pressed("jump")) {
+    if (state == State::CROUCH && in.is_action_pressed("ui_down") && in.is_action_just_pressed("jump")) {
         const bool oneway = (RayCastOnewayFloor && RayCastOnewayFloor->is_colliding()) ||
                             (RayCastOnewayFloor2 && RayCastOnewayFloor2->is_colliding());
         if (oneway) drop_from_floor();
@@ -632,28 +712,28 @@ void Voduvez::_read_input() {
 }
 
 void Voduvez::_fix_state() {
-    if (one_of(state, SCRIPTED_STATES)) return;
-    if (anim_current.rfind("atk", 0) == 0 && state == "run") state = "attack";
-    if (state == "attack" || state == "attack-crouch") {
+    if (left_alone_by_fix(state)) return;
+    if (anim_current.rfind("atk", 0) == 0 && state == State::RUN) state = State::ATTACK;
+    if (state == State::ATTACK || state == State::ATTACK_CROUCH) {
         if (is_on_floor()) velocity.x = 0;
         return;
     }
     if (anim_current != "changedir") _set_body_scale_x(double(facing));
     if (!can_stand()) return;
 
-    if (state == "wallslide" && !is_pushing_wall()) change_state("idle", true);
-    else if (state == "idle" && is_on_floor() && anim_current == "backdash" && velocity.x == 0) change_state("idle", true);
-    else if (state == "idle" && anim_current == "run") change_state("idle", true, false);
+    if (state == State::WALLSLIDE && !is_pushing_wall()) change_state("idle", true);
+    else if (state == State::IDLE && is_on_floor() && anim_current == "backdash" && velocity.x == 0) change_state("idle", true);
+    else if (state == State::IDLE && anim_current == "run") change_state("idle", true, false);
 
-    if ((state == "crouch" || state == "slide" || state == "dash") && !is_on_floor()) {
+    if ((state == State::CROUCH || state == State::SLIDE || state == State::DASH) && !is_on_floor()) {
         _return_to_fall();
         return;
     }
     if (is_on_floor()) {
         // A crouch holds still on purpose; it ends by letting go of down.
-        if (state != "idle" && state != "crouch" && velocity.x == 0) change_state("idle");
-        else if (direction.x != 0 && velocity.x != 0 && state != "run" && state != "crouch") change_state("run");
-    } else if (_along_gravity() > 0 && state != "fall" && state != "air-kick" && state != "wallslide") {
+        if (state != State::IDLE && state != State::CROUCH && velocity.x == 0) change_state("idle");
+        else if (direction.x != 0 && velocity.x != 0 && state != State::RUN && state != State::CROUCH) change_state("run");
+    } else if (_along_gravity() > 0 && state != State::FALL && state != State::AIR_KICK && state != State::WALLSLIDE) {
         velocity.y = 0;
         change_state("fall");
     }
@@ -686,7 +766,7 @@ void Voduvez::_on_landed() {
     if (_last_velocity_y > DUSTY_LANDING)
         if (DustEffect* dust = _spawn_dust(_dust_landing, _feet()))
             dust->anim_name = _last_velocity_y > HARD_LANDING ? "show_1" : "show_0";
-    if (state == "hurt") change_state("idle");
+    if (state == State::HURT) change_state("idle");
 }
 
 // --- moves ----------------------------------------------------------------------------------
@@ -698,11 +778,11 @@ void Voduvez::move(eng::Vector2 dir) {
         _change_sprite_facing(sign_of(dir.x));
         return;
     }
-    if (is_on_floor() && (state == "attack" || state == "attack-crouch")) {
+    if (is_on_floor() && (state == State::ATTACK || state == State::ATTACK_CROUCH)) {
         velocity.x = 0;
         return;
     }
-    if (state != "crouch") {
+    if (state != State::CROUCH) {
         const double target = dir.x * speed_max * run_vel_multiplier;
         if (is_on_floor()) velocity.x = target;
         else velocity.x += (target - velocity.x) * AIR_STEER;
@@ -719,12 +799,12 @@ void Voduvez::stop_move() {
 
 void Voduvez::_change_sprite_facing(int64_t dir_x) {
     if (dir_x == 0) return;
-    if (state == "attack" || state == "attack-crouch" || state == "dash") return;
+    if (state == State::ATTACK || state == State::ATTACK_CROUCH || state == State::DASH) return;
     if (anim_current == "slide" || anim_current == "throw" || anim_current == "throw-air") return;
     if ((anim_current == "jump-diag" || anim_current == "jump-up") && anim_state_machine) anim_state_machine->travel("fall");
     facing = dir_x;
     if (VarsGlobal* vars = VarsGlobal::singleton()) vars->game_data["player_facing"] = eng::Value(dir_x);
-    if (is_on_floor() && state != "crouch") {
+    if (is_on_floor() && state != State::CROUCH) {
         // The body turns once the turn animation is over (the state fix faces it).
         change_state("changedir", true, false);
         anim_current = "changedir";
@@ -734,9 +814,9 @@ void Voduvez::_change_sprite_facing(int64_t dir_x) {
 }
 
 void Voduvez::_on_changedir_anim_finished() {
-    if (state != "changedir") return;
+    if (state != State::CHANGEDIR) return;
     if (direction.x == 0) change_state("idle");
-    else state = "idle";
+    else state = State::IDLE;
 }
 
 void Voduvez::jump(double weakness, bool change_st, bool add_jump_count) {
@@ -744,6 +824,7 @@ void Voduvez::jump(double weakness, bool change_st, bool add_jump_count) {
     if (is_on_floor() || coyote) _jump_pressed_on_floor = true;
     velocity.y = 0;
     _snap_vector = {};
+    _jumping_off_wall = state == State::WALLSLIDE;
     if (change_st) change_state("jump");
     if (weakness == 0) weakness = 1.0;
     velocity += _floor_normal * (jump_velocity / weakness);
@@ -753,6 +834,7 @@ void Voduvez::jump(double weakness, bool change_st, bool add_jump_count) {
         else _num_jumps = _max_jumps;
     }
     if (_num_jumps > 1 && change_st) change_state("jump", true);
+    _jumping_off_wall = false;
     _play_sfx(_num_jumps <= 1 ? "woosh_jump" : "woosh_jump2");
     _stop_timer(T::COYOTE);
 }
@@ -783,7 +865,7 @@ void Voduvez::set_enabled_input(bool enable) {
             input().action_release("ui_down");
             change_state("idle", true);
         } else {
-            state = "idle";
+            state = State::IDLE;
             input().action_release("ui_down");
             change_state("fall", true);
             for (const char* whip : {"BodyNode/Whip", "BodyNode/WhipEspecial"})
@@ -813,7 +895,7 @@ void Voduvez::hurt(int64_t knockback_intensity, eng::Node* damage_area, double i
     _stop_timer(T::MOVE_MELEE);
     if (VarsGlobal* vars = VarsGlobal::singleton())
         if (auto* scenario = dynamic_cast<GScenario*>(vars->GameScenario.get())) scenario->cancel_quick_menu_use();
-    if (state != "dead") {
+    if (state != State::DEAD) {
         invencibility(knockback_intensity == 0 ? invenc_time * STRONG_HIT_INVINCIBLE : invenc_time, true);
         auto* area = dynamic_cast<eng::Node2D*>(damage_area);
         const int64_t dir = area && area->get_global_position().x > get_global_position().x ? -1 : 1;
@@ -881,11 +963,11 @@ void Voduvez::_on_TimerAfterHurtCrouch_timeout() {
 }
 
 void Voduvez::_on_TimerRecoverFromHurtOnWater_timeout() {
-    if (state == "hurt") change_state("idle");
+    if (state == State::HURT) change_state("idle");
 }
 
 void Voduvez::_on_Area2DBackWall_body_entered(eng::Object*) {
-    if (state != "hurt" || _knockback_intensity != 0) return;
+    if (state != State::HURT || _knockback_intensity != 0) return;
     _play_sfx("impact_body_wall");
     VarsGlobal* vars = VarsGlobal::singleton();
     if (auto* scenario = vars ? dynamic_cast<GScenario*>(vars->GameScenario.get()) : nullptr)
@@ -895,7 +977,7 @@ void Voduvez::_on_Area2DBackWall_body_entered(eng::Object*) {
 }
 
 void Voduvez::death() {
-    if (state == "dead") return;
+    if (state == State::DEAD) return;
     emit_signal("dead");
     change_state("dead", true, false);
     _play_sfx("impact_player_hurt");
@@ -920,7 +1002,7 @@ void Voduvez::death() {
 }
 
 void Voduvez::change_physics_params(const std::string& param) {
-    if (state == "slide") {
+    if (state == State::SLIDE) {
         // Applied when the slide ends, so sliding into water still swims.
         _pending_physics_param = param;
         return;
@@ -937,7 +1019,7 @@ void Voduvez::_apply_physics_params(const std::string& param) {
         jump_velocity = JUMP_VELOCITY_WATER;
         gravity = GRAVITY_WATER;
         _set_particles("BodyNode/Particles2DBubbles", true);
-        if (state == "air-kick" || state == "wallslide") change_state("fall", true, false);
+        if (state == State::AIR_KICK || state == State::WALLSLIDE) change_state("fall", true, false);
     } else {
         fall_multiplier = FALL_MULTIPLIER;
         jump_velocity = JUMP_VELOCITY;
@@ -978,17 +1060,17 @@ void Voduvez::_on_Sprite_frame_changed() {
 }
 
 void Voduvez::_on_DashTime_timeout() {
-    if (state == "attack" || state == "attack-crouch" || state == "jump") return;
+    if (state == State::ATTACK || state == State::ATTACK_CROUCH || state == State::JUMP) return;
     const bool stay_down = input().is_action_pressed("ui_down") || !can_stand();
     if (is_on_floor() && stay_down) velocity.x = 0;
-    if (state == "slide" && stay_down) state = "crouch";
-    else if (state == "dash" && !is_on_floor()) _return_to_fall();
+    if (state == State::SLIDE && stay_down) state = State::CROUCH;
+    else if (state == State::DASH && !is_on_floor()) _return_to_fall();
     else if (can_stand()) change_state("idle");
     _apply_pending_physics();
 }
 
 void Voduvez::_on_TimerIdle_timeout() {
-    if (state == "idle" && anim_state_machine) anim_state_machine->start("idle");
+    if (state == State::IDLE && anim_state_machine) anim_state_machine->start("idle");
 }
 
 void Voduvez::_on_AreaDetectMagnes_object_entered(eng::Object* obj) {

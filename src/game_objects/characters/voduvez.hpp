@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/core/value.hpp"
 #include "engine/physics/kinematic_body2d.hpp"
@@ -31,9 +33,20 @@ public:
     static constexpr double INVINCIBLE_TIME = 1.7;  // s, after a hit
     static constexpr double AUTO_CROUCH_TIME = 0.5; // s
 
+    // Logical states; by name (scenes, animations, story events) through state_name().
+    enum class State : uint8_t {
+        IDLE, RUN, CHANGEDIR, CROUCH, JUMP, FALL, WALLSLIDE, ATTACK, ATTACK_CROUCH, DASH, SLIDE, AIR_KICK, HURT,
+        DEAD, CIRCUIT, CIRCUIT_CHARGE, SWING, SIT, MARK, SUFFOCATION, DEATH_FLOOR, DEPRESS, AWAKE, SLEEP, RENDITION,
+        COUNT
+    };
+    static const char* state_name(State s);
+    static bool state_from_name(std::string_view name, State& out);
+    // The state a change_state name is kept as ("atk-b" is "attack"); false for no state at all.
+    static bool stored_state_for(std::string_view requested, State& out);
+
     // --- state others read and write
-    std::string state = "idle";
-    std::string prev_state = "idle";
+    State state = State::IDLE;
+    State prev_state = State::IDLE;
     eng::Vector2 velocity;
     eng::Vector2 direction;
     int64_t facing = 1;
@@ -92,6 +105,8 @@ public:
     void invencibility(double time_inv = INVINCIBLE_TIME, bool modulate_sprite = true);
     void knockback(int64_t intensity = 1, int64_t dir = 1);
     void death();
+    std::string get_state_name() const { return state_name(state); }
+    std::string get_prev_state_name() const { return state_name(prev_state); }
     int64_t get_knockback_intensity() const { return _knockback_intensity; }
     void change_physics_params(const std::string& param = "normal");
     void invert_gravity();
@@ -154,8 +169,9 @@ private:
     DustEffect* _spawn_dust(const eng::Ref<eng::PackedScene>& scene, eng::Vector2 at) const;
     eng::Vector2 _feet() const;
     std::string _anim_for(const std::string& requested) const;
-    void _apply_shape(const std::string& new_state);
-    void _apply_afterimages(const std::string& new_state);
+    void _apply_shape(const std::string& requested, State stored);
+    void _apply_afterimages(const std::string& requested, State stored);
+    void _set_state_by_name(const std::string& name);
     void _apply_physics_params(const std::string& param);
     void _apply_pending_physics();
     eng::Node* _get_body_node() const;
@@ -180,6 +196,8 @@ private:
     int64_t _last_dirx_on_wallslide = 0;
     int64_t _knockback_intensity = -1;
     bool _can_magnes = false;
+    // Set while jump() runs from a wall slide, so the forced re-entry still picks the wall jump.
+    bool _jumping_off_wall = false;
     // A physics mode asked for during a slide, applied when the slide ends.
     std::string _pending_physics_param;
 
