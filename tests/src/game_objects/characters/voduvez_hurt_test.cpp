@@ -111,22 +111,32 @@ TEST_F(HeroineHurt, AHitDuringACutsceneShowsNoReaction) {
     EXPECT_EQ(v->get_state_name(), "hurt");
 }
 
-TEST_F(HeroineHurt, AHitUnderALowRoofLeavesHerCrouchingUntilTheTimerGivesControlBack) {
-    Voduvez* v = spawn_on_floor(0);
-    ASSERT_NE(v, nullptr);
-    crouch_under_low_roof();
-    release("ui_down");
-    ASSERT_FALSE(v->can_stand());
-    const eng::Vector2 at = v->get_position();
-    v->hurt(3, hitter(v, 1));
-    EXPECT_EQ(v->get_state_name(), "crouch");
-    EXPECT_EQ(anim_name(v), "pos-crouch");
-    v->set_enabled_input(false);
-    frames(60);
-    EXPECT_NEAR(v->get_position().x, at.x, 1e-9) << "no push";
-    EXPECT_TRUE(v->enabled_input) << "the timer gave control back";
-    EXPECT_EQ(v->get_state_name(), "crouch");
-    EXPECT_EQ(v->get_knockback_intensity(), -1);
+TEST_F(HeroineHurt, AHitUnderALowRoofHoldsHerCrouchingUntilTheTimerGivesBackOnlyWhatItTook) {
+    struct Case {
+        const char* name;
+        bool cutscene_meanwhile; // a story event takes the controls during the crouch
+        bool input_after;
+    } cases[] = {{"alone", false, true}, {"cutscene", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Voduvez* v = spawn_on_floor(0);
+        ASSERT_NE(v, nullptr);
+        crouch_under_low_roof();
+        release("ui_down");
+        ASSERT_FALSE(v->can_stand());
+        const eng::Vector2 at = v->get_position();
+        v->hurt(3, hitter(v, 1));
+        EXPECT_EQ(v->get_state_name(), "crouch");
+        EXPECT_EQ(anim_name(v), "pos-crouch");
+        EXPECT_FALSE(v->enabled_input) << "held down by the hit";
+        if (c.cutscene_meanwhile) v->set_enabled_input(false);
+        frames(60);
+        EXPECT_NEAR(v->get_position().x, at.x, 1e-9) << "no push";
+        EXPECT_EQ(v->enabled_input, c.input_after);
+        EXPECT_EQ(v->get_state_name(), "crouch");
+        EXPECT_EQ(v->get_knockback_intensity(), -1);
+        v->free();
+    }
 }
 
 TEST_F(HeroineHurt, DeathComesOnceAndNothingFollowsIt) {
