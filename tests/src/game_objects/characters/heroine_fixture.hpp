@@ -5,6 +5,10 @@
 
 #include <string>
 
+#include "engine/audio/audio_server.hpp"
+#include "engine/audio/audio_stream.hpp"
+#include "engine/audio/audio_stream_player.hpp"
+#include "engine/audio/null_audio_backend.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/scene/animation_player.hpp"
@@ -16,6 +20,7 @@
 #include "engine/scene/animation_tree.hpp"
 #include "engine/scene/node2d.hpp"
 #include "engine/scene/packed_scene.hpp"
+#include "src/autoload/audio.hpp"
 #include "src/autoload/elemental_circuits.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/characters/voduvez.hpp"
@@ -104,6 +109,13 @@ protected:
     static bool running(const Voduvez* v, const char* name) {
         const eng::Timer* t = timer_of(v, name);
         return t && !t->is_stopped();
+    }
+    // How many times the named effect of the sound bank started.
+    static size_t starts(const char* sfx) {
+        auto* p = dynamic_cast<eng::AudioStreamPlayer*>(Audio::singleton()->get_sound_node(sfx));
+        EXPECT_TRUE(p && p->get_stream()) << sfx;
+        if (!p || !p->get_stream()) return 0;
+        return eng::AudioServer::get().get_null_backend()->count_starts(p->get_stream()->get_stream_path());
     }
     // Puts the playing animation at `share` percent of its length.
     static void seek_share(Voduvez* v, double share) {
