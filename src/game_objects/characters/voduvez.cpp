@@ -901,7 +901,10 @@ void Voduvez::_fix_state() {
     if (is_on_floor()) {
         // A crouch holds still on purpose; it ends by letting go of down.
         if (state != State::IDLE && state != State::CROUCH && velocity.x == 0) change_state("idle");
-        else if (direction.x != 0 && velocity.x != 0 && state != State::RUN && state != State::CROUCH) change_state("run");
+        // A dash or slide runs until DashTime, whatever is held meanwhile.
+        else if (direction.x != 0 && velocity.x != 0 && state != State::RUN && state != State::CROUCH &&
+                 state != State::DASH && state != State::SLIDE)
+            change_state("run");
     } else if (_along_gravity() > 0 && state != State::FALL && state != State::AIR_KICK && state != State::WALLSLIDE) {
         velocity.y = 0;
         change_state("fall");
@@ -1696,11 +1699,12 @@ static bool ends_with_crouch(const char* name) {
 
 void Voduvez::_read_backdash_press() {
     eng::Input& in = input();
+    // Asking uses the press up: one made while crouching is gone, not kept for later.
+    eng::Node* buffer = get_node_or_null("/root/InputBuffer");
+    if (!buffer || !buffer->call("is_action_press_buffered", "backdash").to_bool()) return;
     if (in.is_action_just_pressed("attack") || state == State::CROUCH || state == State::DASH || !can_stand() ||
         in.is_action_pressed("quickmenu") || anim_current == "pos-backdash")
         return;
-    eng::Node* buffer = get_node_or_null("/root/InputBuffer");
-    if (!buffer || !buffer->call("is_action_press_buffered", "backdash").to_bool()) return;
     const bool forward = facing > 0 ? in.is_action_pressed("ui_right") : in.is_action_pressed("ui_left");
     if (is_on_floor() && forward && _has_ability(int64_t(GVar::EC_ABILITY::DODGE))) dodge();
     else if (!is_on_floor() && _has_ability(int64_t(GVar::EC_ABILITY::AERIAL_DASH))) dash();
