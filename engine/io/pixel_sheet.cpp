@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/core/log.hpp"
 #include "engine/io/path.hpp"
@@ -307,6 +309,32 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
     return Error::OK;
 }
 
+namespace {
+
+// Every sheet names the same palette: its text is read once per mount generation, not once a sheet.
+Error read_shared_text(const std::string& path, std::string& text) {
+    struct Shared {
+        std::mutex lock;
+        uint64_t mounts = 0;
+        std::unordered_map<std::string, std::string> texts;
+    };
+    static Shared shared;
+    std::lock_guard guard(shared.lock);
+    if (shared.mounts != ResourceFS::mount_generation()) {
+        shared.texts.clear();
+        shared.mounts = ResourceFS::mount_generation();
+    }
+    if (auto it = shared.texts.find(path); it != shared.texts.end()) {
+        text = it->second;
+        return Error::OK;
+    }
+    Error e = ResourceFS::read_text(path, text);
+    if (ok(e)) shared.texts.emplace(path, text);
+    return e;
+}
+
+} // namespace
+
 Error load_pixel_sheet(std::string_view path, PixelSheet& out, std::string& error) {
     std::string norm;
     if (!validate_resource_path(path, norm)) {
@@ -318,8 +346,7 @@ Error load_pixel_sheet(std::string_view path, PixelSheet& out, std::string& erro
         error = cat("cannot read ", norm, " (", error_name(e), ")");
         return e;
     }
-    TextReader read = [](const std::string& p, std::string& t) { return ResourceFS::read_text(p, t); };
-    return parse_pixel_sheet(text, norm, read, out, error);
+    return parse_pixel_sheet(text, norm, read_shared_text, out, error);
 }
 
 } // namespace eng

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <shared_mutex>
@@ -20,6 +21,7 @@ struct FsState {
     bool owns_physfs = false; // whether shutdown should deinit PhysicsFS
     std::string root;         // exactly as mounted
     std::vector<std::string> packs; // front first, as mounted
+    std::atomic<uint64_t> mounts{0}; // bumped whenever what is mounted may have changed
 };
 
 FsState& state() {
@@ -80,6 +82,7 @@ void shutdown_locked(FsState& s) {
 Error ResourceFS::init(const std::string& content_root) {
     FsState& s = state();
     std::unique_lock guard(s.lock);
+    ++s.mounts;
     shutdown_locked(s);
 
     struct stat st {};
@@ -112,6 +115,7 @@ Error ResourceFS::init(const std::string& content_root) {
 void ResourceFS::shutdown() {
     FsState& s = state();
     std::unique_lock guard(s.lock);
+    ++s.mounts;
     shutdown_locked(s);
 }
 
@@ -130,6 +134,7 @@ std::string ResourceFS::content_root() {
 Error ResourceFS::mount_pack(const std::string& os_path) {
     FsState& s = state();
     std::unique_lock guard(s.lock);
+    ++s.mounts;
     if (!s.initialized) {
         log_error(cat("pack ", os_path, " mounted before the content root"));
         return Error::ERR_UNCONFIGURED;
@@ -170,6 +175,7 @@ Error ResourceFS::mount_pack(const std::string& os_path) {
 Error ResourceFS::unmount_pack(const std::string& os_path) {
     FsState& s = state();
     std::unique_lock guard(s.lock);
+    ++s.mounts;
     std::string key = pack_key(os_path);
     auto found = std::find(s.packs.begin(), s.packs.end(), key);
     if (!s.initialized || found == s.packs.end()) {
@@ -191,6 +197,8 @@ std::vector<std::string> ResourceFS::mounted_packs() {
     return s.packs;
 }
 
+uint64_t ResourceFS::mount_generation() { return state().mounts.load(); }
+
 bool ResourceFS::exists(std::string_view path) {
     std::string name;
     if (!to_physfs(path, name)) return false;
@@ -207,6 +215,15 @@ bool ResourceFS::is_dir(std::string_view path) {
     std::shared_lock guard(s.lock);
     PHYSFS_Stat st{};
     return s.initialized && stat_locked(name, st) && st.filetype == PHYSFS_FILETYPE_DIRECTORY;
+}
+
+bool ResourceFS::is_file(std::string_view path) {
+    std::string name;
+    if (!to_physfs(path, name)) return false;
+    FsState& s = state();
+    std::shared_lock guard(s.lock);
+    PHYSFS_Stat st{};
+    return s.initialized && stat_locked(name, st) && st.filetype != PHYSFS_FILETYPE_DIRECTORY;
 }
 
 Error ResourceFS::read_bytes(std::string_view path, std::vector<uint8_t>& out) {

@@ -33,9 +33,13 @@ public:
     static Error unmount_pack(const std::string& os_path);
     // Mounted packs, front (winning) first.
     static std::vector<std::string> mounted_packs();
+    // Changes with every init, shutdown, mount and unmount: what was found before may be gone.
+    static uint64_t mount_generation();
 
     static bool exists(std::string_view path);
     static bool is_dir(std::string_view path);
+    // A file that is not a folder, in one look-up.
+    static bool is_file(std::string_view path);
 
     // out is replaced only on success. ERR_FILE_NOT_FOUND when missing, ERR_FILE_CANT_OPEN for a
     // folder, ERR_FILE_CANT_READ for a failed read, ERR_UNCONFIGURED before init.

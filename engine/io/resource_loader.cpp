@@ -20,7 +20,12 @@ struct Format {
 };
 
 struct LoaderState {
-    std::unordered_map<std::string, ObjectID> cache; // weak: by resolved file
+    struct Entry {
+        ObjectID id;
+        uint64_t mounts; // the file system's mount generation when it was read
+        bool from_file;  // false for a stand-in made for a missing file
+    };
+    std::unordered_map<std::string, Entry> cache; // weak: by resolved file
     std::vector<Format> formats{{std::string(SCENE_FILE_SUFFIX), {}}, {std::string(RESOURCE_FILE_SUFFIX), {}}};
 };
 
@@ -51,7 +56,11 @@ const Format* format_of(std::string_view file) {
 
 enum class Resolve { FOUND, BAD_PATH, NOT_FOUND };
 
-bool is_file(const std::string& path) { return ResourceFS::exists(path) && !ResourceFS::is_dir(path); }
+Resource* cached(const std::string& file, bool same_mounts = false);
+
+// A live resource read since the last mount or unmount still has its file: asking the cache first
+// spares the file system's walk of every folder on the path.
+bool is_file(const std::string& path) { return cached(path, true) || ResourceFS::is_file(path); }
 
 // The file a content path names, trying extensions for an extension-free path. `tried` gets
 // every file looked for.
@@ -163,23 +172,24 @@ bool cycle_message(const std::string& file, std::string& error) {
     return true;
 }
 
-Resource* cached(const std::string& file) {
+Resource* cached(const std::string& file, bool same_mounts) {
     auto& cache = state().cache;
     auto it = cache.find(file);
     if (it == cache.end()) return nullptr;
-    auto* res = dynamic_cast<Resource*>(ObjectDB::get(it->second));
+    auto* res = dynamic_cast<Resource*>(ObjectDB::get(it->second.id));
     if (!res) cache.erase(it);
+    else if (same_mounts && (!it->second.from_file || it->second.mounts != ResourceFS::mount_generation())) return nullptr;
     return res;
 }
 
-void remember(const std::string& file, Resource* res) {
+void remember(const std::string& file, Resource* res, bool from_file) {
     auto& cache = state().cache;
     // Drop entries whose resources are gone, now and then, so the map tracks what is alive.
     if (cache.size() >= 64 && cache.size() % 64 == 0) {
         for (auto it = cache.begin(); it != cache.end();)
-            it = ObjectDB::get(it->second) ? std::next(it) : cache.erase(it);
+            it = ObjectDB::get(it->second.id) ? std::next(it) : cache.erase(it);
     }
-    cache[file] = res->get_instance_id();
+    cache[file] = {res->get_instance_id(), ResourceFS::mount_generation(), from_file};
 }
 
 void report(const std::string& message, std::string* error_text) {
@@ -204,7 +214,8 @@ Error ResourceLoader::load(std::string_view path, Ref<Resource>& out, bool use_c
             return Error::ERR_CYCLIC_LINK;
         }
     }
-    if (found == Resolve::NOT_FOUND && stand_in_file(path, file)) found = Resolve::FOUND;
+    const bool stand_in = found == Resolve::NOT_FOUND && stand_in_file(path, file);
+    if (stand_in) found = Resolve::FOUND;
     if (found == Resolve::NOT_FOUND) {
         report(cat("No resource at \"", path, "\" (looked for ", join_list(tried), ")"), error_text);
         return Error::ERR_FILE_NOT_FOUND;
@@ -235,7 +246,7 @@ Error ResourceLoader::load(std::string_view path, Ref<Resource>& out, bool use_c
         return e;
     }
     res->set_path(file);
-    if (!fresh) remember(file, res.get());
+    if (!fresh) remember(file, res.get(), !stand_in);
     out = res;
     return Error::OK;
 }

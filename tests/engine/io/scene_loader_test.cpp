@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "engine/scene/packed_scene.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/timer.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/tree_fixture.hpp"
+#include "tests/support/zip_writer.hpp"
 
 namespace eng {
 
@@ -652,6 +655,31 @@ TEST_F(SceneLoaderTest, TheCacheHoldsWhatIsAliveAndCanBeBypassed) {
     ResourceLoader::clear_cache();
     EXPECT_FALSE(ResourceLoader::has_cached(scene_path("panel")));
     EXPECT_NE(ResourceLoader::load_scene(scene_path("panel")), a);
+}
+
+// The cache answers for files read under the current mounts only: a scene from a pack that is
+// gone no longer loads even while something still holds it, and a stand-in never passes for a file.
+TEST_F(SceneLoaderTest, ACachedResourceOfAnUnmountedPackIsNotFound) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string pack = (dir.path() / "mod.pck").string();
+    {
+        const std::vector<uint8_t> zip = make_zip({{"mods/extra.scene.json", R"({"format": 1, "root": {"name": "R", "type": "Node"}})"}});
+        std::ofstream out(pack, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(zip.data()), std::streamsize(zip.size()));
+    }
+    ASSERT_EQ(ResourceFS::mount_pack(pack), Error::OK);
+    Ref<PackedScene> held = ResourceLoader::load_scene("mods/extra");
+    ASSERT_TRUE(held.is_valid());
+    EXPECT_EQ(ResourceLoader::load_scene("mods/extra"), held) << "the cache serves it while mounted";
+    EXPECT_TRUE(ResourceLoader::exists("mods/extra"));
+
+    ASSERT_EQ(ResourceFS::unmount_pack(pack), Error::OK);
+    LogCapture log;
+    Ref<PackedScene> again;
+    EXPECT_EQ(ResourceLoader::load_scene("mods/extra", again, true, nullptr), Error::ERR_FILE_NOT_FOUND);
+    EXPECT_FALSE(again.is_valid());
+    EXPECT_FALSE(ResourceLoader::exists("mods/extra"));
 }
 
 TEST_F(SceneLoaderTest, FormatLoadersServeTheirExtension) {

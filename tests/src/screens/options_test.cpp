@@ -12,6 +12,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/input/keys.hpp"
+#include "engine/io/file_access.hpp"
 #include "engine/platform/shell.hpp"
 #include "engine/scene/timer.hpp"
 #include "engine/text/translation_server.hpp"
@@ -37,7 +38,6 @@ namespace {
 using Strings = std::vector<std::string>;
 
 constexpr const char* SCREEN = "src/screens/options";
-constexpr const char* NO_MAIN_MENU = "Failed to change scene, src/screens/main_menu doesn't exists.";
 
 class OptionsTest : public test::FrontEndTest {
 protected:
@@ -54,6 +54,8 @@ protected:
         ASSERT_NE(tabs, nullptr);
     }
     void past_guard() { tree->step_seconds(0.5); }
+    // The screen has started its change back to the main menu.
+    static bool leaving() { return SceneChanger::singleton()->changing_scene; }
     template <class T = eng::Control>
     T* named(const std::string& name) const {
         auto* node = screen->get_node_as<T>("%" + name);
@@ -283,9 +285,8 @@ TEST_F(OptionsTest, MissingBindingsNeverConflict) {
     ASSERT_TRUE(config->get_value("keyboard", "ui_accept").is_nil());
     reopen();
     EXPECT_EQ(sounds("ui_incorrect"), 0u);
-    eng::LogCapture log;
     tap("ui_cancel");
-    EXPECT_TRUE(log.contains(NO_MAIN_MENU)) << "the player can leave";
+    EXPECT_TRUE(leaving()) << "the player can leave";
 }
 
 TEST_F(OptionsTest, AConflictKeepsThePlayerInUntilItIsGone) {
@@ -295,20 +296,17 @@ TEST_F(OptionsTest, AConflictKeepsThePlayerInUntilItIsGone) {
     EXPECT_EQ(sounds("ui_incorrect"), 1u) << "shown at once";
     EXPECT_EQ(toast(), "Accept and cancel share a control (Keyboard)");
     {
-        eng::LogCapture log;
         tap("ui_cancel");
         tabs->set_current_tab(Options::GAMEPAD_TAB);
         named("BtnCustomIconsBtns")->grab_focus();
         tap("ui_accept");
-        EXPECT_FALSE(log.contains(NO_MAIN_MENU));
         EXPECT_EQ(sounds("ui_incorrect"), 3u) << "at every attempt";
         EXPECT_EQ(sounds("ui_cancel"), 0u);
-        EXPECT_FALSE(SceneChanger::singleton()->changing_scene);
+        EXPECT_FALSE(leaving());
     }
     config->set_value("keyboard", "ui_cancel", int64_t('C'));
-    eng::LogCapture log;
     tap("ui_cancel");
-    EXPECT_TRUE(log.contains(NO_MAIN_MENU));
+    EXPECT_TRUE(leaving());
     EXPECT_EQ(sounds("ui_cancel"), 1u);
 }
 
@@ -382,6 +380,11 @@ TEST_F(OptionsTest, AFanTranslationShowsTheNoticeAndItsPage) {
     }
     ::chmod(tools.file("xdg-open").c_str(), 0755);
 
+    const std::string page = "https://translations.example/fr";
+    ASSERT_EQ(eng::write_file_atomic("user://links.json", std::string_view(eng::cat(R"({"fan_translation": ")", page, R"("})"))),
+              eng::Error::OK);
+    screen->links_table = "user://links.json";
+
     notice->grab_focus();
     tap("ui_accept");
     auto* popup = screen->get_node_as<eng::Popup>("PopupAboutFanmadeTranslation");
@@ -397,8 +400,7 @@ TEST_F(OptionsTest, AFanTranslationShowsTheNoticeAndItsPage) {
     std::ifstream in(opened);
     std::string url;
     std::getline(in, url);
-    EXPECT_EQ(url, CSVDBLoader::row("options_links", "fan_translation").get("url").to_string());
-    EXPECT_EQ(url.rfind("https://", 0), 0u);
+    EXPECT_EQ(url, page) << "the page comes from the links table";
 
     const size_t cancels = sounds("ui_cancel");
     tap("ui_cancel");

@@ -192,6 +192,7 @@ TEST_F(TitleAndMenuTest, EachEntryLeadsWhereItShould) {
     const Case cases[] = {
         {"start", "res://src/screens/manage_savegame", "vask"},
         {"dev_room", "res://src/screens/manage_savegame", "dev_room"},
+        {"options", "res://src/screens/options", "other"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -203,7 +204,7 @@ TEST_F(TitleAndMenuTest, EachEntryLeadsWhereItShould) {
         EXPECT_EQ(vars()->selected_stage, c.stage);
     }
     // Screens still to come are refused cleanly, and the menu stays.
-    for (const char* id : {"gallery", "options", "credits"}) {
+    for (const char* id : {"gallery", "credits"}) {
         SCOPED_TRACE(id);
         auto* menu = open_menu();
         eng::LogCapture log;

@@ -26,8 +26,11 @@ void DeathStop::apply(EnemyBody& body) const {
 
 void HitPush::push(EnemyBody& body, const eng::Node2D* from, eng::Timer* timer) const {
     if (!from) return;
-    const eng::Vector2 away = from->get_global_position().direction_to(body.get_global_position());
-    body.velocity = away * speed + eng::Vector2(0, eng::global_random().randf_range(-jitter, jitter));
+    push_along(body, from->get_global_position().direction_to(body.get_global_position()), timer);
+}
+
+void HitPush::push_along(EnemyBody& body, eng::Vector2 direction, eng::Timer* timer) const {
+    body.velocity = direction.normalized() * speed + eng::Vector2(0, eng::global_random().randf_range(-jitter, jitter));
     if (timer) timer->start(time);
 }
 

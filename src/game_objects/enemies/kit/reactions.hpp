@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/vector2.hpp"
+
 namespace eng {
 class Node2D;
 class Timer;
@@ -32,6 +34,8 @@ struct HitPush {
     double time = 0.5;    // s
 
     void push(EnemyBody& body, const eng::Node2D* from, eng::Timer* timer) const;
+    // The same along `direction` (of any length) instead of away from an area.
+    void push_along(EnemyBody& body, eng::Vector2 direction, eng::Timer* timer) const;
     void end(EnemyBody& body) const;
 };
 

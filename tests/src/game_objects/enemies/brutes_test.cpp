@@ -228,6 +228,7 @@ TEST_F(BrutesTest, ADefeatStopsNewWavesAndThoseOutFinishByThemselves) {
     for (const char* scene : {"golum", "ogre_warrior"}) {
         SCOPED_TRACE(scene);
         auto* brute = settled<EnemyBody>(scene);
+        eng::ObjectRef<EnemyBody> ref(brute); // the defeated brute may be gone after the frames below
         base_of(brute)->change_direction("1");
         waves.clear();
         brute->call("_spawn_floor_atk", true);
@@ -240,7 +241,6 @@ TEST_F(BrutesTest, ADefeatStopsNewWavesAndThoseOutFinishByThemselves) {
         frames_watching(60);
         EXPECT_EQ(waves.size(), out);
         EXPECT_EQ(shown(), int(out)) << "on ground, they show though the brute is down";
-        eng::ObjectRef<EnemyBody> ref(brute);
         if (EnemyBody* still = ref.get()) still->free();
     }
 }
