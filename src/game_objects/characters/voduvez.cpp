@@ -563,6 +563,11 @@ std::string Voduvez::_anim_for(const std::string& requested) const {
         if (direction.x != 0 && std::abs(velocity.x) > JUMP_DIAG_SPEED) return "jump-diag";
         return "jump-up";
     }
+    if (requested == "atk-a" && !is_on_floor()) {
+        // The gloves keep the full stroke in the air; it ends on landing.
+        VarsGlobal* vars = VarsGlobal::singleton();
+        if (!(vars && vars->is_equipped(2, GVar::EQUIPMENT::DEXTRGLOVES))) return "atk-air";
+    }
     if (requested == "air-kick") return direction.x != 0 ? "air-kick-diag" : "air-kick-down";
     if (requested == "circuit-charge") return "circuit";
     if (requested == "hurt") return can_stand() ? "hurt" : "pos-crouch";

@@ -139,6 +139,37 @@ TEST_F(HeroineHurt, AHitUnderALowRoofHoldsHerCrouchingUntilTheTimerGivesBackOnly
     }
 }
 
+TEST_F(HeroineHurt, OnlyAStrongHitSlamsHerIntoTheWallBehind) {
+    Voduvez* v = spawn_on_floor(0);
+    ASSERT_NE(v, nullptr);
+    for (int64_t intensity : {1, 0}) {
+        SCOPED_TRACE(intensity);
+        const size_t before = starts("impact_body_wall");
+        v->hurt(intensity, hitter(v, 1));
+        v->call("_on_Area2DBackWall_body_entered", eng::Value(static_cast<eng::Object*>(room)));
+        EXPECT_EQ(starts("impact_body_wall") - before, intensity == 0 ? 1u : 0u);
+        ASSERT_TRUE(step_until([&] { return v->is_on_floor() && v->get_state_name() != "hurt"; }, 200));
+        frames(90);
+    }
+}
+
+TEST_F(HeroineHurt, StoryPosesHoldAndTheStandingOnesTakeTheStandingShape) {
+    Voduvez* v = spawn_on_floor(0);
+    ASSERT_NE(v, nullptr);
+    auto* shapes = v->get_node_as<eng::AnimationPlayer>("AnimCollisions");
+    for (const char* pose : {"sit", "mark"}) {
+        SCOPED_TRACE(pose);
+        v->change_state("crouch", true);
+        ASSERT_EQ(shapes->get_assigned_animation(), eng::StringName("crouch"));
+        v->change_state(pose);
+        EXPECT_EQ(shapes->get_assigned_animation(), eng::StringName("stand"));
+        frames(30);
+        EXPECT_EQ(v->get_state_name(), pose);
+    }
+    v->change_state("no-such-pose");
+    EXPECT_EQ(v->get_state_name(), "mark") << "an unknown name changes nothing";
+}
+
 TEST_F(HeroineHurt, DeathComesOnceAndNothingFollowsIt) {
     Voduvez* v = spawn_on_floor(0);
     ASSERT_NE(v, nullptr);

@@ -7,7 +7,9 @@
 #include "src/autoload/audio.hpp"
 #include "src/game_objects/hit_hurt_boxes/hitbox_player.hpp"
 #include "src/game_objects/weapons/alloy_p.hpp"
+#include "src/autoload/config.hpp"
 #include "tests/src/game_objects/characters/heroine_fixture.hpp"
+#include "tests/support/fake_game_interface.hpp"
 
 namespace qv::test {
 namespace {
@@ -285,6 +287,58 @@ TEST_F(HeroineWhip, AWhipHitWithTheSwiftBootsHopsHerUp) {
     ASSERT_NE(v, nullptr);
     v->call("_on_enemy_damaged_by_whip_abc");
     EXPECT_DOUBLE_EQ(v->velocity.y, -150.0);
+}
+
+TEST_F(HeroineWhip, AStrokeInTheAirIsTheAirStrokeAndLandsAsTheStandingOne) {
+    floor_at(0);
+    Voduvez* v = spawn({0, -24});
+    ASSERT_NE(v, nullptr);
+    ASSERT_FALSE(v->is_on_floor());
+    tap("attack");
+    EXPECT_EQ(anim_name(v), "atk-air");
+    EXPECT_EQ(v->get_state_name(), "attack");
+    ASSERT_TRUE(step_until([&] { return v->is_on_floor(); }, 20)) << "lands within the stroke";
+    frames(1);
+    EXPECT_EQ(anim_name(v), "atk-a");
+}
+
+TEST_F(HeroineWhip, WithTheTouchAssistAStrokeHoldsHerInTheAirAMoment) {
+    FeatureTags mobile({"mobile"});
+    Config::singleton()->set_value("touch_screen_btn", "visible", true);
+    Config::singleton()->set_value("gameplay", "player_jump_floaty", true);
+    Voduvez* v = ready_to_fight();
+    ASSERT_NE(v, nullptr);
+    hold("jump");
+    frames(10);
+    tap("attack");
+    ASSERT_EQ(v->get_state_name(), "attack");
+    EXPECT_TRUE(running(v, "TimerGravityFallCooldown"));
+    EXPECT_DOUBLE_EQ(v->velocity.y, 0.0);
+    const double y = v->get_position().y;
+    frames(3);
+    EXPECT_DOUBLE_EQ(v->get_position().y, y) << "held for 0.1 s";
+}
+
+TEST_F(HeroineWhip, AChangeOfAlloyOrSetEndsAHeldCircuitAndRedrawsTheWhip) {
+    auto* ui = new FakeGameInterface();
+    ui->set_name("GameInterface");
+    room->add_child(ui);
+    vars->GameInterface = ui;
+    select(GVar::EC_ACTION::RAPIS_MOTUS);
+    Voduvez* v = ready_to_fight();
+    ASSERT_NE(v, nullptr);
+    hold("circuit");
+    frames(1);
+    ASSERT_TRUE(v->is_circuit_effect_on());
+    select(GVar::ALLOYS::N);
+    ui->emit_signal("alloy_changed");
+    EXPECT_FALSE(v->is_circuit_effect_on());
+    frames(1);
+    EXPECT_EQ(whip_texture(v), "res://assets/sprites/whips/n.png");
+    select(GVar::ALLOYS::NONE);
+    ui->emit_signal("set_changed");
+    frames(1);
+    EXPECT_EQ(whip_texture(v), "res://assets/sprites/whips/default.png");
 }
 
 TEST_F(HeroineWhip, TheBloodCostIsTakenOnlyWhenThereIsEnough) {
