@@ -490,6 +490,23 @@ TEST_F(Heroine, DisablingInputInTheAirLeavesHerFallingToTheFloor) {
     EXPECT_DOUBLE_EQ(v->velocity.x, 0.0);
 }
 
+TEST_F(Heroine, TheSameStateCheckComparesTheNameAskedFor) {
+    Voduvez* v = spawn_on_floor(0);
+    ASSERT_NE(v, nullptr);
+    hold("ui_down");
+    frames(2);
+    ASSERT_EQ(v->get_state_name(), "crouch");
+    // "pos-crouch" is kept as "crouch" but is another name: it plays.
+    v->change_state("pos-crouch");
+    EXPECT_EQ(anim_of(v), "pos-crouch");
+    EXPECT_EQ(v->get_prev_state_name(), "crouch");
+    // Forced, it is a change, and the state before it is the same state.
+    v->change_state("idle", true);
+    v->change_state("idle", true);
+    EXPECT_EQ(v->get_prev_state_name(), "idle");
+    release("ui_down");
+}
+
 TEST_F(Heroine, StoryStatesStayUntilTheNextChange) {
     Voduvez* v = spawn_on_floor(0);
     ASSERT_NE(v, nullptr);
