@@ -1473,10 +1473,8 @@ eng::Task Voduvez::_set_whip_texture_next_frame(int64_t alloy) {
     for (const char* whip : {"BodyNode/Whip", "BodyNode/WhipEspecial"})
         if (auto* w = get_node_as<eng::Sprite>(eng::NodePath(whip))) w->set_texture_path(look.whip);
     if (*look.particles)
-        if (auto* sparks = get_node_as<eng::CPUParticles2D>("BodyNode/ParticlesWhip")) {
-            eng::Ref<eng::Resource> res = eng::ResourceLoader::load(look.particles);
-            sparks->set_texture(eng::Ref<eng::Texture>(dynamic_cast<eng::Texture*>(res.get())));
-        }
+        if (auto* sparks = get_node_as<eng::CPUParticles2D>("BodyNode/ParticlesWhip"))
+            sparks->set_texture(eng::Texture::load_or_placeholder(look.particles));
 }
 
 void Voduvez::_on_enemy_damaged_by_whip_abc() {
