@@ -10,6 +10,11 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+# Video clips: libwebp's demuxer, opened on first use; its encoder makes the clips of the tests,
+# the benchmark and tools/sheet_export.
+pkg_check_modules(WEBP_DEMUX REQUIRED IMPORTED_TARGET libwebpdemux)
+pkg_check_modules(WEBP_ENCODE REQUIRED IMPORTED_TARGET libwebpmux libwebp)
 
 if(QV_TESTS)
   find_package(GTest REQUIRED)
