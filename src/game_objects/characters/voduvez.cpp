@@ -26,6 +26,7 @@
 #include "src/autoload/features.hpp"
 #include "src/autoload/gamepad.hpp"
 #include "src/autoload/vars_global.hpp"
+#include "src/classes/funcs_scenes.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/elemental_circuit.hpp"
 #include "src/game_objects/elemental_circuits/aetheris_gladio_spawner.hpp"
@@ -696,9 +697,11 @@ void Voduvez::change_state(const std::string& new_state, bool force_change, bool
         _spawn_dust(_dust_air, get_global_position() - eng::Vector2(0, is_gravity_inverted() ? 0.0 : AIR_DUST_ABOVE));
     if (stored == State::DASH && is_on_floor())
         if (DustEffect* dust = _spawn_dust(_dust_slide, _feet())) {
-            // It follows her feet until she leaves the floor.
+            // It follows her feet until she leaves the floor; a dodge throws it out behind her.
             dust->node_emitter = const_cast<Voduvez*>(this);
             dust->node_target = BottomSpriteBodyPosition;
+            const double x = new_state == "dodge" ? -double(facing) : double(facing);
+            dust->set_scale({x, dust->get_scale().y});
         }
     _apply_shape(new_state, stored);
     _apply_afterimages(new_state, stored);
@@ -1457,7 +1460,8 @@ void Voduvez::_spawn_alloy_effect(int64_t lvl) {
     fx->set("lvl", lvl);
     if (look.takes_dir) fx->set("dir", facing);
     if (auto* fx2d = dynamic_cast<eng::Node2D*>(fx))
-        if (auto* tip = get_node_as<eng::Node2D>("BodyNode/PositionEndWhipL")) fx2d->set_global_position(tip->get_global_position());
+        if (auto* tip = get_node_as<eng::Node2D>("BodyNode/PositionEndWhipL"))
+            fx2d->set_position(FuncsScenes::room_position(tip->get_global_position()));
     room->add_child(fx);
 }
 
