@@ -1537,9 +1537,8 @@ void Voduvez::_atk_charge_rumble() {
 
 void Voduvez::_read_circuit_press() {
     eng::Input& in = input();
-    if (in.is_action_just_released("circuit") &&
-        ElementalCircuits::get_circuit_action_time(_selected_action()) < 0)
-        _set_circuit_effect(false);
+    // Only a held circuit is ever on, so letting go ends it.
+    if (_pasive_circuit_enabled && in.is_action_just_released("circuit")) _set_circuit_effect(false);
     if (!in.is_action_just_pressed("circuit")) return;
     if (state == State::CIRCUIT || state == State::CIRCUIT_CHARGE || state == State::SLIDE || state == State::ATTACK)
         return;
