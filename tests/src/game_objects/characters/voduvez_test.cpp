@@ -507,6 +507,25 @@ TEST_F(Heroine, TheSameStateCheckComparesTheNameAskedFor) {
     release("ui_down");
 }
 
+TEST_F(Heroine, TheSwingChainHoldsHerWithoutGravityAndGivesHerJumpsBack) {
+    floor_at(0);
+    Voduvez* v = spawn({0, -100});
+    ASSERT_NE(v, nullptr);
+    v->is_chain_swing = true;
+    v->gravity_enabled = false;
+    v->set_enabled_input(false);
+    v->velocity = {};
+    v->change_state("swing", true);
+    const double y = v->get_position().y;
+    frames(30);
+    EXPECT_EQ(v->get_state_name(), "swing");
+    EXPECT_NEAR(v->get_position().y, y, 1e-9) << "no gravity while she hangs";
+    v->jump();
+    ASSERT_EQ(v->get_num_jumps(), 2) << "a jump off the chain in the air uses both";
+    v->reset_num_jumps();
+    EXPECT_EQ(v->get_num_jumps(), 0);
+}
+
 TEST_F(Heroine, StoryStatesStayUntilTheNextChange) {
     Voduvez* v = spawn_on_floor(0);
     ASSERT_NE(v, nullptr);
