@@ -65,7 +65,8 @@ void WasmLoad::_ready() {
     _texture = eng::Ref<eng::Texture>::make();
     _texture->set_image(_image);
     if (auto* rect = get_node_as<eng::TextureRect>("TextureRect")) rect->set_texture(_texture);
-    if (auto* label = get_node_as<eng::Label>("LblMessage")) label->hide();
+    for (const char* name : {"LblMessage", "StoppedScreen"})
+        if (auto* item = get_node_as<eng::CanvasItem>(name)) item->hide();
     if (wasm_path.empty()) return; // started by start_module
     std::vector<uint8_t> bytes;
     const eng::Error e = eng::read_file(wasm_path, bytes);
@@ -166,6 +167,7 @@ void WasmLoad::_stop(const std::string& message, const std::string& why) {
         label->set_text(message);
         label->show();
     }
+    if (auto* screen = get_node_as<eng::CanvasItem>("StoppedScreen")) screen->show();
 }
 
 ENG_REGISTER_SCRIPT(WasmLoad, "stages/wasm/wasm_load");

@@ -87,9 +87,13 @@ protected:
         send(up);
     }
     static void tap_key(uint32_t key) { tap(InputEventKey::make(key, true), InputEventKey::make(key, false)); }
+    // The message the display shows, with the stopped screen above it; "" while the game runs.
     std::string message() const {
         auto* label = host->get_node_as<eng::Label>("LblMessage");
-        return label && label->is_visible() ? label->get_text() : std::string();
+        auto* screen = host->get_node_as<eng::CanvasItem>("StoppedScreen");
+        const bool shown = label && label->is_visible();
+        EXPECT_EQ(shown, screen && screen->is_visible());
+        return shown ? label->get_text() : std::string();
     }
 
     WasmLoad* host = nullptr;
