@@ -1,11 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/string_name.hpp"
 #include "engine/io/image.hpp"
 #include "engine/platform/wasm_runtime.hpp"
 #include "engine/scene/texture.hpp"
