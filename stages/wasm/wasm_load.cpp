@@ -19,12 +19,12 @@ namespace qv {
 namespace {
 
 // Units of work a call may spend (one per function entry or loop turn). A frame of a real game
-// needs a few million at most; the budget is well above that and still ends an endless step
-// within a fraction of a second.
+// is about a loop turn a pixel plus its calls, well under a million; five million still ends an
+// endless step within about half a second on the interpreter.
 constexpr uint32_t STEP_BUDGET = 5'000'000;
 constexpr uint32_t EVENT_BUDGET = 1'000'000;
-// `main` sets the whole game up, once.
-constexpr uint32_t MAIN_BUDGET = 200'000'000;
+// `main` sets the whole game up, once; an endless one is stopped within a few seconds.
+constexpr uint32_t MAIN_BUDGET = 50'000'000;
 
 struct Export {
     const char* name;
