@@ -116,7 +116,7 @@ void VideoClip::close() {
     _bytes.clear();
     _width = _height = _frames = 0;
     _frame_time = 0;
-    _pending = false;
+    _pending = _hole = false;
 }
 
 Error VideoClip::open(std::string_view path) {
@@ -239,7 +239,10 @@ bool VideoClip::_peek() {
     ogg_packet packet;
     ogg_page page;
     while (true) {
-        if (s.c.ogg_stream_packetpeek(&s.video, &packet) != 0) return _pending = true;
+        // A hole is reported once, peeking or not: remember it for decode_next.
+        const int r = s.c.ogg_stream_packetpeek(&s.video, &packet);
+        if (r < 0) _hole = true;
+        if (r != 0) return _pending = true;
         if (!s.next_page(_bytes, page)) return _pending = false;
         s.c.ogg_stream_pagein(&s.video, &page);
     }
@@ -252,6 +255,11 @@ Error VideoClip::decode_next(Image& image, double& end_time) {
     ogg_packet packet;
     th_ycbcr_buffer planes;
     // A zero-byte packet repeats the frame before (TH_DUPFRAME), still one frame of time.
+    if (_hole) {
+        log_debug(cat("VideoClip: data is missing before frame ", _frames + 1, "; the clip ends here"));
+        close();
+        return Error::ERR_FILE_CORRUPT;
+    }
     if (!_pending || c.ogg_stream_packetout(&s.video, &packet) != 1 ||
         c.th_decode_packetin(s.decoder, &packet, nullptr) < 0 || c.th_decode_ycbcr_out(s.decoder, planes) != 0) {
         log_debug(cat("VideoClip: frame ", _frames + 1, " did not decode; the clip ends here"));

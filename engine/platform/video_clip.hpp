@@ -73,6 +73,7 @@ private:
     double _frame_time = 0;
     int _frames = 0;
     bool _pending = false;
+    bool _hole = false; // the demuxer found data missing before the next packet
 };
 
 } // namespace eng

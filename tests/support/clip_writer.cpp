@@ -29,7 +29,7 @@ YCbCr to_ycbcr(const uint8_t* p) {
 // pixels each sample covers.
 class Planes {
 public:
-    Planes(const th_info& info) : _info(info) {
+    explicit Planes(const th_info& info) : _info(info) {
         _cx = info.pixel_fmt == TH_PF_444 ? 0 : 1;
         _cy = info.pixel_fmt == TH_PF_420 ? 1 : 0;
         const int fw = int(info.frame_width), fh = int(info.frame_height);

@@ -6,6 +6,7 @@
 
 #include <ogg/ogg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -240,17 +241,37 @@ TEST_F(VideoPlayerTest, AClipCutShortPlaysTheFramesItHoldsAndEnds) {
 }
 
 TEST_F(VideoPlayerTest, AFrameThatDoesNotDecodeEndsTheClipThereWithADebugLine) {
-    ClipOptions options;
-    options.spoil_frame = 2;
-    LogCapture log;
-    VideoPlayer* p = player(write("spoilt.ogv", rgb_bytes(options)));
-    p->play();
-    ASSERT_TRUE(p->is_playing()) << "the headers are sound: it opens, and its first frame shows";
-    tree->step_frames(30);
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(p->get_frames_shown(), 2);
-    EXPECT_TRUE(near(pixel(p), GREEN)) << "the last good frame stays";
-    EXPECT_TRUE(log.contains("stopped decoding"));
+    ClipOptions spoil;
+    spoil.spoil_frame = 2;
+    // Each frame has its own page: without the last but one, the stream has a hole after frame 1.
+    std::vector<uint8_t> holed = rgb_bytes();
+    const std::string capture = "OggS";
+    std::vector<size_t> pages;
+    for (auto it = holed.begin(); (it = std::search(it, holed.end(), capture.begin(), capture.end())) != holed.end(); ++it)
+        pages.push_back(size_t(it - holed.begin()));
+    ASSERT_GE(pages.size(), 5u);
+    holed.erase(holed.begin() + long(pages[pages.size() - 2]), holed.begin() + long(pages.back()));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int frames_shown;
+        Color last;
+    };
+    for (const Case& c : {Case{"a packet no decoder takes", rgb_bytes(spoil), 2, GREEN}, Case{"a page lost", holed, 1, RED}}) {
+        SCOPED_TRACE(c.what);
+        finished = 0;
+        LogCapture log;
+        VideoPlayer* p = player(write("spoilt.ogv", c.bytes));
+        p->play();
+        ASSERT_TRUE(p->is_playing()) << "the headers are sound: it opens, and its first frame shows";
+        tree->step_frames(30);
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(p->get_frames_shown(), c.frames_shown);
+        EXPECT_TRUE(near(pixel(p), c.last)) << "the last good frame stays";
+        EXPECT_TRUE(log.contains("stopped decoding"));
+        p->queue_free();
+        tree->step_frame();
+    }
 }
 
 TEST_F(VideoPlayerTest, AutoplayStartsWhenReady) {
