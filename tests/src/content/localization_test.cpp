@@ -89,6 +89,14 @@ TEST_F(LocalizationTest, EveryKeyTheWorldObjectsShowHasAText) {
             for (const char* suffix : {"_TITLE", "_DESC"}) EXPECT_TRUE(translated(member + suffix)) << member << suffix;
 }
 
+TEST_F(LocalizationTest, EveryTextTheInterfaceAndItsStatusPopUpShowHasATextInEachLanguage) {
+    for (const char* locale : {"en", "es", "pt_BR"}) {
+        eng::TranslationServer::get().set_locale(locale);
+        for (const char* key : {"STATS", "NOTAVAILABLE", "QTY_INSUF", "POISONED", "CURSED", "INJURED"})
+            EXPECT_TRUE(translated(key) && eng::tr(key) != key) << locale << ": " << key;
+    }
+}
+
 TEST_F(LocalizationTest, TheFireproofCaseSaysTheMedallionOrderOnceInEveryLanguage) {
     for (const char* locale : {"en", "es", "pt_BR"}) {
         SCOPED_TRACE(locale);
