@@ -644,6 +644,20 @@ TEST_F(TileSceneTest, SceneWithAnInlineTileSetAndRowsOfCellsInstances) {
     delete_object(b);
 }
 
+TEST_F(TileSceneTest, ASceneTileSetLoadsEachTextureOnce) {
+    // Checking the tiles while the scene compiles keeps nothing: the set built afterwards is the
+    // one load of each sheet (a missing one says so once).
+    LogCapture log;
+    Ref<PackedScene> scene = load(room(TILES, CELLS));
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(log.count("Texture not found: res://assets/sprites/tiles/solid/test_stone.png"), 1u);
+    EXPECT_EQ(log.count("Texture not found: res://assets/sprites/tiles/solid/test_snow.png"), 1u);
+    Node* a = scene->instance();
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a->get_node_as<TileMap>("Terrain")->get_tileset()->tile_get_texture(0), nullptr);
+    delete_object(a);
+}
+
 TEST_F(TileSceneTest, ListFormAndCopiesReadBackTheSameCells) {
     Ref<PackedScene> scene = load(room(TILES, R"([[0, 0, 1], [-3, 2, {"id": 5, "autotile_coord": [2, 1], "flip_y": true}]])"));
     ASSERT_TRUE(scene);
