@@ -10,6 +10,11 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+# Video clips: Ogg Theora through libogg and libtheoradec, opened on first use; libtheora's
+# encoder makes the clips of the tests, the benchmark and tools/sheet_export.
+pkg_check_modules(THEORA_DECODE REQUIRED IMPORTED_TARGET theoradec ogg)
+pkg_check_modules(THEORA_ENCODE REQUIRED IMPORTED_TARGET theoraenc theoradec ogg)
 
 if(QV_TESTS)
   find_package(GTest REQUIRED)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_sample_queue.hpp"
 #include "engine/audio/audio_stream.hpp"
 
 namespace eng {
@@ -15,6 +17,11 @@ using VoiceId = uint64_t;
 
 struct VoiceStart {
     Ref<AudioStream> stream;
+    // A voice fed by generated samples instead of a file (then `stream` stays null): it plays
+    // what the queue holds until stopped and never finishes by itself. `label` names it in logs
+    // and records.
+    std::shared_ptr<AudioSampleQueue> samples;
+    std::string label;
     int bus = 0;
     std::string bus_name;
     double volume_db = 0;

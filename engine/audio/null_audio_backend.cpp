@@ -1,5 +1,7 @@
 #include "engine/audio/null_audio_backend.hpp"
 
+#include <algorithm>
+
 #include "engine/io/path.hpp"
 
 namespace eng {
@@ -12,15 +14,18 @@ VoiceId NullAudioBackend::start(const VoiceStart& start) {
     v.timeline.position = start.from_position > 0 ? start.from_position : 0;
     v.timeline.length = s ? s->get_length() : -1;
     v.timeline.loop = s && s->has_loop();
+    v.samples = start.samples;
+    if (v.samples) v.timeline.loop = true; // plays until stopped
     PlaybackRecord r;
     r.voice = id;
-    r.path = s ? s->get_stream_path() : std::string();
+    r.path = s ? s->get_stream_path() : start.label;
+    r.generated = v.samples != nullptr;
     r.bus = start.bus_name;
     r.volume_db = r.last_volume_db = start.volume_db;
     r.pan = r.last_pan = start.pan;
     r.from_position = v.timeline.position;
     r.loop = v.timeline.loop;
-    r.missing = !s || s->is_missing();
+    r.missing = !v.samples && (!s || s->is_missing());
     r.start_time = start.start_time;
     v.record = _records.size();
     _records.push_back(std::move(r));
@@ -72,7 +77,16 @@ double NullAudioBackend::get_position(VoiceId voice) const {
 void NullAudioBackend::update(double delta, double now, std::vector<VoiceId>& ended) {
     _now = now;
     for (auto it = _voices.begin(); it != _voices.end();) {
-        if (!it->second.timeline.advance(delta)) {
+        Voice& v = it->second;
+        if (v.samples && !v.timeline.paused) {
+            float peak = 0;
+            const size_t taken = v.samples->drain(peak);
+            if (PlaybackRecord* r = _record_of(it->first)) {
+                r->generated_frames += taken;
+                r->peak = std::max(r->peak, peak);
+            }
+        }
+        if (!v.timeline.advance(delta)) {
             ++it;
             continue;
         }

@@ -24,12 +24,16 @@ struct PlaybackRecord {
     double from_position = 0;
     bool loop = false;
     bool missing = false; // no file: it was silent
+    bool generated = false;      // fed by a sample queue; `path` is its label
+    size_t generated_frames = 0; // frames taken from the queue so far
+    float peak = 0;              // the loudest sample taken, 0 .. 1
     double start_time = 0;
     double end_time = -1; // -1 while it plays
     End end = End::PLAYING;
 };
 
-// No device: voices run on their timelines and every start is recorded. Stream lengths come from
+// No device: voices run on their timelines and every start is recorded; a generated voice's
+// queue is emptied at every step, as a device would, and the record counts what it took. Stream lengths come from
 // the files' headers (see AudioStream::get_length and VoiceTimeline for the unknown case).
 class NullAudioBackend final : public AudioBackend {
 public:
@@ -59,6 +63,7 @@ private:
     struct Voice {
         VoiceTimeline timeline;
         size_t record = NO_RECORD;
+        std::shared_ptr<AudioSampleQueue> samples;
     };
     static constexpr size_t NO_RECORD = ~size_t(0);
     PlaybackRecord* _record_of(VoiceId voice);

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -88,6 +89,8 @@ const MixerApi& mix() { return *mixer_api(); }
 class SdlMixerBackend;
 std::atomic<SdlMixerBackend*> g_backend{nullptr};
 
+std::array<int16_t, 4096> g_silence{}; // a generated voice's channel loops this
+
 struct CachedSound {
     Mix_Chunk* chunk = nullptr; // null: the file would not decode
     size_t bytes = 0;
@@ -105,6 +108,7 @@ struct Voice {
     double pan = 0;
     CachedSound* sound = nullptr;
     Mix_Chunk* tail = nullptr; // a view into the sound from the starting position
+    std::shared_ptr<AudioSampleQueue> samples; // a generated voice: its channel plays these
     bool loop_after_tail = false;
     bool paused_on_device = false;
 };
@@ -133,12 +137,14 @@ public:
 private:
     static void SDLCALL on_channel_finished(int channel);
     static void SDLCALL on_channel_effect(int channel, void* stream, int len, void* udata);
+    static void SDLCALL on_generator_fill(int channel, void* stream, int len, void* udata);
     static void SDLCALL on_post_mix(void* udata, Uint8* stream, int len);
 
     CachedSound* _load(const std::string& path);
     void _evict();
     int _free_channel() const;
     bool _play_on(int channel, Voice& v, double from_position);
+    bool _play_generated(int channel, Voice& v);
     void _release(Voice& v);
     double _length_of(const Mix_Chunk* chunk) const;
 
@@ -152,6 +158,7 @@ private:
     std::vector<std::unique_ptr<MixerChannel>> _channels;
     std::vector<VoiceId> _channel_voice;
     EffectChain _master_chain; // Master's own effects, on the whole mix (audio thread only)
+    Mix_Chunk* _silence = nullptr; // what a generated voice's channel plays under its samples
 
     std::unordered_map<VoiceId, Voice> _voices;
     std::unordered_map<std::string, CachedSound> _cache;
@@ -182,6 +189,7 @@ bool SdlMixerBackend::open(const AudioServer& server, std::string& why) {
     mix().query_spec(&_frequency, &_format, &channels);
     _out_channels = channels > 0 ? channels : 2;
     mix().allocate_channels(MIXER_CHANNELS);
+    _silence = mix().quick_load_raw(reinterpret_cast<Uint8*>(g_silence.data()), Uint32(sizeof(g_silence)));
 
     const auto& buses = server.get_buses();
     for (size_t b = 0; b < buses.size(); ++b) {
@@ -212,6 +220,7 @@ SdlMixerBackend::~SdlMixerBackend() {
     for (auto& [id, v] : _voices)
         if (v.tail) mix().free_chunk(v.tail);
     _voices.clear();
+    if (_silence) mix().free_chunk(_silence);
     for (auto& [path, s] : _cache)
         if (s.chunk) mix().free_chunk(s.chunk);
     _cache.clear();
@@ -236,6 +245,15 @@ void SDLCALL SdlMixerBackend::on_channel_effect(int, void* stream, int len, void
     size_t frames = size_t(len) / (sizeof(int16_t) * size_t(self->_out_channels));
     static_cast<MixerChannel*>(udata)->process(static_cast<int16_t*>(stream), frames, self->_out_channels,
                                                self->_buses);
+}
+
+// Runs before the channel's bus effect, so the samples get the bus's volume and effects.
+void SDLCALL SdlMixerBackend::on_generator_fill(int, void* stream, int len, void* udata) {
+    SdlMixerBackend* self = g_backend.load();
+    if (!self || !udata || len <= 0 || self->_format != AUDIO_S16SYS) return;
+    size_t frames = size_t(len) / (sizeof(int16_t) * size_t(self->_out_channels));
+    static_cast<AudioSampleQueue*>(udata)->pull_s16(static_cast<int16_t*>(stream), frames, self->_out_channels,
+                                                    self->_frequency);
 }
 
 void SDLCALL SdlMixerBackend::on_post_mix(void* udata, Uint8* stream, int len) {
@@ -329,9 +347,41 @@ bool SdlMixerBackend::_play_on(int channel, Voice& v, double from_position) {
     return true;
 }
 
+bool SdlMixerBackend::_play_generated(int channel, Voice& v) {
+    if (!_silence) return false;
+    MixerChannel& ch = *_channels[size_t(channel)];
+    v.generation = ch.begin_sound(v.bus, voice_gain(v.volume_db), float(v.pan));
+    mix().register_effect(channel, on_generator_fill, nullptr, v.samples.get());
+    mix().register_effect(channel, on_channel_effect, nullptr, &ch);
+    if (mix().play_channel(channel, _silence, -1) < 0) {
+        log_debug(cat("Audio: cannot start ", v.path, " (", Mix_GetError(), ")"));
+        mix().unregister_all_effects(channel);
+        return false;
+    }
+    v.channel = channel;
+    return true;
+}
+
 VoiceId SdlMixerBackend::start(const VoiceStart& start) {
     VoiceId id = _next++;
     Voice v;
+    if (start.samples) {
+        v.path = start.label;
+        v.bus = start.bus;
+        v.volume_db = start.volume_db;
+        v.pan = start.pan;
+        v.samples = start.samples;
+        v.timeline.loop = true; // until stopped
+        int channel = _free_channel();
+        if (channel < 0) {
+            if (_told.insert(v.path).second)
+                log_debug(cat("Audio: every mixer channel is busy; ", v.path, " plays silent"));
+        } else if (_play_generated(channel, v)) {
+            _channel_voice[size_t(channel)] = id;
+        }
+        _voices.emplace(id, std::move(v));
+        return id;
+    }
     const AudioStream* s = start.stream.get();
     v.path = s ? s->get_stream_path() : std::string();
     v.bus = start.bus;
@@ -366,6 +416,8 @@ void SdlMixerBackend::_release(Voice& v) {
     }
     if (v.tail) mix().free_chunk(v.tail);
     v.tail = nullptr;
+    // Halting took the mixer's lock, so its thread is done with the queue.
+    v.samples.reset();
     if (v.sound && v.sound->chunk) v.sound->users--;
     v.sound = nullptr;
 }

@@ -59,17 +59,22 @@ void MainLoop::_pump() {
     // Store and cloud answers arrive here, headless too.
     run_platform_callbacks();
     if (!_window) return;
-    for (const WindowEvent& e : _window->poll_events()) {
-        switch (e.type) {
-        case WindowEvent::Type::CLOSE_REQUESTED:
-            if (_on_close) _on_close();
-            else _tree.quit(0);
-            break;
-        case WindowEvent::Type::RESIZED:
-            if (Viewport* vp = get_root_viewport()) vp->_set_window_size(e.size);
-            break;
-        default: break;
-        }
+    for (const WindowEvent& e : _window->poll_events()) handle_window_event(e);
+}
+
+void MainLoop::handle_window_event(const WindowEvent& event) {
+    switch (event.type) {
+    case WindowEvent::Type::CLOSE_REQUESTED:
+        if (_on_close) _on_close();
+        else _tree.quit(0);
+        break;
+    case WindowEvent::Type::RESIZED:
+        if (Viewport* vp = get_root_viewport()) vp->_set_window_size(event.size);
+        break;
+    case WindowEvent::Type::FOCUS_IN: _tree.get_root()->propagate_notification(NOTIFICATION_WM_FOCUS_IN); break;
+    case WindowEvent::Type::FOCUS_OUT: _tree.get_root()->propagate_notification(NOTIFICATION_WM_FOCUS_OUT); break;
+    case WindowEvent::Type::HIDDEN:
+    case WindowEvent::Type::SHOWN: break;
     }
 }
 

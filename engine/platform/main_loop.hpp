@@ -55,6 +55,10 @@ public:
     // One fixed frame (one physics step, 1/60 s): window events, SceneTree::step_frame, shown.
     bool step();
     uint64_t get_frames_run() const { return _frames_run; }
+    // What a window event does to the tree: a close request calls the close handler, a resize
+    // reaches the root viewport, focus in and out go to every node as NOTIFICATION_WM_FOCUS_IN
+    // and _OUT. The window's events come through here; headless code may raise them too.
+    void handle_window_event(const WindowEvent& event);
 
 private:
     void _pump();

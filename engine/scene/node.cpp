@@ -102,6 +102,17 @@ void Node::_predelete() {
     while (!_children.empty()) delete_object(_children.back());
 }
 
+void Node::propagate_notification(int what) {
+    ObjectID self = get_instance_id();
+    notification(what);
+    if (!node_of(self)) return;
+    for (ObjectID id : child_ids(_children)) {
+        Node* c = node_of(id);
+        if (c && c->_parent == this) c->propagate_notification(what);
+        if (!node_of(self)) return;
+    }
+}
+
 // ---------------------------------------------------------------- names
 
 void Node::set_name(const StringName& name) {

@@ -38,6 +38,9 @@ enum NodeNotification {
     NOTIFICATION_INTERNAL_PHYSICS_PROCESS = 26,
     NOTIFICATION_POST_ENTER_TREE = 27,
     NOTIFICATION_PREDELETE = 28,
+    // The window took or lost the keyboard focus; the main loop sends them to every node.
+    NOTIFICATION_WM_FOCUS_IN = 40,
+    NOTIFICATION_WM_FOCUS_OUT = 41,
 };
 
 class Node : public Object {
@@ -59,6 +62,9 @@ public:
     // Engine classes: call the base class first.
     virtual void _notification(int) {}
     void notification(int what) { _notification(what); }
+    // To this node, then to its descendants in tree order; nodes freed or moved away on the
+    // way are skipped.
+    void propagate_notification(int what);
     // What a node is to the draw walk, fixed by its class when it is made: the walk meets every
     // node every frame and learns this from one byte, where a dynamic_cast would cost. The most
     // derived role wins (a parallax layer is a canvas item, a parallax background a canvas layer).

@@ -111,6 +111,12 @@ Node* SceneTree::get_autoload(const StringName& name) const {
     return nullptr;
 }
 
+bool SceneTree::is_autoload(const Node* node) const {
+    for (const Node* n = node; n; n = n->get_parent())
+        if (n->get_parent() == _root) return std::find(_autoloads.begin(), _autoloads.end(), n->get_instance_id()) != _autoloads.end();
+    return false;
+}
+
 // ---------------------------------------------------------------- stepping
 
 void SceneTree::step_frame() {

@@ -67,6 +67,8 @@ public:
     // in the order they are added.
     void add_autoload(const StringName& name, Node* node);
     Node* get_autoload(const StringName& name) const;
+    // Whether `node` is an autoload or inside one.
+    bool is_autoload(const Node* node) const;
 
     // --- stepping
     // One physics step and one frame of 1/60 s of real time.

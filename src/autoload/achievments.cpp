@@ -219,8 +219,10 @@ void Achievments::erase_ach(const std::string& idach) {
 
 void Achievments::clear_ach() {
     eng::StoreServices& store = eng::store_services();
+    // The list of keys is a temporary: keep it alive for the loop.
+    const eng::Array ids = AchievsData.keys();
     if (store.is_running())
-        for (const eng::Value& id : AchievsData.keys().raw()) store.clear_achievement(id.to_string());
+        for (const eng::Value& id : ids.raw()) store.clear_achievement(id.to_string());
     if (Error e = _write_list(eng::Array()); e != Error::OK) eng::log_debug(eng::cat("Achievements: cannot save: ", int(e)));
     eng::log_debug("All achievments erased");
 }

@@ -10,6 +10,7 @@
 #include "src/autoload/elemental_circuits.hpp"
 #include "src/autoload/features.hpp"
 #include "src/autoload/game_actions.hpp"
+#include "src/autoload/game_pause.hpp"
 #include "src/autoload/gamepad.hpp"
 #include "src/autoload/input_buffer.hpp"
 #include "src/autoload/scene_changer.hpp"
@@ -28,6 +29,8 @@ void add_autoloads(eng::SceneTree& tree) {
     // Takes its table as it starts.
     tree.add_autoload("Alloys", new Alloys());
     tree.add_autoload("VarsGlobal", new VarsGlobal());
+    // Before anything that pauses the game.
+    tree.add_autoload("GamePause", new GamePause());
     tree.add_autoload("ElementalCircuits", new ElementalCircuits());
     // The settings seed the keyboard section from the action map, so the game's actions go first.
     install_game_actions();

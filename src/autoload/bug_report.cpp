@@ -25,6 +25,7 @@
 #include "engine/ui/texture_rect.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/autoload/features.hpp"
+#include "src/autoload/game_pause.hpp"
 #include "src/autoload/notification.hpp"
 #include "src/classes/funcs_files.hpp"
 
@@ -170,10 +171,7 @@ void BugReport::start_report() {
     set_visible(true);
     if (LnNickname) LnNickname->grab_focus();
     emit_signal("opened");
-    if (eng::SceneTree* tree = get_tree()) {
-        _was_paused = tree->is_paused();
-        tree->set_pause(true);
-    }
+    if (GamePause* pause = GamePause::singleton()) pause->hold(this);
 }
 
 void BugReport::close_report() {
@@ -181,7 +179,7 @@ void BugReport::close_report() {
     _sound("ui_cancel");
     set_visible(false);
     emit_signal("closed");
-    if (eng::SceneTree* tree = get_tree()) tree->set_pause(_was_paused);
+    if (GamePause* pause = GamePause::singleton()) pause->release(this);
 }
 
 eng::Task BugReport::take_screenshot() {

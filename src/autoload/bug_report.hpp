@@ -127,7 +127,6 @@ private:
     std::string _img_path;
     eng::Ref<eng::Image> _image;
     bool _send_enabled = false;
-    bool _was_paused = false;
     bool _capturing = false;
     eng::HTTPRequest* _http = nullptr;
 };

@@ -33,6 +33,7 @@
 #include "src/autoload/debug_data.hpp"
 #include "src/autoload/features.hpp"
 #include "src/autoload/fps_monitor.hpp"
+#include "src/autoload/game_pause.hpp"
 #include "src/autoload/notification.hpp"
 #include "src/autoload/scene_changer.hpp"
 #include "src/autoload/vars_global.hpp"
@@ -432,7 +433,7 @@ void DebugMenu::_on_ChkBxOneshot_toggled(bool on) {
 void DebugMenu::_on_ChkBxPause_toggled(bool on) {
     if (!debug_build()) return;
     _sound("ui_changed_value2");
-    if (eng::SceneTree* tree = get_tree()) tree->set_pause(on);
+    if (GamePause* pause = GamePause::singleton()) on ? pause->hold(this) : pause->release(this);
 }
 
 void DebugMenu::_on_ChkBxDebugLabel_toggled(bool on) {
@@ -475,7 +476,7 @@ void DebugMenu::_on_BtnResetSettings_pressed() {
     _sound("ui_accept");
     close_menu();
     // Nothing may write the settings back before the restart.
-    if (eng::SceneTree* tree = get_tree()) tree->set_pause(true);
+    if (GamePause* pause = GamePause::singleton()) pause->hold(this);
 }
 
 void DebugMenu::_on_BtnGoTo_pressed(const std::string& value) {

@@ -11,6 +11,7 @@
 #include "engine/io/json.hpp"
 #include "engine/platform/store_services.hpp"
 #include "engine/scene/scene_tree.hpp"
+#include "engine/text/text_case.hpp"
 #include "engine/text/translation_server.hpp"
 #include "src/autoload/features.hpp"
 #include "src/autoload/stopwatch.hpp"
@@ -35,24 +36,6 @@ bool plain_stage_name(const std::string& stage) {
 Error refuse(std::string* why, std::string text) {
     if (why) *why = std::move(text);
     return Error::ERR_INVALID_PARAMETER;
-}
-
-std::string capitalize_words(const std::string& key) {
-    std::string out;
-    bool word_start = true;
-    for (char c : key) {
-        if (c == '_' || c == ' ') {
-            if (!out.empty() && out.back() != ' ') out += ' ';
-            word_start = true;
-            continue;
-        }
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (word_start) out += char(u < 128 ? std::toupper(u) : u);
-        else out += char(u < 128 ? std::tolower(u) : u);
-        word_start = false;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
 }
 
 } // namespace
@@ -264,7 +247,7 @@ eng::Dictionary Savedata::get_game_resume(int64_t slot, const std::string& stage
     const eng::Dictionary record = content.get("game_data").to_dictionary();
     const std::string area = record.get("current_area_title").to_string();
     std::string shown = eng::tr(area);
-    if (shown == area) shown = capitalize_words(area);
+    if (shown == area) shown = eng::capitalize(area);
     return eng::Dictionary{
         {"save_name", record.get("save_name", "").to_string()},
         {"scenario_name", shown},

@@ -9,6 +9,7 @@
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/viewport.hpp"
 #include "engine/ui/color_rect.hpp"
+#include "src/autoload/game_pause.hpp"
 
 namespace qv {
 
@@ -118,6 +119,8 @@ eng::Task SceneChanger::_change() {
         eng::Node* current = tree->get_current_scene();
         previous_scene_filename = current ? current->get_filename() : std::string();
         tree->change_scene_to(next);
+        // The screen left behind takes its pauses with it; the autoloads keep theirs.
+        if (GamePause* pause = GamePause::singleton()) pause->clear();
     } else if (next) {
         next->free();
     }

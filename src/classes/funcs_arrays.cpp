@@ -11,9 +11,9 @@ namespace {
 
 constexpr int64_t SEED_MODULUS = 2147483647;
 
-// Next code point of UTF-8 text. A byte that does not start a valid sequence counts as itself,
-// so broken text still hashes the same way every time.
-uint32_t next_code_point(std::string_view s, size_t& i) {
+} // namespace
+
+uint32_t FuncsArrays::next_code_point(std::string_view s, size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     size_t len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
     if (len == 0 || i + len > s.size()) {
@@ -32,8 +32,6 @@ uint32_t next_code_point(std::string_view s, size_t& i) {
     i += len;
     return cp;
 }
-
-} // namespace
 
 eng::Array FuncsArrays::get_array_unique(const eng::Array& list) {
     eng::Array out;

@@ -21,6 +21,9 @@ public:
     static eng::Array shuffle_array_with_seed(const eng::Array& list, std::string_view seed_string);
     // h = (h * 31 + code point) mod 2147483647 over the text's characters.
     static int64_t string_to_seed(std::string_view text);
+    // The code point at `i` of UTF-8 text, moving `i` past it. A byte that does not start a
+    // valid sequence counts as itself, so broken text still hashes the same way every time.
+    static uint32_t next_code_point(std::string_view text, size_t& i);
     // "1*0*0" -> [false, false, true]: read from the last character, '*' dropped, '1' to '9'
     // true, anything else false.
     static eng::Array get_flags(std::string_view string_bin);

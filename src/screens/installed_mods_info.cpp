@@ -7,6 +7,7 @@
 #include "engine/scene/script_registry.hpp"
 #include "engine/ui/label.hpp"
 #include "src/autoload/audio.hpp"
+#include "src/autoload/game_pause.hpp"
 #include "src/autoload/vars_global.hpp"
 
 namespace qv {
@@ -68,7 +69,7 @@ eng::Task InstalledModsInfo::_toggle_next_frame() {
     if (!panel) co_return;
     const bool open = !panel->is_visible();
     panel->set_visible(open);
-    get_tree()->set_pause(open);
+    if (GamePause* pause = GamePause::singleton()) open ? pause->hold(this) : pause->release(this);
 }
 
 ENG_REGISTER_SCRIPT(InstalledModsInfo, "src/screens/installed_mods_info");

@@ -7,9 +7,9 @@
 
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
-#include "engine/platform/shell.hpp"
 #include "engine/platform/store_services.hpp"
 #include "engine/scene/await.hpp"
+#include "engine/scene/scene_tree.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "engine/scene/timer.hpp"
 #include "engine/text/format_text.hpp"
@@ -24,13 +24,13 @@
 #include "engine/ui/tab_container.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
-#include "src/autoload/csvdb_loader.hpp"
 #include "src/autoload/features.hpp"
 #include "src/autoload/game_actions.hpp"
 #include "src/autoload/gamepad.hpp"
 #include "src/autoload/notification.hpp"
 #include "src/autoload/scene_changer.hpp"
 #include "src/autoload/vars_global.hpp"
+#include "src/classes/links.hpp"
 #include "src/ui_elements/button_options_menu.hpp"
 #include "src/ui_elements/button_remap.hpp"
 
@@ -59,7 +59,6 @@ constexpr const char* ASSIST = "src/screens/dificulty_options";
 constexpr const char* SCHEMES = "src/screens/change_scheme_helper";
 
 // The page of the fan translations, in the game's table of links.
-constexpr const char* LINKS_TABLE = "options_links";
 constexpr const char* FAN_TRANSLATION_LINK = "fan_translation";
 
 // The languages the game ships; any other is a fan translation.
@@ -85,6 +84,7 @@ bool own_language(const std::string& lang) {
 } // namespace
 
 void Options::bind_members(eng::ClassBinder<Options>& b) {
+    b.property("links_table", &Options::links_table);
     b.method("_ui_btns_have_conflict", &Options::_ui_btns_have_conflict);
     b.method("can_change_tabs", &Options::can_change_tabs);
     b.method("_on_TabContainer_tab_changed", &Options::_on_TabContainer_tab_changed);
@@ -378,10 +378,7 @@ void Options::_on_LblLangNotice_pressed() {
 
 void Options::_on_BtnOpenTranslationPage_pressed() {
     play("ui_accept");
-    const std::string url = CSVDBLoader::row(LINKS_TABLE, FAN_TRANSLATION_LINK).get("url").to_string();
-    if (url.empty()) return;
-    if (eng::ShellResult r = eng::Shell::get().open_url(url); !r.ok())
-        eng::log_debug(eng::cat("options: cannot open ", url, ": ", r.message));
+    Links::open(FAN_TRANSLATION_LINK, links_table.empty() ? Links::TABLE_PATH : links_table);
 }
 
 void Options::_on_BtnClosePopup_pressed() {

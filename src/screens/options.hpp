@@ -59,6 +59,8 @@ public:
     void _on_BtnClosePopup_pressed();
     void _on_PopupAboutFanmadeTranslation_popup_hide();
 
+    std::string links_table; // empty: the game's table
+
 private:
     // Leaves for `path` after the sound, unless `checked` and a conflict stands.
     void _leave(const char* path, const char* sound, bool checked = true);

@@ -1,54 +1,303 @@
 #include "src/ui/game_interface.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.hpp"
-#include "engine/text/format_text.hpp"
-#include "engine/text/translation_server.hpp"
+#include "engine/core/math_funcs.hpp"
+#include "engine/input/input.hpp"
+#include "engine/io/resource_loader.hpp"
+#include "engine/scene/animation_player.hpp"
+#include "engine/scene/engine_time.hpp"
+#include "engine/scene/node2d.hpp"
+#include "engine/scene/particles.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/script_registry.hpp"
+#include "engine/scene/sprite.hpp"
+#include "engine/scene/timer.hpp"
 #include "engine/scene/tween.hpp"
 #include "engine/scene/viewport.hpp"
+#include "engine/text/format_text.hpp"
+#include "engine/text/text_case.hpp"
+#include "engine/text/translation_server.hpp"
 #include "engine/ui/color_rect.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/range.hpp"
+#include "engine/ui/tab_container.hpp"
 #include "src/autoload/achievments.hpp"
+#include "src/autoload/audio.hpp"
+#include "src/autoload/config.hpp"
+#include "src/autoload/debug_menu.hpp"
 #include "src/autoload/elemental_circuits.hpp"
+#include "src/autoload/features.hpp"
+#include "src/autoload/game_pause.hpp"
+#include "src/autoload/gamepad.hpp"
+#include "src/autoload/screen_filter.hpp"
 #include "src/autoload/stopwatch.hpp"
+#include "src/autoload/thermal_bar.hpp"
 #include "src/autoload/vars_global.hpp"
+#include "src/classes/funcs_numbers.hpp"
 #include "src/classes/funcs_room.hpp"
+#include "src/classes/gvar.hpp"
+#include "src/ui/virtual_gamepad_slot.hpp"
 
 namespace qv {
 
 namespace {
-constexpr double PICKER_DELAY = 0.8; // s before the picker would open
+
+constexpr double PICKER_DELAY = 0.8;          // s before the picker would open
+constexpr double BLACK_FADE_TIME = 0.2;       // s, the entry's fade of BlackRect
+constexpr double FLASH_TIME = 0.4;            // s, the plain flash at speed 1
+constexpr int READY_FRAMES_WITHOUT_TIMER = 3; // outlasts the player placeholder's two frames
+constexpr double HP_TRAIL_TIME = 2.0;         // s, the trailing damage bar's slide
+constexpr double WARNING_PERCENT = 40.0;      // the warning bar shows at or below
+constexpr double HEARTBEAT_PERCENT = 20.0;    // the heartbeat plays below
+constexpr int64_t BLOOD_FULL_FROM = 20;       // blood drawn opaque from this much
+constexpr double BLOOD_DIM = 0.4;             // opacity below it
+constexpr double STAMINA_LOW_PERCENT = 40.0;
+constexpr double STAMINA_DIM = 0.4;           // opacity of a low bar at a refresh
+constexpr double STAMINA_DIM_REGEN = 0.5;     // and while it refills
+constexpr int64_t STAMINA_PER_TICK = 3;
+constexpr int64_t STAMINA_VIGOR_TICK = 9999999; // the boots fill it in one tick
+constexpr double POISON_SHARE = 0.04;         // of the maximum hit points, each tick
+constexpr double CURSE_SHARE = 0.03;          // of the maximum mana, each tick
+constexpr double POPUP_RISE = 60;             // px above the heroine
+constexpr double POPUP_RISE_PER_STATUS = 15;  // px more for each status already set
+constexpr double MINIMAP_OPACITY_DEFAULT = 0.8;
+constexpr double HEARTBEAT_WEAK = 0.4, HEARTBEAT_STRONG = 0.1, HEARTBEAT_SECS = 0.3;
+constexpr const char* STATUS_POPUP_SCENE = "src/ui_elements/negative_status_indication";
+constexpr const char* SET_LETTERS = "ABCD";
+
+// Where the scene keeps what this code touches, looked up once.
+struct Paths {
+    eng::NodePath view{"ViewportContainer/Viewport"};
+    eng::NodePath view_container{"ViewportContainer"};
+    eng::NodePath hud_layer{"HUDLayer"};
+    eng::NodePath minimap_panel{"HUDLayer/ControlMiniMap"};
+    eng::NodePath minimap{"%MiniMap"};
+    eng::NodePath black_rect{"BlackRect"};
+    eng::NodePath flash_rect{"FlashRect"};
+    eng::NodePath tween{"Tween"};
+    eng::NodePath timer_ready{"TimerReady"};
+    eng::NodePath timer_loaded{"TimerLoadedScenario"};
+    eng::NodePath pause{"CtrlPause"};
+    eng::NodePath pause_equip{"CtrlPause/Equip"};
+    eng::NodePath pause_map{"CtrlPause/Map"};
+    eng::NodePath vgamepad{"VirtualGamepad"};
+    eng::NodePath hp{"HUDLayer/HUD/Base/HP"};
+    eng::NodePath hp_damage{"HUDLayer/HUD/Base/HPDamage"};
+    eng::NodePath hp_warning{"HUDLayer/HUD/Base/HPWarning"};
+    eng::NodePath mp{"HUDLayer/HUD/Base/MP"};
+    eng::NodePath mp_full{"HUDLayer/HUD/Base/MPFull"};
+    eng::NodePath blade{"HUDLayer/HUD/Base/Blade"};
+    eng::NodePath sp{"HUDLayer/HUD/Base/SP"};
+    eng::NodePath icon_injured{"HUDLayer/HUD/Base/NegativeStatsIcons/Injured"};
+    eng::NodePath icon_poisoned{"HUDLayer/HUD/Base/NegativeStatsIcons/Poisoned"};
+    eng::NodePath icon_cursed{"HUDLayer/HUD/Base/NegativeStatsIcons/Cursed"};
+    eng::NodePath anim_blood_outline{"HUDLayer/HUD/AnimBloodOutline"};
+    eng::NodePath tween_hp{"HUDLayer/HUD/TweenHPBar"};
+    eng::NodePath timer_hp_tween{"HUDLayer/HUD/TimerStartHPTween"};
+    eng::NodePath timer_start_stamina{"HUDLayer/HUD/TimerStartRecoverStamina"};
+    eng::NodePath timer_stamina{"HUDLayer/HUD/TimerRecoverStamina"};
+    eng::NodePath timer_mana{"HUDLayer/HUD/TimerRecoverMana"};
+    eng::NodePath timer_poison{"HUDLayer/HUD/TimerReduceHPByPoison"};
+    eng::NodePath timer_curse{"HUDLayer/HUD/TimerReduceMPByCurse"};
+    eng::NodePath lbl_hp{"%LblHPQuick"};
+    eng::NodePath lbl_mp{"%LblMPQuick"};
+    eng::NodePath lbl_bl{"%LblBLQuick"};
+    eng::NodePath lbl_set{"%LblSet"};
+    eng::NodePath lbl_set_info{"%LblSetInfo"};
+    eng::NodePath jade_box{"%HBxJadeKey"};
+    eng::NodePath jade_label{"%LblJadeKeyInfo"};
+    eng::NodePath blood_layout{"%AnimBloodLayout"};
+    eng::NodePath timer_play_snd{"TimerPlaySnd"};
+    eng::NodePath timer_remove_poison{"TimerRemovePoison"};
+    eng::NodePath timer_remove_curse{"TimerRemoveCurse"};
+    eng::NodePath timer_remove_injury{"TimerRemoveInjury"};
+    eng::NodePath gauge_heat{"%ThermalBarHeat"};
+    eng::NodePath gauge_cold{"%ThermalBarCold"};
+    eng::NodePath gauge_underwater{"%ThermalBarUnderWater"};
+    eng::NodePath icon{"Icon"};
+    eng::NodePath ice_layout{"%TextureIceLayout"};
+    eng::NodePath ice_stars{"%ParticlesIceStar"};
+    eng::NodePath black_bars{"%ControlCinematicBlackBars"};
+    eng::NodePath terror_anim{"%CtrlTerrorLayout/AnimationPlayer"};
+    eng::NodePath area_title{"%AreaTitle"};
+    eng::NodePath dramatic_title{"%DramaticTitle"};
+    eng::NodePath achievement_notif{"%AchievementNotif"};
+    eng::NodePath node_map{"%NodeMap"};
+    eng::NodePath equip_tabs{"%EquipTabContainer"};
+    eng::NodePath map_tabs{"%MapTabContainer"};
+    eng::NodePath subweapon_icon{"%CurrentSubweaponSprite"};
+    eng::NodePath crt_overlay{"%CRTVHSAdd"};
+};
+
+const Paths& paths() {
+    static const Paths p;
+    return p;
+}
+
+VarsGlobal* vars() { return VarsGlobal::singleton(); }
+
+// A whole number of the record, 0 when it is missing or of another kind (a damaged save).
+int64_t record_int(const char* key) {
+    VarsGlobal* v = vars();
+    if (!v) return 0;
+    const eng::Value value = v->game_data.get(key);
+    if (value.type() == eng::ValueType::INT) return value.to_int();
+    if (value.type() == eng::ValueType::REAL && std::isfinite(value.to_real()))
+        return eng::truncate_to_int(std::clamp(value.to_real(), -1e15, 1e15));
+    return 0;
+}
+
+bool record_flag(const char* key) {
+    VarsGlobal* v = vars();
+    const eng::Value value = v ? v->game_data.get(key) : eng::Value();
+    return value.type() == eng::ValueType::BOOL && value.to_bool();
+}
+
+void set_record(const char* key, const eng::Value& value) {
+    if (VarsGlobal* v = vars()) v->game_data.set(key, value);
+}
+
+// The identifier of the current set in a per-set list, -1 when the entry is not one.
+int64_t per_set(const char* key) {
+    VarsGlobal* v = vars();
+    if (!v) return -1;
+    const eng::Value entry = v->game_data.get(key).to_array().get(v->get_current_set());
+    return entry.type() == eng::ValueType::INT ? entry.to_int() : -1;
+}
+
+// value x 100 / maximum, 0 for an empty maximum.
+double percent(int64_t value, int64_t max) {
+    return max > 0 ? FuncsNumbers::get_percentage(double(value), double(max)) : 0.0;
+}
+
+void set_range(eng::Range* bar, int64_t value, int64_t max) {
+    if (!bar) return;
+    bar->set_max(double(std::max<int64_t>(max, 0)));
+    bar->set_value(double(value));
+}
+
+void set_opacity(eng::CanvasItem* item, double alpha) {
+    if (!item) return;
+    eng::Color c = item->get_modulate();
+    c.a = alpha;
+    item->set_modulate(c);
+}
+
+void set_shown(eng::Node* node, bool visible) {
+    if (auto* item = dynamic_cast<eng::CanvasItem*>(node)) item->set_visible(visible);
+}
+
+void play(eng::AnimationPlayer* anim, const char* name) {
+    if (anim && anim->has_animation(name)) anim->play(name);
+}
+
+void play_sfx(const char* name) { FuncsRoom::play_sfx(name); }
+
+void start_timer(eng::Timer* timer) {
+    if (timer) timer->start();
+}
+
+void stop_timer(eng::Timer* timer) {
+    if (timer) timer->stop();
+}
+
+bool running(const eng::Timer* timer) { return timer && !timer->is_stopped(); }
+
+bool setting_bool(const char* section, const char* key, bool fallback) {
+    Config* config = Config::singleton();
+    const eng::Value v = config ? config->get_value(section, key, fallback) : eng::Value(fallback);
+    return v.type() == eng::ValueType::BOOL ? v.to_bool() : fallback;
+}
+
+
 } // namespace
 
+GameInterface::GameInterface() {
+    set_name("GameInterface");
+    set_pause_mode(eng::PauseMode::PROCESS);
+    set_mouse_filter(MOUSE_FILTER_IGNORE);
+}
+
 void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
+    b.property("area_title", &GameInterface::area_title);
     b.property("reparent_scenario", &GameInterface::reparent_scenario);
-    b.property("enabled_map", &GameInterface::enabled_map);
-    b.property("enabled_quicksave", &GameInterface::enabled_quicksave);
-    b.property("first_entry_area", &GameInterface::first_entry_area);
-    b.property("changing_subweapon", &GameInterface::changing_subweapon);
     b.property("minimap_objects", &GameInterface::minimap_objects);
+    b.property("minimap_color_objects", &GameInterface::minimap_color_objects);
+    b.property("enabled_quicksave", &GameInterface::enabled_quicksave);
+    b.property("dialogs_change_music", &GameInterface::dialogs_change_music);
     b.property("can_pause", &GameInterface::get_can_pause, &GameInterface::set_can_pause);
-    b.method("show_flash", &GameInterface::show_flash, {eng::Value("flash"), eng::Value("c6c6c6"), eng::Value(1.0)});
-    b.method("hide_blackrect", &GameInterface::hide_blackrect);
+    b.property("can_use_carpatitia", &GameInterface::can_use_carpatitia);
+    b.property("enabled_map", &GameInterface::enabled_map);
+    b.property("screen_scaling", &GameInterface::screen_scaling);
+    b.property("show_title", &GameInterface::show_title);
+    b.property("first_entry_area", &GameInterface::first_entry_area);
+    b.property("dialog_active", &GameInterface::dialog_active);
+    b.property("changing_set", &GameInterface::changing_set);
+    b.property("changing_subweapon", &GameInterface::changing_subweapon);
+    b.property("can_use_carpatitia_death", &GameInterface::can_use_carpatitia_death);
+    b.property_readonly("Node2DMap", &GameInterface::get_node2d_map);
+    b.property_readonly("ControMiniMap", &GameInterface::get_control_minimap);
+    b.property_readonly("TimerNoNegStatusPoison", &GameInterface::_get_no_poison_timer);
+    b.property_readonly("TimerNoNegStatusCurse", &GameInterface::_get_no_curse_timer);
+    b.property_readonly("TimerNoNegStatusInjury", &GameInterface::_get_no_injury_timer);
+
     b.method("update_hud_values", &GameInterface::update_hud_values, {eng::Value(true)});
     b.method("update_stamina_stats", &GameInterface::update_stamina_stats);
+    b.method("update_set_info_quick", &GameInterface::update_set_info_quick);
+    b.method("set_visible_hud_elements", &GameInterface::set_visible_hud_elements, {eng::Value(true)});
     b.method("set_visible_vgamepad", &GameInterface::set_visible_vgamepad, {eng::Value(true)});
+    b.method("refresh_minimap_config", &GameInterface::refresh_minimap_config);
+    b.method("apply_negative_status", &GameInterface::apply_negative_status, {eng::Value("NONE")});
+    b.method("start_timers_negative_status", &GameInterface::start_timers_negative_status);
+    b.method("on_terror_voduvez", &GameInterface::on_terror_voduvez);
+    b.method("on_calm_voduvez", &GameInterface::on_calm_voduvez);
+    b.method("update_sets_labels", &GameInterface::update_sets_labels);
+    b.method("pause_game", &GameInterface::pause_game, {eng::Value(0)});
+    b.method("update_hud_switch_subweapon_icon", &GameInterface::update_hud_switch_subweapon_icon);
+    b.method("update_vhs_setting", &GameInterface::update_vhs_setting);
+    b.method("start_dialog", &GameInterface::start_dialog);
+    b.method("show_circuit_desc", &GameInterface::show_circuit_desc);
+    b.method("show_flash", &GameInterface::show_flash, {eng::Value("flash"), eng::Value("c6c6c6"), eng::Value(1.0)});
+    b.method("hide_blackrect", &GameInterface::hide_blackrect);
     b.method("show_notif_item_obtained", &GameInterface::show_notif_item_obtained, {eng::Value("Test"), eng::Value(0)});
     b.method("show_levelup_reached", &GameInterface::show_levelup_reached);
     b.method("show_levelup_message", &GameInterface::show_levelup_message);
-    b.method("start_dialog", &GameInterface::start_dialog);
-    b.method("show_select_item_inventory", &GameInterface::show_select_item_inventory,
-             {eng::Value("GIVEOBJECT"), eng::Value(1)});
     b.method("show_quick_enemy_info", &GameInterface::show_quick_enemy_info);
     b.method("show_quick_text", &GameInterface::show_quick_text, {eng::Value(-75.0)});
-    b.method("show_circuit_desc", &GameInterface::show_circuit_desc);
-    b.method("apply_negative_status", &GameInterface::apply_negative_status, {eng::Value("NONE")});
-    b.method("start_timers_negative_status", &GameInterface::start_timers_negative_status);
-    for (const char* s : {"alloy_changed", "set_changed", "equip_changed", "dialog_started", "boss_orb_obtained",
-                          "item_inventory_selected", "select_item_inventory_closed"})
-        b.signal(s);
+    b.method("show_select_item_inventory", &GameInterface::show_select_item_inventory,
+             {eng::Value("GIVEOBJECT"), eng::Value(1)});
+    b.method("_on_Player_dead", &GameInterface::_on_Player_dead);
+    b.method("load_map_stage", &GameInterface::load_map_stage, {eng::Value(false)});
+    b.method("_on_MainViewport_size_changed", &GameInterface::_on_MainViewport_size_changed);
+    b.method("_on_GameInterface_tree_exiting", &GameInterface::_on_GameInterface_tree_exiting);
+    b.method("_on_Tween_tween_completed", &GameInterface::_on_Tween_tween_completed);
+    b.method("_on_gamepad_connection_changed", &GameInterface::_on_gamepad_connection_changed);
+    b.method("_on_achievement_obtained", &GameInterface::_on_achievement_obtained);
+    b.method("_on_TimerStartHPTween_timeout", &GameInterface::_on_TimerStartHPTween_timeout);
+    b.method("_on_TimerStartRecoverStamina_timeout", &GameInterface::_on_TimerStartRecoverStamina_timeout);
+    b.method("_on_TimerRecoverStamina_timeout", &GameInterface::_on_TimerRecoverStamina_timeout);
+    b.method("_on_TimerRecoverMana_timeout", &GameInterface::_on_TimerRecoverMana_timeout);
+    b.method("_on_TimerReduceHPByPoison_timeout", &GameInterface::_on_TimerReduceHPByPoison_timeout);
+    b.method("_on_TimerReduceMPByCurse_timeout", &GameInterface::_on_TimerReduceMPByCurse_timeout);
+    b.method("_on_TimerRemovePoison_timeout", &GameInterface::_on_TimerRemovePoison_timeout);
+    b.method("_on_TimerRemoveCurse_timeout", &GameInterface::_on_TimerRemoveCurse_timeout);
+    b.method("_on_TimerRemoveInjury_timeout", &GameInterface::_on_TimerRemoveInjury_timeout);
+    b.method("_on_LowHP_BloodLayoutAnim", &GameInterface::_on_LowHP_BloodLayoutAnim);
+    b.method("_on_ThermalBar_started", &GameInterface::_on_ThermalBar_started);
+    b.method("_on_ThermalBar_value_changed", &GameInterface::_on_ThermalBar_value_changed);
+    b.method("_on_ThermalBar_max_reached", &GameInterface::_on_ThermalBar_max_reached);
+    b.method("_on_ThermalBar_stopped", &GameInterface::_on_ThermalBar_stopped);
+
+    b.signal("dialog_started", {"dialog_name"});
     b.signal("dialog_ended", {"dialog_name"});
+    b.signal("dialog_signal_emitted", {"dialog_name", "signal_name"});
     b.signal("quick_text_ended", {"txt"});
+    for (const char* s : {"alloy_changed", "equip_changed", "set_changed", "hud_updated", "boss_orb_obtained",
+                          "game_exited", "item_inventory_selected", "select_item_inventory_closed"})
+        b.signal(s);
 }
 
 std::string GameInterface::room_name_of(const std::string& path) {
@@ -58,95 +307,695 @@ std::string GameInterface::room_name_of(const std::string& path) {
     return name;
 }
 
-void GameInterface::_ready() {
-    VarsGlobal* vars = VarsGlobal::singleton();
-    if (vars) vars->GameInterface = this;
-    if (Achievments* ach = Achievments::singleton())
-        ach->connect("achievment_obtained", eng::callable_mp(this, &GameInterface::_on_achievment_obtained));
-    if (Stopwatch* sw = Stopwatch::singleton(); sw && !sw->is_active) sw->start();
-    _record_room();
-    if (reparent_scenario) _move_scenario();
+int64_t GameInterface::mana_per_tick(bool witch_hat, int64_t level) {
+    if (!witch_hat || level <= 5) return 1;
+    if (level <= 10) return 2;
+    if (level <= 20) return 4;
+    if (level <= 30) return 6;
+    return 8;
 }
 
-void GameInterface::_exit_tree() {
-    VarsGlobal* vars = VarsGlobal::singleton();
-    if (vars && vars->GameInterface.get() == this) vars->GameInterface = nullptr;
+eng::Timer* GameInterface::_adopt_timer(const char* name) {
+    if (auto* timer = get_node_as<eng::Timer>(name)) return timer;
+    auto* timer = new eng::Timer();
+    timer->set_name(name);
+    timer->set_one_shot(true);
+    add_child(timer);
+    return timer;
+}
+
+eng::Node* GameInterface::get_node2d_map() const { return get_node_or_null(paths().node_map); }
+eng::Node* GameInterface::get_control_minimap() const { return get_node_or_null(paths().minimap_panel); }
+eng::Viewport* GameInterface::get_game_view() const { return get_node_as<eng::Viewport>(paths().view); }
+eng::Node* GameInterface::_get_no_poison_timer() const { return TimerNoNegStatusPoison; }
+eng::Node* GameInterface::_get_no_curse_timer() const { return TimerNoNegStatusCurse; }
+eng::Node* GameInterface::_get_no_injury_timer() const { return TimerNoNegStatusInjury; }
+
+// ---------------------------------------------------------------- entry
+
+void GameInterface::_ready() {
+    // The immunity timers are fields others hold: the scene sets their periods; made in code, the
+    // interface still has them.
+    TimerNoNegStatusPoison = _adopt_timer("TimerNoNegStatusPoison");
+    TimerNoNegStatusCurse = _adopt_timer("TimerNoNegStatusCurse");
+    TimerNoNegStatusInjury = _adopt_timer("TimerNoNegStatusInjury");
+    const eng::Callable leave = eng::callable_mp(this, &GameInterface::_on_GameInterface_tree_exiting);
+    if (!is_connected("tree_exiting", this, "_on_GameInterface_tree_exiting") && !is_connected("tree_exiting", leave))
+        connect("tree_exiting", leave);
+    _enter_room();
+}
+
+eng::Task GameInterface::_enter_room() {
+    const Paths& p = paths();
+    const bool mobile = Features::check("mobile");
+    // 1 to 5: the pages' buttons of other builds, the overlays, the cover.
+    set_shown(get_node_or_null("%BtnSaveMarker"), !mobile);
+    set_visible_vgamepad();
+    update_hud_switch_subweapon_icon();
+    for (const char* hidden : {"%ControlStats", "%ControlChangeSet", "%CurrentSubweaponSprite"}) set_shown(get_node_or_null(hidden), false);
+    update_sets_labels();
+    if (mobile) set_shown(get_node_or_null("%BtnScreenFilter"), false);
+    if (Features::check("switch") || Features::check("xbox") || Features::check("ps")) set_shown(get_node_or_null("%BtnFPSLimit"), false);
+    set_shown(get_node_or_null(p.black_rect), true);
+    set_shown(get_node_or_null("%BtnPlayerJumpFloaty"), mobile);
+    // 6: a room starts in plain air at plain speed.
+    if (Audio* audio = Audio::singleton()) audio->underwater_filter_enabled(false);
+    eng::Engine::get().reset_time_scale();
+    // 7, 8, 12, 14: the gauge, achievements, the window and gamepads.
+    _connect_services();
+    // 9: whatever paused the last room is over.
+    if (GamePause* pause = GamePause::singleton()) pause->clear();
+    if (Gamepad* pad = Gamepad::singleton()) pad->release_joystick_if_not_pressed();
+    for (const eng::NodePath* page : {&p.pause, &p.pause_equip, &p.pause_map}) set_shown(get_node_or_null(*page), false);
+    // 10, 11: stamina refills from what the scene's bar shows; no trail yet.
+    _on_TimerStartRecoverStamina_timeout();
+    if (auto* damage = get_node_as<eng::Range>(p.hp_damage)) damage->set_value(0);
+    _on_MainViewport_size_changed();
+    // 13: from here on the room's objects reach the interface.
+    if (VarsGlobal* v = vars()) v->GameInterface = this;
+    _hand_minimap_objects();
+    if (reparent_scenario) _reparent_node();
+    refresh_minimap_config();
+    _record_room();
+    load_map_stage();
+    if (Stopwatch* sw = Stopwatch::singleton(); sw && !sw->is_active) sw->start();
+    _schedule_area_title();
+    update_hud_values(false);
+    update_vhs_setting();
+
+    // 24: the placeholder sets the menu locks meanwhile.
+    if (auto* ready = get_node_as<eng::Timer>(p.timer_ready)) {
+        ready->start();
+        co_await eng::wait_signal(ready, "timeout");
+    } else {
+        for (int i = 0; i < READY_FRAMES_WITHOUT_TIMER; ++i) co_await eng::next_frame();
+    }
+    if (eng::Node* minimap = get_node_or_null(p.minimap); minimap && minimap->has_method("refresh_minimap_limits"))
+        minimap->call("refresh_minimap_limits");
+    // A status runs its full time again in every room it is carried into.
+    start_timers_negative_status();
+    _apply_page_locks();
+    _entered = true;
+    update_hud_values();
+    hide_blackrect();
+}
+
+void GameInterface::_connect_services() {
+    const Paths& p = paths();
+    if (ThermalBar* gauge = ThermalBar::singleton()) {
+        for (const eng::NodePath* bar : {&p.gauge_heat, &p.gauge_cold, &p.gauge_underwater}) {
+            eng::Node* node = get_node_or_null(*bar);
+            set_shown(node, false);
+            if (node) set_shown(node->get_node_or_null(p.icon), false);
+            if (auto* range = dynamic_cast<eng::Range*>(node)) set_range(range, gauge->value, gauge->max_value);
+        }
+        gauge->connect("started", eng::callable_mp(this, &GameInterface::_on_ThermalBar_started));
+        gauge->connect("value_changed", eng::callable_mp(this, &GameInterface::_on_ThermalBar_value_changed));
+        gauge->connect("max_reached", eng::callable_mp(this, &GameInterface::_on_ThermalBar_max_reached));
+        gauge->connect("stopped", eng::callable_mp(this, &GameInterface::_on_ThermalBar_stopped));
+    }
+    if (Achievments* ach = Achievments::singleton())
+        ach->connect("achievment_obtained", eng::callable_mp(this, &GameInterface::_on_achievement_obtained));
+    if (auto* window = dynamic_cast<eng::Viewport*>(get_tree()->get_root()))
+        window->connect("size_changed", eng::callable_mp(this, &GameInterface::_on_MainViewport_size_changed));
+    if (Gamepad* pad = Gamepad::singleton())
+        pad->connect("gamepad_connection_changed", eng::callable_mp(this, &GameInterface::_on_gamepad_connection_changed));
+}
+
+void GameInterface::_hand_minimap_objects() {
+    eng::Node* minimap = get_node_or_null(paths().minimap);
+    if (!minimap || !minimap->has_method("add_object")) return;
+    for (size_t i = 0; i < minimap_objects.size(); ++i) {
+        // Scenes write paths and colours as texts too; anything else counts as missing.
+        const eng::Value entry = minimap_objects.get(int64_t(i));
+        eng::Node* node = nullptr;
+        if (entry.type() == eng::ValueType::NODE_PATH) node = get_node_or_null(entry.to_node_path());
+        else if (entry.type() == eng::ValueType::STRING) node = get_node_or_null(eng::NodePath(entry.to_string()));
+        const eng::Value colour = minimap_color_objects.get(int64_t(i));
+        eng::Color shown(1, 1, 1, 1);
+        if (colour.type() == eng::ValueType::COLOR) shown = colour.to_color();
+        else if (colour.type() == eng::ValueType::STRING && !eng::Color::parse_html(colour.to_string(), shown))
+            shown = eng::Color(1, 1, 1, 1);
+        minimap->call("add_object", eng::Value(node), eng::Value(shown));
+    }
 }
 
 void GameInterface::_record_room() {
-    VarsGlobal* vars = VarsGlobal::singleton();
+    VarsGlobal* v = vars();
     eng::Node* room = get_parent();
-    if (!vars || !room) return;
-    std::string path = room->get_filename();
+    if (!v || !room) return;
+    const std::string path = room->get_filename();
     if (path.empty()) return; // a room built in code has no file to come back to
     const std::string name = room_name_of(path);
-    vars->game_data.set("current_room", name);
-    vars->game_data.set("current_room_path", path);
-    eng::Array visited = vars->game_data.get("visited_rooms", eng::Array()).to_array();
+    v->game_data.set("current_room", name);
+    v->game_data.set("current_room_path", path);
+    const eng::Value old = v->game_data.get("visited_rooms");
+    eng::Array visited = old.type() == eng::ValueType::ARRAY ? old.to_array() : eng::Array();
     if (!visited.has(name)) visited.push_back(name);
-    vars->game_data.set("visited_rooms", visited);
+    v->game_data.set("visited_rooms", visited);
 }
 
-eng::Task GameInterface::_move_scenario() {
+void GameInterface::_schedule_area_title() {
+    VarsGlobal* v = vars();
+    if (!v || area_title.empty() || area_title == v->game_data.get("current_area_title", "").to_string()) return;
+    v->game_data.set("current_area_title", area_title);
+    const eng::Value shown = v->game_data.get("visited_areas_title");
+    first_entry_area = !(shown.type() == eng::ValueType::ARRAY && shown.to_array().has(area_title));
+    show_title = true;
+}
+
+void GameInterface::_apply_page_locks() {
+    const Paths& p = paths();
+    VarsGlobal* v = vars();
+    if (!enabled_map) {
+        set_opacity(dynamic_cast<eng::CanvasItem*>(get_control_minimap()), 0.0);
+        if (eng::Node* tabs = get_node_or_null(p.map_tabs))
+            set_opacity(tabs->get_node_as<eng::CanvasItem>("MAP"), 0.0);
+    }
+    if (!v) return;
+    auto* equip = get_node_as<eng::TabContainer>(p.equip_tabs);
+    if (v->inventory_disabled) {
+        if (equip && equip->get_tab_count() > 0) equip->set_tab_title(0, eng::tr("STATS"));
+        set_shown(get_node_or_null("%VBxInventoryRSide"), false);
+        set_shown(get_node_or_null("%ScrollContInvGrid"), false);
+    }
+    if (v->alchemy_equip_disabled && equip)
+        for (const char* page : {"ALCHEMY", "EQUIP"})
+            if (eng::Node* tab = equip->get_node_or_null(page)) tab->free();
+    if (v->current_player_char == "smol_voduvez") set_shown(get_node_or_null("%VBxSmolVoduvez"), true);
+}
+
+eng::Task GameInterface::_reparent_node() {
     eng::Node* room = get_parent();
     eng::Node* scenario = room ? room->get_node_or_null("GameScenario") : nullptr;
-    auto* view = get_node_as<eng::Viewport>("ViewportContainer/Viewport");
-    if (!scenario || !view) {
-        eng::log_error("GameInterface: reparent_scenario needs a sibling GameScenario and ViewportContainer/Viewport");
-        co_return;
-    }
-    eng::ObjectID sid = scenario->get_instance_id();
-    // Out of the room's tree first, as the room finishes its ready steps; then into the view.
-    co_await eng::next_frame();
-    scenario = dynamic_cast<eng::Node*>(eng::ObjectDB::get(sid));
-    if (!scenario || !scenario->get_parent()) co_return;
-    scenario->get_parent()->remove_child(scenario);
-    co_await eng::next_frame();
-    scenario = dynamic_cast<eng::Node*>(eng::ObjectDB::get(sid));
     if (!scenario) co_return;
+    refresh_minimap_config();
+    const eng::ObjectRef<eng::Node> sref(scenario);
+    // Out of the room at the end of this frame, as the room finishes its ready steps.
+    room->call_deferred("remove_child", eng::Value(scenario));
+    co_await eng::next_frame();
+    scenario = sref.get();
+    eng::Viewport* view = get_game_view();
+    if (!scenario || scenario->get_parent() || !view) co_return;
+    // Marked first, so that leaving the view at the room's end clears the room's handle.
     scenario->set("reparented", true);
     view->add_child(scenario);
+    eng::Node* player = FuncsRoom::player();
+    if (player && player->has_signal("stats_changed")) {
+        const eng::Callable refresh = eng::callable_mp(this, &GameInterface::_on_player_stats_changed);
+        if (!player->is_connected("stats_changed", refresh)) player->connect("stats_changed", refresh);
+    }
+}
+
+void GameInterface::_on_player_stats_changed() { update_hud_values(true); }
+
+void GameInterface::hide_blackrect() {
+    const Paths& p = paths();
+    auto* rect = get_node_as<eng::CanvasItem>(p.black_rect);
+    auto* tween = get_node_as<eng::Tween>(p.tween);
+    if (!rect || !tween) return;
+    if (rect->get_modulate().a <= 0.0 || tween->is_active()) return;
+    tween->interpolate_property(rect, "modulate:a", 1.0, 0.0, BLACK_FADE_TIME);
+    tween->start();
+}
+
+void GameInterface::_on_Tween_tween_completed(eng::Object* object, const std::string& key) {
+    if (!object || object != get_node_or_null(paths().black_rect) || key.rfind("modulate", 0) != 0 || !show_title) return;
+    _show_area_title();
+}
+
+void GameInterface::_show_area_title() {
+    VarsGlobal* v = vars();
+    if (!v) return;
+    const std::string key = v->game_data.get("current_area_title", "").to_string();
+    std::string text = eng::tr(key);
+    if (text == key) text = eng::capitalize(key);
+    if (first_entry_area) {
+        eng::Value shown = v->game_data.get("visited_areas_title");
+        eng::Array list = shown.type() == eng::ValueType::ARRAY ? shown.to_array() : eng::Array();
+        if (!list.has(area_title)) list.push_back(area_title);
+        v->game_data.set("visited_areas_title", list);
+        // The full-screen title gives the pause back when it ends; without one the HUD stays.
+        if (eng::Node* title = get_node_or_null(paths().dramatic_title); title && title->has_method("show_title")) {
+            set_can_pause(false);
+            title->call("show_title", text);
+        }
+        return;
+    }
+    if (eng::Node* banner = get_node_or_null(paths().area_title); banner && banner->has_method("play"))
+        banner->call("play", text);
+}
+
+void GameInterface::_on_MainViewport_size_changed() {
+    if (!setting_bool("video", "screen_scaling", false) && !screen_scaling) return;
+    eng::Viewport* view = get_game_view();
+    auto* window = get_tree() ? dynamic_cast<eng::Viewport*>(get_tree()->get_root()) : nullptr;
+    if (!view || !window) return;
+    const eng::Vector2 size = window->get_window_size();
+    if (size.x < 1 || size.y < 1) return;
+    view->set_size(size);
+    view->set_size_override(true, eng::Vector2(VIEW_W, VIEW_H));
+    view->set_size_override_stretch(true);
+    // The frame comes at the window's size; the container still covers the logical view.
+    if (auto* container = get_node_as<eng::Control>(paths().view_container))
+        container->set_scale(eng::Vector2(VIEW_W / size.x, VIEW_H / size.y));
+}
+
+void GameInterface::_notification(int what) {
+    Super::_notification(what);
+    if (what != eng::NOTIFICATION_WM_FOCUS_OUT || !get_tree() || get_tree()->is_paused()) return;
+    if (!Features::check("debug")) pause_game(0);
+}
+
+void GameInterface::_on_gamepad_connection_changed(bool connected) {
+    if (!connected) pause_game(0);
+}
+
+void GameInterface::_on_achievement_obtained(const std::string& id_ach) {
+    if (eng::Node* notif = get_node_or_null(paths().achievement_notif); notif && notif->has_method("show_notif"))
+        notif->call("show_notif", id_ach);
+    else eng::log_info(eng::cat("GameInterface: achievement ", id_ach));
+}
+
+void GameInterface::_on_GameInterface_tree_exiting() {
+    if (VarsGlobal* v = vars(); v && v->GameInterface.get() == this) v->GameInterface = nullptr;
+    if (Audio* audio = Audio::singleton()) audio->stop_sfx("ec_charging");
+}
+
+// ---------------------------------------------------------------- the HUD
+
+void GameInterface::update_hud_values(bool start_hp_tween) {
+    const Paths& p = paths();
+    VarsGlobal* v = vars();
+    if (!v) return;
+    // 1: the set letter only once she can hold several sets.
+    const bool sets = ElementalCircuits::has(int64_t(GVar::EC_MODE::ABILITY), int64_t(GVar::EC_ABILITY::MULTIPLE_EQUIPMENT));
+    if (sets) update_sets_labels();
+    set_shown(get_node_or_null(p.lbl_set), sets);
+
+    // 2 to 6: hit points, the trail behind them and the warnings.
+    const int64_t hp = record_int("player_hp_now"), hp_max = record_int("player_hp_max");
+    auto* hp_bar = get_node_as<eng::Range>(p.hp);
+    auto* damage = get_node_as<eng::Range>(p.hp_damage);
+    auto* warning = get_node_as<eng::Range>(p.hp_warning);
+    if (damage && hp_bar) damage->set_value(hp_bar->get_value());
+    set_range(hp_bar, hp, hp_max);
+    set_range(warning, hp, hp_max);
+    if (damage) damage->set_max(double(std::max<int64_t>(hp_max, 0)));
+    const double hp_percent = percent(hp, hp_max);
+    set_shown(warning, hp_percent <= WARNING_PERCENT);
+    play(get_node_as<eng::AnimationPlayer>(p.blood_layout),
+         hp_percent < HEARTBEAT_PERCENT && setting_bool("gameplay", "low_health_alert", true) ? "heartbeat" : "RESET");
+    if (start_hp_tween) start_timer(get_node_as<eng::Timer>(p.timer_hp_tween));
+
+    // 7 to 9: mana, blood and stamina.
+    const int64_t mp = record_int("player_mp_now"), mp_max = record_int("player_mp_max");
+    set_range(get_node_as<eng::Range>(p.mp), mp, mp_max);
+    set_shown(get_node_or_null(p.mp_full), mp == mp_max);
+    const int64_t bl = record_int("player_bl_now"), bl_max = record_int("player_bl_max");
+    auto* blade = get_node_as<eng::Range>(p.blade);
+    set_range(blade, bl, bl_max);
+    set_opacity(blade, bl >= BLOOD_FULL_FROM ? 1.0 : BLOOD_DIM);
+    play(get_node_as<eng::AnimationPlayer>(p.anim_blood_outline), bl == bl_max ? "show" : "hide");
+    const int64_t sp = record_int("player_sp_now"), sp_max = record_int("player_sp_max");
+    auto* sp_bar = get_node_as<eng::Range>(p.sp);
+    set_range(sp_bar, sp, sp_max);
+    set_opacity(sp_bar, percent(sp, sp_max) < STAMINA_LOW_PERCENT ? STAMINA_DIM : 1.0);
+
+    // 10 to 12: the numbers, the set and the statuses.
+    const std::pair<const eng::NodePath*, int64_t> quick[] = {{&p.lbl_hp, hp}, {&p.lbl_mp, mp}, {&p.lbl_bl, bl}};
+    for (const auto& [path, value] : quick)
+        if (auto* label = get_node_as<eng::Label>(*path)) label->set_text(eng::format_text("%03d", {value}));
+    update_set_info_quick();
+    set_shown(get_node_or_null(p.icon_injured), record_flag("player_injured"));
+    set_shown(get_node_or_null(p.icon_poisoned), record_flag("player_poisoned"));
+    set_shown(get_node_or_null(p.icon_cursed), record_flag("player_cursed"));
+
+    // 13: every refresh starts the mana's period again.
+    start_timer(get_node_as<eng::Timer>(p.timer_mana));
+
+    // 14: the child form counts the jade keys she carries.
+    if (v->inventory_disabled) {
+        const eng::Value count = v->game_data.get("player_inventory").to_dictionary().get(int64_t(GVar::INVENTORY_ITEM::JADEKEY), 0);
+        const int64_t keys = count.type() == eng::ValueType::INT ? count.to_int() : 0;
+        set_shown(get_node_or_null(p.jade_box), keys >= 1);
+        if (auto* label = get_node_as<eng::Label>(p.jade_label); label && keys >= 1)
+            label->set_text(eng::format_text("x %d", {keys}));
+    }
+    emit_signal("hud_updated");
+}
+
+void GameInterface::update_sets_labels() {
+    if (auto* label = get_node_as<eng::Label>(paths().lbl_set); label && vars())
+        label->set_text(std::string(1, SET_LETTERS[vars()->get_current_set()]));
+}
+
+void GameInterface::update_set_info_quick() {
+    auto* label = get_node_as<eng::Label>(paths().lbl_set_info);
+    if (!label) return;
+    const std::string none = "- - -";
+    const int64_t alloy = per_set("player_ec_alloy_selected");
+    const std::string alloy_name = alloy == -1 ? std::string() : GVar::name_of(GVar::Enum::ALLOYS, alloy);
+    const int64_t action = per_set("player_ec_action_selected");
+    const std::string action_name =
+        action == -1 ? std::string() : ElementalCircuits::get_circuit_string(int64_t(GVar::EC_MODE::ACTION), action, true);
+    label->set_text(eng::format_text("%s\n%s", {alloy_name.empty() ? none : eng::tr(alloy_name + "_TITLE"),
+                                                 action_name.empty() ? none : action_name}));
+}
+
+void GameInterface::set_visible_hud_elements(bool val) {
+    set_shown(get_node_or_null(paths().hud_layer), val);
+    set_shown(get_node_or_null(paths().black_bars), !val);
 }
 
 void GameInterface::set_can_pause(bool value) {
     _can_pause = value;
-    if (auto* hud = get_node_as<eng::CanvasItem>("HUD")) hud->set_visible(value);
-    if (auto* bars = get_node_as<eng::CanvasItem>("CinematicBars")) bars->set_visible(!value);
+    set_visible_hud_elements(value);
 }
+
+void GameInterface::set_visible_vgamepad(bool val) { set_shown(get_node_or_null(paths().vgamepad), val); }
+
+void GameInterface::refresh_minimap_config() {
+    Config* config = Config::singleton();
+    const eng::Value v = config ? config->get_value("gameplay", "minimap_opacity", MINIMAP_OPACITY_DEFAULT)
+                                : eng::Value(MINIMAP_OPACITY_DEFAULT);
+    const double opacity = v.is_num() && std::isfinite(v.to_real()) ? std::clamp(v.to_real(), 0.0, 1.0) : MINIMAP_OPACITY_DEFAULT;
+    set_opacity(dynamic_cast<eng::CanvasItem*>(get_control_minimap()), opacity);
+}
+
+void GameInterface::update_stamina_stats() {
+    const Paths& p = paths();
+    stop_timer(get_node_as<eng::Timer>(p.timer_start_stamina));
+    stop_timer(get_node_as<eng::Timer>(p.timer_stamina));
+    start_timer(get_node_as<eng::Timer>(p.timer_start_stamina));
+}
+
+void GameInterface::_on_TimerStartRecoverStamina_timeout() {
+    auto* sp = get_node_as<eng::Range>(paths().sp);
+    if (sp && sp->get_value() < sp->get_max()) start_timer(get_node_as<eng::Timer>(paths().timer_stamina));
+}
+
+void GameInterface::_on_TimerRecoverStamina_timeout() {
+    VarsGlobal* v = vars();
+    if (!v) return;
+    int64_t sp = record_int("player_sp_now");
+    const int64_t sp_max = record_int("player_sp_max");
+    if (sp < sp_max) {
+        const int64_t gain = v->is_equipped(3, GVar::EQUIPMENT::VIGOR_BOOTS) ? STAMINA_VIGOR_TICK : STAMINA_PER_TICK;
+        sp = std::min(sp + gain, sp_max);
+        set_record("player_sp_now", sp);
+        auto* bar = get_node_as<eng::Range>(paths().sp);
+        set_range(bar, sp, sp_max);
+        set_opacity(bar, percent(sp, sp_max) < STAMINA_LOW_PERCENT ? STAMINA_DIM_REGEN : 1.0);
+    }
+    if (sp >= sp_max) stop_timer(get_node_as<eng::Timer>(paths().timer_stamina));
+}
+
+void GameInterface::_on_TimerRecoverMana_timeout() {
+    VarsGlobal* v = vars();
+    if (!v) return;
+    int64_t mp = record_int("player_mp_now");
+    const int64_t mp_max = record_int("player_mp_max");
+    if (mp < mp_max) {
+        mp = std::min(mp + mana_per_tick(v->is_equipped(1, GVar::EQUIPMENT::WITCH_HAT), record_int("lvl")), mp_max);
+        set_record("player_mp_now", mp);
+        set_range(get_node_as<eng::Range>(paths().mp), mp, mp_max);
+        set_shown(get_node_or_null(paths().mp_full), mp == mp_max);
+    }
+    if (mp >= mp_max) stop_timer(get_node_as<eng::Timer>(paths().timer_mana));
+}
+
+void GameInterface::_on_TimerStartHPTween_timeout() {
+    const Paths& p = paths();
+    auto* tween = get_node_as<eng::Tween>(p.tween_hp);
+    auto* damage = get_node_as<eng::Range>(p.hp_damage);
+    auto* hp = get_node_as<eng::Range>(p.hp);
+    if (!tween || !damage || !hp) return;
+    tween->interpolate_property(damage, "value", damage->get_value(), hp->get_value(), HP_TRAIL_TIME,
+                                eng::Tween::TRANS_CUBIC, eng::Tween::EASE_OUT);
+    tween->start();
+}
+
+// A cure stops a drain at once: the flag is read before anything is taken.
+void GameInterface::_on_TimerReduceHPByPoison_timeout() {
+    if (!record_flag("player_poisoned")) {
+        stop_timer(get_node_as<eng::Timer>(paths().timer_poison));
+        return;
+    }
+    if (record_int("player_hp_now") <= 1) return;
+    eng::Node* player = FuncsRoom::player();
+    auto* hurt_box = player ? player->get("HurtBox").to_object_as<eng::Node>() : nullptr;
+    if (!hurt_box || !hurt_box->has_method("reduce_hp")) return;
+    hurt_box->call("reduce_hp", eng::truncate_to_int(double(record_int("player_hp_max")) * POISON_SHARE));
+    // Poison never kills.
+    if (record_int("player_hp_now") <= 0) set_record("player_hp_now", int64_t(1));
+    update_hud_values(true);
+}
+
+void GameInterface::_on_TimerReduceMPByCurse_timeout() {
+    if (!record_flag("player_cursed")) {
+        stop_timer(get_node_as<eng::Timer>(paths().timer_curse));
+        return;
+    }
+    const int64_t loss = eng::truncate_to_int(double(record_int("player_mp_max")) * CURSE_SHARE);
+    set_record("player_mp_now", std::max<int64_t>(record_int("player_mp_now") - loss, 0));
+    update_hud_values(false);
+}
+
+void GameInterface::apply_negative_status(const std::string& negative_status) {
+    static const std::pair<const char*, const char*> statuses[] = {
+        {"POISONED", "player_poisoned"}, {"CURSED", "player_cursed"}, {"INJURED", "player_injured"}};
+    const char* key = nullptr;
+    for (const auto& [name, record_key] : statuses)
+        if (negative_status == name) key = record_key;
+    VarsGlobal* v = vars();
+    if (!key || !v || record_flag(key) || v->inventory_disabled) return;
+    auto* player = dynamic_cast<eng::Node*>(FuncsRoom::player());
+    if (!player) return;
+    int already = 0;
+    for (const auto& [name, record_key] : statuses) already += record_flag(record_key) ? 1 : 0;
+    if (!_status_popup) _status_popup = eng::ResourceLoader::load_scene(STATUS_POPUP_SCENE);
+    eng::Node* popup = _status_popup ? _status_popup->instance() : nullptr;
+    if (!popup) return;
+    popup->set("status", negative_status);
+    player->add_child_deferred(popup);
+    _raise_status_popup(popup->get_instance_id(), POPUP_RISE + POPUP_RISE_PER_STATUS * already);
+}
+
+eng::Task GameInterface::_raise_status_popup(eng::ObjectID popup, double rise) {
+    co_await eng::next_frame();
+    if (auto* node = dynamic_cast<eng::Node2D*>(eng::ObjectDB::get(popup)))
+        node->set_position(node->get_position() - eng::Vector2(0, rise));
+}
+
+void GameInterface::start_timers_negative_status() {
+    const Paths& p = paths();
+    if (record_flag("player_poisoned")) {
+        start_timer(get_node_as<eng::Timer>(p.timer_poison));
+        if (auto* t = get_node_as<eng::Timer>(p.timer_remove_poison); t && t->is_stopped()) t->start();
+    }
+    if (record_flag("player_cursed")) {
+        start_timer(get_node_as<eng::Timer>(p.timer_curse));
+        if (auto* t = get_node_as<eng::Timer>(p.timer_remove_curse); t && t->is_stopped()) t->start();
+    }
+    if (record_flag("player_injured"))
+        if (auto* t = get_node_as<eng::Timer>(p.timer_remove_injury); t && t->is_stopped()) t->start();
+}
+
+void GameInterface::_on_TimerRemovePoison_timeout() {
+    set_record("player_poisoned", false);
+    update_hud_values(false);
+}
+
+void GameInterface::_on_TimerRemoveCurse_timeout() {
+    set_record("player_cursed", false);
+    update_hud_values(false);
+}
+
+void GameInterface::_on_TimerRemoveInjury_timeout() {
+    set_record("player_injured", false);
+    update_hud_values(false);
+}
+
+void GameInterface::_on_LowHP_BloodLayoutAnim() {
+    if (record_int("player_hp_now") <= 0 || running(get_node_as<eng::Timer>(paths().timer_play_snd))) return;
+    play_sfx("heartbeat");
+    if (Gamepad* pad = Gamepad::singleton()) pad->start_vibration(0, HEARTBEAT_WEAK, HEARTBEAT_STRONG, HEARTBEAT_SECS);
+}
+
+// ---------------------------------------------------------------- the gauge
+
+namespace {
+
+const eng::NodePath& gauge_path(const std::string& type) {
+    const Paths& p = paths();
+    if (type == "heat") return p.gauge_heat;
+    if (type == "cold") return p.gauge_cold;
+    return p.gauge_underwater;
+}
+
+} // namespace
+
+void GameInterface::_on_ThermalBar_started(const std::string&) {}
+
+void GameInterface::_on_ThermalBar_value_changed(int64_t val, const std::string& type) {
+    ThermalBar* gauge = ThermalBar::singleton();
+    if (!gauge) return;
+    eng::Node* scenario = FuncsRoom::scenario();
+    const std::string condition = scenario ? scenario->get("thermal_condition").to_string() : std::string("none");
+    if (gauge->mode_stat == "minus" && gauge->value == 0 && condition == "none") {
+        gauge->stop();
+        return;
+    }
+    eng::Node* bar = get_node_or_null(gauge_path(type));
+    set_shown(bar, true);
+    if (auto* range = dynamic_cast<eng::Range*>(bar)) range->set_value(double(val));
+    if (gauge->mode_stat == "add" && (type == "heat" || type == "cold")) update_hud_values(false);
+    if (bar) set_shown(bar->get_node_or_null(paths().icon), gauge->max_reached);
+    if (type == "cold") {
+        set_shown(get_node_or_null(paths().ice_layout), gauge->max_reached);
+        if (auto* stars = get_node_as<eng::CPUParticles2D>(paths().ice_stars)) stars->set_emitting(gauge->max_reached);
+    }
+}
+
+void GameInterface::_on_ThermalBar_max_reached(const std::string& type) {
+    if (eng::Node* bar = get_node_or_null(gauge_path(type))) set_shown(bar->get_node_or_null(paths().icon), true);
+    if (type != "cold") return;
+    play_sfx("ec_ice_start2");
+    set_shown(get_node_or_null(paths().ice_layout), true);
+    if (auto* stars = get_node_as<eng::CPUParticles2D>(paths().ice_stars)) stars->set_emitting(true);
+}
+
+void GameInterface::_on_ThermalBar_stopped() {
+    const Paths& p = paths();
+    for (const eng::NodePath* path : {&p.gauge_heat, &p.gauge_cold, &p.gauge_underwater}) {
+        eng::Node* bar = get_node_or_null(*path);
+        set_shown(bar, false);
+        if (bar) set_shown(bar->get_node_or_null(p.icon), false);
+    }
+}
+
+void GameInterface::on_terror_voduvez() {
+    Audio* audio = Audio::singleton();
+    eng::Node* scenario = FuncsRoom::scenario();
+    if (audio && scenario && audio->is_playing_music) audio->play_music(scenario->get("music").to_string(), "high");
+    play(get_node_as<eng::AnimationPlayer>(paths().terror_anim), "show");
+}
+
+void GameInterface::on_calm_voduvez() {
+    Audio* audio = Audio::singleton();
+    eng::Node* scenario = FuncsRoom::scenario();
+    if (audio && scenario && audio->is_playing_music) audio->play_music(scenario->get("music").to_string(), "low");
+    play(get_node_as<eng::AnimationPlayer>(paths().terror_anim), "hide");
+}
+
+// ---------------------------------------------------------------- pausing
+
+void GameInterface::_process(double) {
+    // Until the pause menu reads its own actions: start and select open and close the pause,
+    // once the entry's cover is gone and while no debug tool has the keyboard.
+    DebugMenu* debug = DebugMenu::singleton();
+    eng::Node* report = get_tree()->get_autoload("BugReport");
+    if ((debug && debug->using_console) || (report && report->get("visible").to_bool())) return;
+    auto* cover = get_node_as<eng::CanvasItem>(paths().black_rect);
+    if (cover && cover->get_modulate().a > 0.0) return;
+    eng::Input& in = eng::Input::get();
+    if (in.is_action_just_pressed("ui_start")) pause_game(0);
+    else if (in.is_action_just_pressed("ui_select")) pause_game(1);
+}
+
+bool GameInterface::_pause_open() const {
+    auto* layer = get_node_as<eng::CanvasItem>(paths().pause);
+    return layer && layer->is_visible();
+}
+
+// Until the pause menu: the refusals, the opening and the closing, over pages not filled yet.
+void GameInterface::pause_game(int64_t what_show) {
+    const Paths& p = paths();
+    eng::SceneTree* tree = get_tree();
+    if (!tree) return;
+    DebugMenu* debug = DebugMenu::singleton();
+    if ((debug && debug->using_console) || running(get_node_as<eng::Timer>(p.timer_loaded)) ||
+        tree->get_node_count_in_group("daguerro_overlay") > 0) {
+        play_sfx("ui_incorrect");
+        return;
+    }
+    if (!_can_pause || record_int("player_hp_now") < 1 || dialog_active) return;
+    auto* equip = get_node_as<eng::CanvasItem>(p.pause_equip);
+    auto* map = get_node_as<eng::CanvasItem>(p.pause_map);
+    const bool paused = tree->is_paused();
+    if (paused && ((what_show == 0 && map && map->is_visible()) || (what_show == 1 && equip && equip->is_visible()))) return;
+    VarsGlobal* v = vars();
+    if (v && v->map_button_disabled && what_show == 1) {
+        play_sfx("ui_incorrect");
+        FuncsRoom::notify(eng::tr("NOTAVAILABLE"));
+        return;
+    }
+    set_shown(equip, false);
+    set_shown(map, false);
+    if (auto* pad = dynamic_cast<VirtualGamepadSlot*>(get_node_or_null(p.vgamepad))) pad->stop_joystick();
+    if (paused) {
+        _close_pause();
+        return;
+    }
+    if (tree->get_node_count_in_group("levelup_notif") > 0) return;
+    if (debug) debug->set_layer(-1);
+    set_shown(get_node_or_null(p.pause), true);
+    if (GamePause* pause = GamePause::singleton()) pause->hold(this);
+    play_sfx("ui_accept");
+    set_shown(what_show == 0 ? static_cast<eng::Node*>(equip) : what_show == 1 ? static_cast<eng::Node*>(map) : nullptr, true);
+}
+
+void GameInterface::_close_pause() {
+    if (DebugMenu* debug = DebugMenu::singleton()) debug->set_layer(1);
+    const Paths& p = paths();
+    for (const eng::NodePath* page : {&p.pause, &p.pause_equip, &p.pause_map}) set_shown(get_node_or_null(*page), false);
+    // Whoever paused, the player asked to play on.
+    if (GamePause* pause = GamePause::singleton()) pause->clear();
+    if (Gamepad* pad = Gamepad::singleton()) pad->release_joystick_if_not_pressed();
+    play_sfx("ui_cancel");
+    if (Audio* audio = Audio::singleton()) audio->stop_sfx("ui_move_map");
+    for (const char* action : {"ui_up", "ui_down", "ui_left", "ui_right", "ui_focus_next"})
+        eng::Input::get().action_release(action);
+}
+
+void GameInterface::update_hud_switch_subweapon_icon() {
+    auto* icon = get_node_as<eng::Sprite>(paths().subweapon_icon);
+    VarsGlobal* v = vars();
+    if (!icon || !v) return;
+    const eng::Value chosen = v->game_data.get("player_ec_subweapon_selected").to_array().get(0);
+    const int64_t id = chosen.type() == eng::ValueType::INT ? chosen.to_int() : -1;
+    icon->set_frame(int(id >= 0 && id < NO_SUBWEAPON_FRAME ? id : NO_SUBWEAPON_FRAME));
+}
+
+void GameInterface::update_vhs_setting() {
+    ScreenFilter* filter = ScreenFilter::singleton();
+    set_shown(get_node_or_null(paths().crt_overlay), filter && filter->vhs_add);
+}
+
+// ---------------------------------------------------------------- stand-ins of later pages
+
+void GameInterface::load_map_stage(bool) {}
 
 void GameInterface::show_flash(const std::string& anim, const std::string& clr, double speedplay) {
-    auto* flash = get_node_as<eng::ColorRect>("FlashRect");
-    if (!flash) return;
+    auto* flash = get_node_as<eng::ColorRect>(paths().flash_rect);
+    auto* tween = get_node_as<eng::Tween>(paths().tween);
+    if (!flash || !tween) return;
     flash->set_frame_color(eng::Color::html(clr));
-    auto* tween = get_node_as<eng::Tween>("Tween");
-    if (!tween) return;
     // Only the plain flash is authored: a quick white-out that fades.
     (void)anim;
-    tween->interpolate_property(flash, "modulate:a", 1.0, 0.0, 0.4 / (speedplay > 0 ? speedplay : 1.0));
+    tween->interpolate_property(flash, "modulate:a", 1.0, 0.0, FLASH_TIME / (speedplay > 0 ? speedplay : 1.0));
     tween->start();
-}
-
-void GameInterface::hide_blackrect() {
-    auto* rect = get_node_as<eng::CanvasItem>("BlackRect");
-    auto* tween = get_node_as<eng::Tween>("Tween");
-    if (!rect || !tween) return;
-    if (rect->get_modulate().a <= 0.0 || tween->is_active()) return;
-    tween->interpolate_property(rect, "modulate:a", 1.0, 0.0, 0.2);
-    tween->start();
-}
-
-void GameInterface::update_hud_values(bool) {}
-void GameInterface::update_stamina_stats() {}
-
-void GameInterface::set_visible_vgamepad(bool val) {
-    if (auto* pad = get_node_as<eng::CanvasItem>("VirtualGamepad")) pad->set_visible(val);
 }
 
 void GameInterface::show_notif_item_obtained(const std::string& txt, int64_t) {
     eng::log_info(eng::cat("GameInterface: ", txt));
 }
 
-void GameInterface::show_levelup_reached() { eng::log_info("GameInterface: a level was reached"); }
+void GameInterface::show_levelup_reached() {
+    update_hud_values(false);
+    eng::log_info("GameInterface: a level was reached");
+}
 
 void GameInterface::show_levelup_message(const std::string& txt) {
     eng::log_info(eng::cat("GameInterface: ", eng::format_text("- %s -", {txt})));
@@ -155,37 +1004,41 @@ void GameInterface::show_levelup_message(const std::string& txt) {
 
 void GameInterface::start_dialog(const std::string& timeline) { _run_dialog(timeline); }
 
+void GameInterface::show_circuit_desc(int64_t circuit, int64_t type) {
+    eng::log_info(eng::cat("GameInterface: circuit ", ElementalCircuits::get_circuit_string(type, circuit)));
+    _run_dialog("tuto_circuit");
+}
+
 eng::Task GameInterface::_run_dialog(std::string timeline) {
     // No dialogue box yet: the timeline is only named, and ends as soon as anyone can wait for it.
     eng::log_info(eng::cat("GameInterface: dialogue ", timeline));
-    emit_signal("dialog_started");
+    emit_signal("dialog_started", timeline);
     co_await eng::next_frame();
     emit_signal("dialog_ended", timeline);
 }
 
-void GameInterface::show_select_item_inventory(int64_t inv_id, const std::string&, int64_t qty) {
-    _pick_item(inv_id, qty);
-}
+void GameInterface::show_select_item_inventory(int64_t inv_id, const std::string&, int64_t qty) { _pick_item(inv_id, qty); }
 
 eng::Task GameInterface::_pick_item(int64_t inv_id, int64_t qty) {
-    get_tree()->set_pause(true);
+    if (GamePause* pause = GamePause::singleton()) pause->hold(this);
     set_can_pause(false);
     FuncsRoom::call_player("set_enabled_input", {false});
     FuncsRoom::call_player("stop_move");
     co_await eng::wait(PICKER_DELAY);
-    VarsGlobal* vars = VarsGlobal::singleton();
-    eng::Value inventory = vars ? vars->game_data.get("player_inventory") : eng::Value();
-    const int64_t held = inventory.as_dictionary() ? inventory.to_dictionary().get(inv_id, 0).to_int() : 0;
+    VarsGlobal* v = vars();
+    eng::Value inventory = v ? v->game_data.get("player_inventory") : eng::Value();
+    const eng::Value held_value = inventory.as_dictionary() ? inventory.to_dictionary().get(inv_id, 0) : eng::Value(0);
+    const int64_t held = held_value.type() == eng::ValueType::INT ? held_value.to_int() : 0;
     if (qty > 0 && held >= qty) {
         inventory.to_dictionary().set(inv_id, held - qty);
-        get_tree()->set_pause(false);
+        if (GamePause* pause = GamePause::singleton()) pause->release(this);
         emit_signal("item_inventory_selected");
         co_return;
     }
-    FuncsRoom::play_sfx("ui_incorrect");
+    play_sfx("ui_incorrect");
     FuncsRoom::notify(eng::tr("QTY_INSUF"));
     set_can_pause(true);
-    get_tree()->set_pause(false);
+    if (GamePause* pause = GamePause::singleton()) pause->release(this);
     FuncsRoom::call_player("set_enabled_input", {true});
     emit_signal("select_item_inventory_closed");
 }
@@ -198,17 +1051,7 @@ void GameInterface::show_quick_text(const std::string& txt, eng::Node*, double) 
     eng::log_info(eng::cat("GameInterface: ", txt));
 }
 
-void GameInterface::show_circuit_desc(int64_t circuit, int64_t type) {
-    eng::log_info(eng::cat("GameInterface: circuit ", ElementalCircuits::get_circuit_string(type, circuit)));
-}
-
-void GameInterface::apply_negative_status(const std::string& negative_status) {
-    eng::log_info(eng::cat("GameInterface: status ", negative_status));
-}
-
-void GameInterface::_on_achievment_obtained(const eng::Value& id) {
-    eng::log_info(eng::cat("GameInterface: achievement ", id.to_string()));
-}
+void GameInterface::_on_Player_dead() { eng::log_info("GameInterface: the heroine died"); }
 
 ENG_REGISTER_SCRIPT(GameInterface, "src/ui/game_interface");
 

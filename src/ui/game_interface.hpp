@@ -1,67 +1,159 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/value.hpp"
 #include "engine/scene/await.hpp"
-#include "engine/scene/node.hpp"
+#include "engine/scene/packed_scene.hpp"
+#include "engine/ui/control.hpp"
+
+namespace eng {
+class Timer;
+class Viewport;
+} // namespace eng
 
 namespace qv {
 
-// The in-game interface of a playable room, as far as rooms need it: it registers itself, records
-// the room entered, moves the scenario into its own 341 x 192 view and answers the calls the
-// room's objects make of it.
-class GameInterface : public eng::Node {
-    ENG_CLASS(GameInterface, eng::Node)
+// The in-game interface every playable room carries beside its scenario: it takes the scenario
+// into its own 341 x 192 view, draws the HUD above it, runs the rules of regeneration, drains and
+// statuses on its timers, and is the handle through which the room's objects reach the HUD,
+// dialogues, notices and the pause. It keeps working while the game is paused.
+//
+// Made in code without its scene (tests do this), every step that needs a node the scene
+// provides skips it quietly.
+class GameInterface : public eng::Control {
+    ENG_CLASS(GameInterface, eng::Control)
 public:
     static constexpr int VIEW_W = 341;
     static constexpr int VIEW_H = 192;
+    static constexpr int64_t NO_SUBWEAPON_FRAME = 9;
 
+    // --- exported
+    std::string area_title;
     bool reparent_scenario = true;
-    bool enabled_map = true;
-    bool enabled_quicksave = true;
-    bool first_entry_area = false;
-    bool changing_subweapon = false;
     eng::Array minimap_objects;
+    eng::Array minimap_color_objects;
+    bool enabled_quicksave = true;
+    bool dialogs_change_music = true;
+    bool can_use_carpatitia = true;
+    bool enabled_map = true;
 
+    // --- public state
+    bool screen_scaling = false;
+    bool show_title = false;
+    bool first_entry_area = false;
+    bool dialog_active = false;
+    bool changing_set = false;
+    bool changing_subweapon = false;
+    bool can_use_carpatitia_death = true;
+
+    // Immunity after a cure; the heroine's hurt box reads them by name too.
+    eng::Timer* TimerNoNegStatusPoison = nullptr;
+    eng::Timer* TimerNoNegStatusCurse = nullptr;
+    eng::Timer* TimerNoNegStatusInjury = nullptr;
+
+    GameInterface();
     static void bind_members(eng::ClassBinder<GameInterface>& b);
 
     void _ready() override;
-    void _exit_tree() override;
+    void _process(double delta) override;
+    void _notification(int what) override;
 
     bool get_can_pause() const { return _can_pause; }
     void set_can_pause(bool value);
+    // The map screen's map view and the minimap panel, null when the scene lacks them.
+    eng::Node* get_node2d_map() const;
+    eng::Node* get_control_minimap() const;
+    eng::Viewport* get_game_view() const;
 
-    void show_flash(const std::string& anim = "flash", const std::string& clr = "c6c6c6", double speedplay = 1.0);
-    void hide_blackrect();
+    // --- the HUD
     void update_hud_values(bool start_hp_tween = true);
     void update_stamina_stats();
+    void update_set_info_quick();
+    void set_visible_hud_elements(bool val = true);
     void set_visible_vgamepad(bool val = true);
-    void show_notif_item_obtained(const std::string& txt = "Test", int64_t paneltype = 0);
-    // Until the real interface: what combat asks of it is only written to the log.
-    void show_levelup_reached();
-    void show_levelup_message(const std::string& txt);
+    void refresh_minimap_config();
+    void apply_negative_status(const std::string& negative_status = "NONE");
+    void start_timers_negative_status();
+    void on_terror_voduvez();
+    void on_calm_voduvez();
+    void update_sets_labels();
+
+    // --- pausing and the menus' frame
+    void pause_game(int64_t what_show = 0);
+    void update_hud_switch_subweapon_icon();
+    void update_vhs_setting();
+
+    // --- dialogues, notices and effects
     // Until the dialogue box: the timeline's start and end are announced, the end a frame later.
     void start_dialog(const std::string& timeline);
-    // Until the item picker: the item is handed over at once when she has enough of it.
-    void show_select_item_inventory(int64_t inv_id, const std::string& txt = "GIVEOBJECT", int64_t qty = 1);
+    // Until the tutorial screens: told and ended like a dialogue named "tuto_circuit".
+    void show_circuit_desc(int64_t circuit, int64_t type);
+    void show_flash(const std::string& anim = "flash", const std::string& clr = "c6c6c6", double speedplay = 1.0);
+    void hide_blackrect();
+    // Until the notice column and the bubbles: what they would show is only written to the log.
+    void show_notif_item_obtained(const std::string& txt = "Test", int64_t paneltype = 0);
+    void show_levelup_reached();
+    void show_levelup_message(const std::string& txt);
     void show_quick_enemy_info(const eng::Dictionary& enemy_data, int64_t hpnow, int64_t hpmax);
     void show_quick_text(const std::string& txt, eng::Node* where_node, double offset_y = -75);
-    void show_circuit_desc(int64_t circuit, int64_t type);
-    void apply_negative_status(const std::string& negative_status = "NONE");
-    void start_timers_negative_status() {}
+    // Until the item picker: the item is handed over when she has enough of it.
+    void show_select_item_inventory(int64_t inv_id, const std::string& txt = "GIVEOBJECT", int64_t qty = 1);
+    // Until the death screen: the death is written to the log.
+    void _on_Player_dead();
+    // Until the map screen: its page is not built yet, the minimap loads its own map.
+    void load_map_stage(bool nocache = false);
 
-    // The room's scene name and path, from the current scene (or this node's owner).
+    // --- handlers the scene and the room's services connect
+    void _on_MainViewport_size_changed();
+    void _on_GameInterface_tree_exiting();
+    void _on_Tween_tween_completed(eng::Object* object, const std::string& key);
+    void _on_gamepad_connection_changed(bool connected);
+    void _on_achievement_obtained(const std::string& id_ach);
+    void _on_TimerStartHPTween_timeout();
+    void _on_TimerStartRecoverStamina_timeout();
+    void _on_TimerRecoverStamina_timeout();
+    void _on_TimerRecoverMana_timeout();
+    void _on_TimerReduceHPByPoison_timeout();
+    void _on_TimerReduceMPByCurse_timeout();
+    void _on_TimerRemovePoison_timeout();
+    void _on_TimerRemoveCurse_timeout();
+    void _on_TimerRemoveInjury_timeout();
+    void _on_LowHP_BloodLayoutAnim();
+    void _on_ThermalBar_started(const std::string& type);
+    void _on_ThermalBar_value_changed(int64_t val, const std::string& type);
+    void _on_ThermalBar_max_reached(const std::string& type);
+    void _on_ThermalBar_stopped();
+
+    // The room's scene name from its path: "res://stages/a/b.scene.json" gives "b".
     static std::string room_name_of(const std::string& path);
+    // The mana one regeneration tick gives: 1, or by level while the witch's hat is worn.
+    static int64_t mana_per_tick(bool witch_hat, int64_t level);
 
 private:
-    void _record_room();
-    eng::Task _move_scenario();
-    void _on_achievment_obtained(const eng::Value& id);
+    eng::Task _enter_room();
+    eng::Task _reparent_node();
+    eng::Task _raise_status_popup(eng::ObjectID popup, double rise);
     eng::Task _run_dialog(std::string timeline);
     eng::Task _pick_item(int64_t inv_id, int64_t qty);
+    void _record_room();
+    void _schedule_area_title();
+    void _show_area_title();
+    void _connect_services();
+    void _hand_minimap_objects();
+    void _apply_page_locks();
+    void _on_player_stats_changed();
+    void _close_pause();
+    bool _pause_open() const;
+    eng::Timer* _adopt_timer(const char* name);
+    eng::Node* _get_no_poison_timer() const;
+    eng::Node* _get_no_curse_timer() const;
+    eng::Node* _get_no_injury_timer() const;
 
     bool _can_pause = true;
+    bool _entered = false;
+    eng::Ref<eng::PackedScene> _status_popup;
 };
 
 } // namespace qv

@@ -38,7 +38,7 @@ void FakeGameInterface::bind_members(eng::ClassBinder<FakeGameInterface>& b) {
     b.signal("alloy_changed");
     b.signal("set_changed");
     b.signal("equip_changed");
-    b.signal("dialog_started");
+    b.signal("dialog_started", {"dialog_name"});
     b.signal("dialog_ended", {"dialog_name"});
     b.signal("boss_orb_obtained");
     b.signal("quick_text_ended", {"txt"});
@@ -89,7 +89,7 @@ void FakeGameInterface::set_can_pause(bool value) {
 void FakeGameInterface::_begin_dialog(const std::string& name) {
     open_dialog = name;
     hud_visible = false;
-    emit_signal("dialog_started");
+    emit_signal("dialog_started", name);
     if (get_tree()) get_tree()->set_pause(true);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/text/format_text.hpp"
 #include "engine/text/translation_server.hpp"
 #include "src/autoload/audio.hpp"
+#include "src/autoload/game_pause.hpp"
 #include "src/classes/funcs_room.hpp"
 
 namespace qv {
@@ -50,7 +51,6 @@ void CollectiblePickup::_finish() {
 }
 
 eng::Task CollectiblePickup::_one_line_dialogue(std::string heading_key, std::string description) {
-    eng::SceneTree* tree = get_tree();
     hide();
     FuncsRoom::call_player("set_enabled_input", {false});
     FuncsRoom::call_player("stop_move");
@@ -58,7 +58,7 @@ eng::Task CollectiblePickup::_one_line_dialogue(std::string heading_key, std::st
     FuncsRoom::set_can_pause(false);
     co_await eng::wait(PAUSE_DELAY);
 
-    tree->set_pause(true);
+    if (GamePause* pause = GamePause::singleton()) pause->hold(this);
     eng::Array events;
     events.push_back(eng::Dictionary{{"type", "theme"}, {"theme", DIALOG_THEME}});
     events.push_back(eng::Dictionary{
@@ -75,7 +75,7 @@ eng::Task CollectiblePickup::_one_line_dialogue(std::string heading_key, std::st
 
     FuncsRoom::call_player("set_enabled_input", {true});
     FuncsRoom::set_can_pause(true);
-    tree->set_pause(false);
+    if (GamePause* pause = GamePause::singleton()) pause->release(this);
     _finish();
 }
 

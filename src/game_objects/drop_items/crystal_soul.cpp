@@ -7,6 +7,7 @@
 #include "engine/scene/script_registry.hpp"
 #include "engine/scene/timer.hpp"
 #include "src/autoload/audio.hpp"
+#include "src/autoload/game_pause.hpp"
 #include "src/autoload/gamepad.hpp"
 #include "src/autoload/vars_global.hpp"
 
@@ -61,7 +62,7 @@ void CrystalSoul::_on_AreaDetectPlayer_area_entered(eng::Node*) {
     if (anim && anim->has_animation("get")) anim->play("get");
     else crystal_get(); // without its animation nothing else would give the reward
     play("crystal_soul_get");
-    get_tree()->set_pause(true);
+    if (GamePause* pause = GamePause::singleton()) pause->hold(this);
     if (eng::Node* ui = interface_node()) {
         ui->set("can_pause", false);
         ui->call("update_hud_values");
@@ -81,7 +82,7 @@ eng::Task CrystalSoul::_reward() {
     }
     if (eng::Node* ui = interface_node()) ui->call("update_hud_values", false);
     co_await eng::wait(REWARD_HOLD);
-    get_tree()->set_pause(false);
+    if (GamePause* pause = GamePause::singleton()) pause->release(this);
     if (Gamepad* pad = Gamepad::singleton()) pad->release_joystick_if_not_pressed();
     if (eng::Node* ui = interface_node()) {
         ui->set("can_pause", true);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "engine/audio/audio_server.hpp"
 #include "engine/audio/audio_stream_player.hpp"
@@ -120,6 +123,33 @@ TEST_F(SdlMixerTest, MoreSoundsThanChannelsStillPlay) {
     auto* late = player("sfx/short.wav");
     late->play();
     EXPECT_TRUE(late->is_playing());
+}
+
+// The mixer's thread takes a generated voice's samples at its own pace; what the main thread can
+// see is that the voice runs through volume, bus, pause and stop while it mixes.
+TEST_F(SdlMixerTest, AGeneratedVoiceMixesOnItsBusUntilStopped) {
+    AudioServer& server = AudioServer::get();
+    auto samples = std::make_shared<AudioSampleQueue>();
+    VoiceStart start;
+    start.samples = samples;
+    start.label = "tone";
+    start.bus = server.get_bus_index("Music");
+    const VoiceId voice = server.start_voice(start, ObjectID());
+    ASSERT_NE(voice, 0u);
+    std::vector<float> tone(735 * 2);
+    for (size_t i = 0; i < 735; ++i) tone[2 * i] = tone[2 * i + 1] = 0.3f * float(std::sin(double(i) * 0.0627));
+    for (int frame = 0; frame < 10; ++frame) {
+        samples->push(tone.data(), 735);
+        server.set_voice_volume_db(voice, -frame);
+        server.set_bus_effect_enabled(start.bus, frame % 3, frame % 2 == 0);
+        server.get_backend().set_paused(voice, frame == 5);
+        server.step(1.0 / 60.0);
+    }
+    EXPECT_TRUE(server.is_voice_active(voice));
+    server.stop_voice(voice);
+    EXPECT_FALSE(server.is_voice_active(voice));
+    samples.reset(); // the back end let go of its share when it halted the channel
+    server.step(1.0 / 60.0);
 }
 
 } // namespace

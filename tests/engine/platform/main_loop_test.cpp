@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/io/image.hpp"
@@ -33,6 +35,21 @@ public:
         if (++frames == quit_after) get_tree()->quit(exit_code);
     }
     void _draw() override { draw_rect(Rect2(0, 0, 1, 1), Color(0, 1, 0, 1)); }
+};
+
+// Writes down the focus notifications it gets; frees itself on the first one when asked.
+class FocusProbe : public Node {
+    ENG_CLASS(FocusProbe, Node)
+public:
+    std::vector<std::string>* heard = nullptr;
+    bool leave_on_focus = false;
+
+    void _notification(int what) override {
+        Super::_notification(what);
+        if (what != NOTIFICATION_WM_FOCUS_IN && what != NOTIFICATION_WM_FOCUS_OUT) return;
+        heard->push_back(std::string(get_name().c_str()) + (what == NOTIFICATION_WM_FOCUS_IN ? " in" : " out"));
+        if (leave_on_focus) free();
+    }
 };
 
 class MainLoopTest : public TreeFixture {
@@ -138,6 +155,29 @@ TEST_F(MainLoopTest, WindowResizesReachTheRootViewport) {
     loop->close_window();
     EXPECT_TRUE(loop->is_headless());
     EXPECT_EQ(view()->get_window_size(), Vector2(341, 192));
+}
+
+TEST_F(MainLoopTest, FocusEventsReachEveryNodeInTreeOrderAlsoHeadless) {
+    std::vector<std::string> heard;
+    auto* outer = make<FocusProbe>("Outer", root());
+    auto* leaving = make<FocusProbe>("Leaving", outer);
+    auto* inner = make<FocusProbe>("Inner", leaving);
+    auto* after = make<FocusProbe>("After", outer);
+    for (FocusProbe* p : {outer, leaving, inner, after}) p->heard = &heard;
+    leaving->leave_on_focus = true;
+    ASSERT_TRUE(loop->is_headless());
+
+    loop->handle_window_event({WindowEvent::Type::FOCUS_OUT, {}});
+    EXPECT_EQ(heard, (std::vector<std::string>{"Outer out", "Leaving out", "After out"}))
+        << "a node that goes on the way takes its children with it and the rest still hear it";
+    heard.clear();
+    loop->handle_window_event({WindowEvent::Type::FOCUS_IN, {}});
+    EXPECT_EQ(heard, (std::vector<std::string>{"Outer in", "After in"}));
+    heard.clear();
+    loop->handle_window_event({WindowEvent::Type::SHOWN, {}});
+    loop->handle_window_event({WindowEvent::Type::RESIZED, Vector2(682, 384)});
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(view()->get_window_size(), Vector2(682, 384));
 }
 
 TEST_F(MainLoopTest, ACloseRequestQuitsUnlessAHandlerTakesIt) {

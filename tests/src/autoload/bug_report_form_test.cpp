@@ -12,6 +12,7 @@
 #include "engine/ui/line_edit.hpp"
 #include "engine/ui/text_edit.hpp"
 #include "engine/ui/texture_rect.hpp"
+#include "src/autoload/game_pause.hpp"
 #include "tests/src/autoload/debug_tools_fixture.hpp"
 
 namespace qv {
@@ -65,7 +66,11 @@ TEST_F(BugReportFormTest, ChordOpensAndPausesAndClosingPutsThePauseBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         opened = closed = 0;
-        tree->set_pause(c.paused_before);
+        // Something else of the game holds the pause already, or nothing does.
+        GamePause* pause = GamePause::singleton();
+        ASSERT_NE(pause, nullptr);
+        c.paused_before ? pause->hold(tree->get_root()) : pause->release(tree->get_root());
+        EXPECT_EQ(tree->is_paused(), c.paused_before);
         ASSERT_FALSE(form->is_visible());
         chord(c.keys);
         EXPECT_TRUE(form->is_visible());

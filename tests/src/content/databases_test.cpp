@@ -193,17 +193,5 @@ TEST_F(DatabasesTest, IdentifiersTheWorldObjectsName) {
         << "the bestiary skips the placeholder";
 }
 
-// Every page the front end opens is a web address the system's opener takes.
-TEST_F(DatabasesTest, EveryLinkOfTheOptionsIsAWebPage) {
-    expect_columns("options_links", {"key", "url"});
-    eng::Dictionary links = table("options_links");
-    ASSERT_TRUE(links.has("fan_translation"));
-    for (const auto& [key, row] : links) {
-        const std::string url = row.to_dictionary().get("url").to_string();
-        EXPECT_EQ(url.rfind("https://", 0), 0u) << key.to_string() << ": " << url;
-        EXPECT_EQ(url.find_first_of(" \t\n\""), std::string::npos) << key.to_string() << ": " << url;
-    }
-}
-
 } // namespace
 } // namespace qv

@@ -26,6 +26,11 @@ TEST(FrontEndArt, EverySheetTheScreensNameIsDrawn) {
         {"assets/sprites/ui/frames.png", {80, 16}},
         {"assets/sprites/ui/tabs.png", {48, 12}},
         {"assets/sprites/ui/bars.png", {32, 8}},
+        {"assets/images/achievments/unk.png", {20, 20}},
+        {"assets/images/achievments/locked.png", {20, 20}},
+        {"assets/sprites/front_end/demon_forest.png", {384, 192}},
+        {"assets/sprites/front_end/endings.png", {288, 48}},
+        {"assets/sprites/front_end/lock.png", {14, 16}},
     };
     for (const Sheet& s : sheets) {
         eng::Ref<eng::Texture> texture = eng::Texture::load_or_placeholder(s.path);

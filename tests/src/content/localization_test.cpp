@@ -89,6 +89,14 @@ TEST_F(LocalizationTest, EveryKeyTheWorldObjectsShowHasAText) {
             for (const char* suffix : {"_TITLE", "_DESC"}) EXPECT_TRUE(translated(member + suffix)) << member << suffix;
 }
 
+TEST_F(LocalizationTest, EveryTextTheInterfaceAndItsStatusPopUpShowHasATextInEachLanguage) {
+    for (const char* locale : {"en", "es", "pt_BR"}) {
+        eng::TranslationServer::get().set_locale(locale);
+        for (const char* key : {"STATS", "NOTAVAILABLE", "QTY_INSUF", "POISONED", "CURSED", "INJURED"})
+            EXPECT_TRUE(translated(key) && eng::tr(key) != key) << locale << ": " << key;
+    }
+}
+
 TEST_F(LocalizationTest, TheFireproofCaseSaysTheMedallionOrderOnceInEveryLanguage) {
     for (const char* locale : {"en", "es", "pt_BR"}) {
         SCOPED_TRACE(locale);
@@ -143,10 +151,19 @@ TEST_F(LocalizationTest, TheFrontEndsScenesAndScreensHaveTheirTexts) {
         "src/screens/splashscreen", "src/screens/initial_pc_config_wizard", "src/game_objects/first_run_map_control",
         "src/screens/title_screen", "src/screens/main_menu", "src/screens/manage_savegame",
         "src/screens/installed_mods_info", "src/ui_elements/custom_spin_box",
+        "src/ui_elements/marimba", "src/ui_elements/spectre_puzzle_screen", "src/screens/achievements",
+        "src/screens/gallery", "src/screens/credits", "src/screens/licenses", "src/screens/finales_check",
+        "src/screens/end_early_access",
     };
     std::vector<std::string> keys = {"YES", "NO", "PRESS", "NEW_GAME", "TIME", "LOCKED", "ACTION_UI_ACCEPT", "DATA_ERASE",
                                      "LOADING", "NO_DATA", "DATA_RESTORED", "STAGE_VASK_TITLE"};
     for (int i = 0; i < 3; ++i) keys.push_back(eng::cat("DIFFICULTY_DESCRIPTION_", i));
+    // The achievements' titles and descriptions, and the endings tally's title.
+    for (int i = 1; i <= 28; ++i) {
+        keys.push_back(eng::cat("ACH", i, "TITLE"));
+        keys.push_back(eng::cat("ACH", i, "DESC"));
+    }
+    keys.push_back("FINALES");
     std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
         std::string text;
         if (auto* label = dynamic_cast<eng::Label*>(n); label && label->is_translating()) text = label->get_text();

@@ -12,6 +12,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/input/keys.hpp"
+#include "engine/io/file_access.hpp"
 #include "engine/platform/shell.hpp"
 #include "engine/scene/timer.hpp"
 #include "engine/text/translation_server.hpp"
@@ -379,6 +380,11 @@ TEST_F(OptionsTest, AFanTranslationShowsTheNoticeAndItsPage) {
     }
     ::chmod(tools.file("xdg-open").c_str(), 0755);
 
+    const std::string page = "https://translations.example/fr";
+    ASSERT_EQ(eng::write_file_atomic("user://links.json", std::string_view(eng::cat(R"({"fan_translation": ")", page, R"("})"))),
+              eng::Error::OK);
+    screen->links_table = "user://links.json";
+
     notice->grab_focus();
     tap("ui_accept");
     auto* popup = screen->get_node_as<eng::Popup>("PopupAboutFanmadeTranslation");
@@ -394,8 +400,7 @@ TEST_F(OptionsTest, AFanTranslationShowsTheNoticeAndItsPage) {
     std::ifstream in(opened);
     std::string url;
     std::getline(in, url);
-    EXPECT_EQ(url, CSVDBLoader::row("options_links", "fan_translation").get("url").to_string());
-    EXPECT_EQ(url.rfind("https://", 0), 0u);
+    EXPECT_EQ(url, page) << "the page comes from the links table";
 
     const size_t cancels = sounds("ui_cancel");
     tap("ui_cancel");

@@ -193,6 +193,8 @@ TEST_F(TitleAndMenuTest, EachEntryLeadsWhereItShould) {
         {"start", "res://src/screens/manage_savegame", "vask"},
         {"dev_room", "res://src/screens/manage_savegame", "dev_room"},
         {"options", "res://src/screens/options", "other"},
+        {"gallery", "res://src/screens/gallery", "other"},
+        {"credits", "res://src/screens/credits", "other"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -202,14 +204,6 @@ TEST_F(TitleAndMenuTest, EachEntryLeadsWhereItShould) {
         let_changes_finish();
         EXPECT_EQ(scene_path(), c.scene);
         EXPECT_EQ(vars()->selected_stage, c.stage);
-    }
-    // Screens still to come are refused cleanly, and the menu stays.
-    for (const char* id : {"gallery", "credits"}) {
-        SCOPED_TRACE(id);
-        auto* menu = open_menu();
-        eng::LogCapture log;
-        menu->open_entry(id);
-        EXPECT_TRUE(log.contains(eng::cat("Failed to change scene, src/screens/", id, " doesn't exists.")));
     }
     auto* menu = open_menu();
     eng::LogCapture log;
@@ -245,11 +239,11 @@ TEST_F(TitleAndMenuTest, AchievementsOpenInTheStoreTheCloudOrTheirScreen) {
         settle();
         EXPECT_EQ(menu->is_signed_in(), c.signed_in);
         EXPECT_EQ(shown(menu, "HBxAndroidPlayGamesLogin"), c.cloud);
-        eng::LogCapture log;
         menu->open_entry("achievements");
         EXPECT_EQ(fakes->store().overlays_shown.size(), c.overlays);
         EXPECT_EQ(size_t(fakes->cloud().achievement_views), c.cloud_views);
-        EXPECT_EQ(log.contains("Failed to change scene, src/screens/achievements doesn't exists."), c.screen);
+        let_changes_finish();
+        EXPECT_EQ(scene_path() == "res://src/screens/achievements", c.screen);
     }
 }
 

@@ -36,10 +36,10 @@ protected:
 
 TEST_F(GameInterfaceTest, ADialogueIsAnnouncedAndEndsOnceItsCallerCanWaitForIt) {
     real->start_dialog("statue-obstacle");
-    EXPECT_EQ(heard, (std::vector<std::string>{"dialog_started"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"dialog_started:statue-obstacle"}));
     EXPECT_FALSE(tree.is_paused()) << "nothing to read yet";
     tree.step_frame();
-    EXPECT_EQ(heard, (std::vector<std::string>{"dialog_started", "dialog_ended:statue-obstacle"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"dialog_started:statue-obstacle", "dialog_ended:statue-obstacle"}));
 }
 
 TEST_F(GameInterfaceTest, TheLevelUpBannerRefreshesTheHud) {

@@ -449,14 +449,25 @@ TEST_P(TavernSpawnTest, AnEnemyMadeByPathPlacedAndAddedAtTheFramesEndRunsByItsel
     seconds(3.0);
     EXPECT_TRUE(enemy->is_on_floor());
     const std::string state = base_of(enemy)->state;
-    EXPECT_TRUE(state == "walk" || state == "idle") << state;
+    // The molotov thrower has seen her by now and may be at its throw.
+    const bool thrower = std::string(GetParam()) == "ahuizote_molotov";
+    EXPECT_TRUE(state == "walk" || state == "idle" || (thrower && state == "throw")) << state;
     HurtboxEnemy* hb = hurtbox_of(enemy);
     ASSERT_NE(hb, nullptr);
     EXPECT_TRUE(tables->get_db("enemies").has(hb->identifier)) << hb->identifier;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tavern, TavernSpawnTest, ::testing::Values("ahuizote_with_knife", "dzolok"),
+INSTANTIATE_TEST_SUITE_P(Tavern, TavernSpawnTest, ::testing::Values("ahuizote_with_knife", "dzolok", "ahuizote_molotov"),
                          [](const ::testing::TestParamInfo<const char*>& tp) { return std::string(tp.param); });
+
+// A window naming an enemy whose scene is not there makes nothing, and the room goes on.
+TEST_F(PatrolWalkersTest, AnEnemyWhoseSceneIsMissingIsNotMade) {
+    const size_t before = scenario->get_child_count();
+    eng::Ref<eng::PackedScene> slot;
+    EXPECT_EQ(FuncsScenes::instance(slot, "src/game_objects/enemies/no_such_enemy"), nullptr);
+    frames(1);
+    EXPECT_EQ(scenario->get_child_count(), before);
+}
 
 } // namespace
 } // namespace qv::test
