@@ -471,3 +471,27 @@ TEST(DialogueContentTest, EveryTimelineOfTheGamePassesTheChecks) {
 
 } // namespace
 } // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(InterfaceDialogueTest, AStatusPopUpTakesItsStatussColourAndSound) {
+    struct Case {
+        const char* status;
+        const char* colour;
+    };
+    for (const Case& c : {Case{"POISONED", "f69cff"}, Case{"CURSED", "9cffdc"}, Case{"INJURED", "ff7163"}}) {
+        SCOPED_TRACE(c.status);
+        const size_t before = played("negative_status");
+        auto* popup = instance_as<eng::Node2D>("src/ui_elements/negative_status_indication");
+        ASSERT_NE(popup, nullptr);
+        popup->set("status", c.status);
+        room->add_child(popup);
+        EXPECT_EQ(popup->get_node_as<eng::CanvasItem>("Label")->get_modulate(), eng::Color::html(c.colour));
+        EXPECT_EQ(popup->get_node_as<eng::Light2D>("Light")->get_color(), eng::Color::html(c.colour));
+        EXPECT_EQ(played("negative_status"), before + 1);
+    }
+}
+
+} // namespace
+} // namespace qv::test
