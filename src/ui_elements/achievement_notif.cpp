@@ -18,6 +18,22 @@ eng::Ref<eng::Texture> load_texture(const std::string& path) {
 }
 } // namespace
 
+eng::Ref<eng::Texture> AchievementNotif::icon_for(const eng::Value& path) {
+    // Only through the loader, which refuses paths outside the content.
+    eng::Ref<eng::Texture> tex;
+    if (path.type() == eng::ValueType::STRING && !path.to_string().empty()) {
+        const std::string p = path.to_string();
+        // Art is written as text sheets: a picture named as an image may be stored as one.
+        const std::string sheet = p.size() > 4 && p.ends_with(".png") ? p.substr(0, p.size() - 4) + ".pxt" : p;
+        if (eng::ResourceLoader::exists(p) || eng::ResourceLoader::exists(sheet)) tex = load_texture(p);
+    }
+    if (!tex) {
+        eng::log_debug("AchievementNotif: no such picture, the default one shows");
+        tex = load_texture(DEFAULT_ICON);
+    }
+    return tex;
+}
+
 void AchievementNotif::bind_members(eng::ClassBinder<AchievementNotif>& b) {
     b.method("show_notif", &AchievementNotif::show_notif);
 }
@@ -33,14 +49,7 @@ void AchievementNotif::show_notif(const std::string& id_achievement) {
         title->set_text(name.type() == eng::ValueType::STRING ? name.to_string() : std::string());
     }
     if (auto* icon = get_node_as<eng::TextureRect>("IconAchievement")) {
-        // Only through the loader, which refuses paths outside the content.
-        const eng::Value path = data.get("imgpath", "");
-        eng::Ref<eng::Texture> tex;
-        if (path.type() == eng::ValueType::STRING && !path.to_string().empty()) tex = load_texture(path.to_string());
-        if (!tex) {
-            eng::log_debug(eng::cat("AchievementNotif: no picture for ", id_achievement));
-            tex = load_texture(DEFAULT_ICON);
-        }
+        eng::Ref<eng::Texture> tex = icon_for(data.get("imgpath", ""));
         icon->set_texture(tex);
     }
     if (auto* anim = get_node_as<eng::AnimationPlayer>("AnimationPlayer"); anim && anim->has_animation("show")) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/scene/texture.hpp"
 #include "engine/ui/control.hpp"
 
 namespace qv {
@@ -15,6 +16,8 @@ public:
     static void bind_members(eng::ClassBinder<AchievementNotif>& b);
     void _ready() override;
     void show_notif(const std::string& id_achievement);
+    // The picture at a content path; the default one for a path refused or missing.
+    static eng::Ref<eng::Texture> icon_for(const eng::Value& path);
 };
 
 } // namespace qv

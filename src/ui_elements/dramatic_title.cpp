@@ -35,16 +35,16 @@ void DramaticTitle::show_title(const std::string& title) {
     emit_signal("started");
     if (Audio* audio = Audio::singleton()) audio->play_sfx("cinematic_hit_reverse");
     auto* anim = get_node_as<eng::AnimationPlayer>("AnimationPlayer");
+    const bool playing = anim && anim->has_animation("show");
+    if (playing) {
+        anim->stop();
+        anim->play("show");
+    }
     for (const char* name : {"Label", "Label2"})
         if (auto* label = get_node_as<eng::Label>(name)) label->set_text(title);
     if (auto* big = get_node_as<eng::Label>("Label2")) big->set_pivot_offset(big->get_size() / 2);
-    if (anim && anim->has_animation("show")) {
-        anim->stop();
-        anim->play("show");
-    } else {
-        // Nothing to play: the game must not stay paused.
-        emit_ended();
-    }
+    // Nothing to play: the game must not stay paused.
+    if (!playing) emit_ended();
 }
 
 void DramaticTitle::play_hit_sfx() {

@@ -22,6 +22,7 @@
 #include "src/autoload/config.hpp"
 #include "src/autoload/game_pause.hpp"
 #include "src/ui/game_interface.hpp"
+#include "src/ui_elements/achievement_notif.hpp"
 #include "src/ui_elements/progress_bar_mask.hpp"
 #include "src/ui_elements/quick_text.hpp"
 #include "src/ui_elements/tutorial_screen.hpp"
@@ -491,6 +492,26 @@ TEST_F(InterfaceDialogueTest, AStatusPopUpTakesItsStatussColourAndSound) {
         EXPECT_EQ(popup->get_node_as<eng::Light2D>("Light")->get_color(), eng::Color::html(c.colour));
         EXPECT_EQ(played("negative_status"), before + 1);
     }
+}
+
+} // namespace
+} // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(InterfaceDialogueTest, AnAchievementPictureIsLoadedOnlyFromTheContent) {
+    const std::string fallback = AchievementNotif::icon_for(eng::Value(AchievementNotif::DEFAULT_ICON))->get_path();
+    ASSERT_FALSE(fallback.empty());
+    for (const char* refused : {"/etc/passwd", "../../outside.png", "assets/images/achievments/none_such.png", ""}) {
+        SCOPED_TRACE(refused);
+        eng::LogCapture log;
+        eng::Ref<eng::Texture> tex = AchievementNotif::icon_for(eng::Value(refused));
+        ASSERT_TRUE(tex);
+        EXPECT_EQ(tex->get_path(), fallback);
+    }
+    EXPECT_EQ(AchievementNotif::icon_for(eng::Value(int64_t(7)))->get_path(), fallback) << "not even a text";
+    EXPECT_NE(AchievementNotif::icon_for(eng::Value("assets/images/achievments/locked.png"))->get_path(), fallback);
 }
 
 } // namespace
