@@ -1,5 +1,6 @@
 #include "src/autoload/autoloads.hpp"
 
+#include "dialogue_events/dialogue_events.hpp"
 #include "engine/core/log.hpp"
 #include "engine/dialogue/dialogue_node.hpp"
 #include "engine/dialogue/dialogue_variables.hpp"
@@ -45,6 +46,7 @@ void add_autoloads(eng::SceneTree& tree) {
         eng::DialogueVariables::get().load_definitions(eng::DialogueVariables::DEFINITIONS_PATH, &bad) != eng::Error::OK)
         eng::log_debug(eng::cat("Dialogue definitions: ", bad));
     eng::DialogueNode::add_default_actions();
+    register_dialogue_events();
     // Before Config, so that its notices find the toast from the very start.
     tree.add_autoload("Notification", new Notification());
     tree.add_autoload("Config", new Config());

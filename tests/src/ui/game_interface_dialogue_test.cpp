@@ -18,6 +18,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/range.hpp"
+#include "dialogue_events/dialogue_events.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/game_pause.hpp"
@@ -135,6 +136,16 @@ TEST_F(InterfaceDialogueTest, SignalsAreRelayedWithTheTimelineNameFirst) {
     read_through();
     EXPECT_EQ(heard, (std::vector<std::string>{"dialog_started:test-signal", "signal:test-signal,test_signal",
                                                "dialog_ended:test-signal"}));
+}
+
+TEST_F(InterfaceDialogueTest, TheGamesOwnEventsRunAndTheTimelineGoesOn) {
+    real->start_dialog("test-signal");
+    tree.step_frame();
+    dialogue()->advance();
+    tree.step_frame();
+    ASSERT_NE(dialogue(), nullptr);
+    EXPECT_EQ(dialogue()->get_text(), "A line after it.");
+    EXPECT_EQ(dialogue()->get_speaker_name(), "???") << "renamed over the line's own speaker";
 }
 
 TEST_F(InterfaceDialogueTest, AnUnknownTimelineStillStartsAndEnds) {
@@ -460,6 +471,7 @@ TEST_F(InterfaceDialogueTest, ObtainingTheSetsOpensTheirLessonAsACircuitDescript
 
 TEST(DialogueContentTest, EveryTimelineOfTheGamePassesTheChecks) {
     eng::DialogueVariables::get().clear();
+    register_dialogue_events();
     std::string bad;
     // Read straight from the repository, as the game mounts it.
     ASSERT_EQ(eng::ResourceFS::init(QV_SOURCE_DIR), eng::Error::OK);
