@@ -1,5 +1,10 @@
 #include "src/autoload/autoloads.hpp"
 
+#include "dialogue_events/dialogue_events.hpp"
+#include "engine/core/log.hpp"
+#include "engine/dialogue/dialogue_node.hpp"
+#include "engine/dialogue/dialogue_variables.hpp"
+#include "engine/io/resource_fs.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "src/autoload/achievments.hpp"
 #include "src/autoload/alloys.hpp"
@@ -34,6 +39,14 @@ void add_autoloads(eng::SceneTree& tree) {
     tree.add_autoload("ElementalCircuits", new ElementalCircuits());
     // The settings seed the keyboard section from the action map, so the game's actions go first.
     install_game_actions();
+    // Timelines test and set these from the first room on; a bad file leaves them undeclared.
+    // (Without content, as in a bare test tree, there is nothing to read.)
+    std::string bad;
+    if (eng::ResourceFS::is_initialized() &&
+        eng::DialogueVariables::get().load_definitions(eng::DialogueVariables::DEFINITIONS_PATH, &bad) != eng::Error::OK)
+        eng::log_debug(eng::cat("Dialogue definitions: ", bad));
+    eng::DialogueNode::add_default_actions();
+    register_dialogue_events();
     // Before Config, so that its notices find the toast from the very start.
     tree.add_autoload("Notification", new Notification());
     tree.add_autoload("Config", new Config());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "engine/dialogue/dialogue_node.hpp"
 #include "engine/core/math_funcs.hpp"
 #include "engine/input/input.hpp"
 #include "engine/io/resource_loader.hpp"
@@ -32,6 +33,7 @@
 #include "src/autoload/features.hpp"
 #include "src/autoload/game_pause.hpp"
 #include "src/autoload/gamepad.hpp"
+#include "src/autoload/notification.hpp"
 #include "src/autoload/screen_filter.hpp"
 #include "src/autoload/stopwatch.hpp"
 #include "src/autoload/thermal_bar.hpp"
@@ -47,7 +49,14 @@ namespace {
 
 constexpr double PICKER_DELAY = 0.8;          // s before the picker would open
 constexpr double BLACK_FADE_TIME = 0.2;       // s, the entry's fade of BlackRect
-constexpr double FLASH_TIME = 0.4;            // s, the plain flash at speed 1
+constexpr int DIALOG_END_FRAMES = 2;          // the game runs again before dialog_ended
+constexpr const char* FLASH_DEFAULT = "c6c6c6";
+constexpr const char* ENEMY_DEATH_PANEL = "enemy_death_panel";
+constexpr const char* QUICK_NOTIF_SCENE = "src/ui_elements/quick_notif";
+constexpr const char* QUICK_TEXT_SCENE = "src/ui_elements/quick_text";
+constexpr const char* LEVELUP_FULL_SCENE = "src/ui_elements/level_up_notif_full";
+constexpr const char* RADIAL_LINES_SCENE = "src/ui_elements/radial_lines";
+constexpr const char* TUTORIAL_SCENE = "src/ui_elements/tutorial_screen";
 constexpr int READY_FRAMES_WITHOUT_TIMER = 3; // outlasts the player placeholder's two frames
 constexpr double HP_TRAIL_TIME = 2.0;         // s, the trailing damage bar's slide
 constexpr double WARNING_PERCENT = 40.0;      // the warning bar shows at or below
@@ -76,7 +85,15 @@ struct Paths {
     eng::NodePath minimap_panel{"HUDLayer/ControlMiniMap"};
     eng::NodePath minimap{"%MiniMap"};
     eng::NodePath black_rect{"BlackRect"};
-    eng::NodePath flash_rect{"FlashRect"};
+    eng::NodePath flash_rect{"Flash"};
+    eng::NodePath flash_anim{"%AnimationPlayerFlash"};
+    eng::NodePath notif_column{"%VBxQuickNotif"};
+    eng::NodePath levelup_message{"%LevelUpMessage"};
+    eng::NodePath boss_title{"%BossTitle"};
+    eng::NodePath enemy_info_anim{"%AnimShowEnemyInfo"};
+    eng::NodePath enemy_info_name{"%LblEnemyNameInfo"};
+    eng::NodePath enemy_info_bar{"%BarEnemyHealthInfo"};
+    eng::NodePath enemy_info_attrs{"%HBxEnemyAttrInfo"};
     eng::NodePath tween{"Tween"};
     eng::NodePath timer_ready{"TimerReady"};
     eng::NodePath timer_loaded{"TimerLoadedScenario"};
@@ -260,6 +277,20 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("update_vhs_setting", &GameInterface::update_vhs_setting);
     b.method("start_dialog", &GameInterface::start_dialog);
     b.method("show_circuit_desc", &GameInterface::show_circuit_desc);
+    b.method("show_tuto_screen", &GameInterface::show_tuto_screen, {eng::Value(true)});
+    b.method("show_boss_title", &GameInterface::show_boss_title);
+    b.method("show_radial_lines", &GameInterface::show_radial_lines, {eng::Value(1.0)});
+    b.method("get_center_visible", &GameInterface::get_center_visible);
+    b.method("get_paper", &GameInterface::get_paper);
+    b.method("get_pause_key", &GameInterface::get_pause_key);
+    b.method("_on_DialogStart", &GameInterface::_on_DialogStart);
+    b.method("_on_DialogEnd", &GameInterface::_on_DialogEnd, {eng::Value(true)});
+    b.method("_on_DialogSignal", &GameInterface::_on_DialogSignal);
+    b.method("_on_quick_text_ended", &GameInterface::_on_quick_text_ended);
+    b.method("_on_selected_item_inventory", &GameInterface::_on_selected_item_inventory);
+    b.method("_on_select_item_inventory_closed", &GameInterface::_on_select_item_inventory_closed);
+    b.method("_on_DramaticTitle_started", &GameInterface::_on_DramaticTitle_started);
+    b.method("_on_DramaticTitle_ended", &GameInterface::_on_DramaticTitle_ended);
     b.method("show_flash", &GameInterface::show_flash, {eng::Value("flash"), eng::Value("c6c6c6"), eng::Value(1.0)});
     b.method("hide_blackrect", &GameInterface::hide_blackrect);
     b.method("show_notif_item_obtained", &GameInterface::show_notif_item_obtained, {eng::Value("Test"), eng::Value(0)});
@@ -979,48 +1010,157 @@ void GameInterface::load_map_stage(bool) {}
 
 void GameInterface::show_flash(const std::string& anim, const std::string& clr, double speedplay) {
     auto* flash = get_node_as<eng::ColorRect>(paths().flash_rect);
-    auto* tween = get_node_as<eng::Tween>(paths().tween);
-    if (!flash || !tween) return;
-    flash->set_frame_color(eng::Color::html(clr));
-    // Only the plain flash is authored: a quick white-out that fades.
-    (void)anim;
-    tween->interpolate_property(flash, "modulate:a", 1.0, 0.0, FLASH_TIME / (speedplay > 0 ? speedplay : 1.0));
-    tween->start();
+    auto* player = get_node_as<eng::AnimationPlayer>(paths().flash_anim);
+    if (!flash || !player) return;
+    eng::Color colour;
+    if (!eng::Color::parse_html(clr, colour)) {
+        eng::log_debug(eng::cat("GameInterface: no colour in \"", clr, "\", the flash stays grey"));
+        colour = eng::Color::html(FLASH_DEFAULT);
+    }
+    flash->set_frame_color(colour);
+    if (!player->has_animation(anim)) {
+        eng::log_debug(eng::cat("GameInterface: no flash named ", anim));
+        return;
+    }
+    player->set_speed_scale(speedplay > 0 ? speedplay : 1.0);
+    player->stop();
+    player->play(anim);
 }
 
-void GameInterface::show_notif_item_obtained(const std::string& txt, int64_t) {
-    eng::log_info(eng::cat("GameInterface: ", txt));
+eng::Node* GameInterface::_make_widget(const char* path) {
+    eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(path);
+    eng::Node* node = scene ? scene->instance() : nullptr;
+    if (!node) eng::log_debug(eng::cat("GameInterface: cannot make ", path));
+    return node;
+}
+
+void GameInterface::show_notif_item_obtained(const std::string& txt, int64_t paneltype) {
+    eng::Node* column = get_node_or_null(paths().notif_column);
+    eng::Node* notice = column ? _make_widget(QUICK_NOTIF_SCENE) : nullptr;
+    if (!notice) return;
+    notice->set("text", txt);
+    notice->set("panel_type", paneltype);
+    if (paneltype == 1) notice->add_to_group(ENEMY_DEATH_PANEL);
+    for (eng::Node* shown : get_tree()->get_nodes_in_group(ENEMY_DEATH_PANEL))
+        if (shown != notice && shown->get_parent() == column) shown->free();
+    column->add_child(notice);
 }
 
 void GameInterface::show_levelup_reached() {
     update_hud_values(false);
-    eng::log_info("GameInterface: a level was reached");
+    if (eng::Node* notice = _make_widget(LEVELUP_FULL_SCENE)) add_child_deferred(notice);
 }
 
 void GameInterface::show_levelup_message(const std::string& txt) {
-    eng::log_info(eng::cat("GameInterface: ", eng::format_text("- %s -", {txt})));
+    if (eng::Node* banner = get_node_or_null(paths().levelup_message); banner && banner->has_method("show_title"))
+        banner->call("show_title", txt);
     update_hud_values(false);
 }
 
-void GameInterface::start_dialog(const std::string& timeline) { _run_dialog(timeline); }
-
-void GameInterface::show_circuit_desc(int64_t circuit, int64_t type) {
-    eng::log_info(eng::cat("GameInterface: circuit ", ElementalCircuits::get_circuit_string(type, circuit)));
-    _run_dialog("tuto_circuit");
+void GameInterface::show_boss_title(const std::string& boss_txt) {
+    if (eng::Node* banner = get_node_or_null(paths().boss_title); banner && banner->has_method("show_title"))
+        banner->call("show_title", boss_txt);
 }
 
-eng::Task GameInterface::_run_dialog(std::string timeline) {
-    // No dialogue box yet: the timeline is only named, and ends as soon as anyone can wait for it.
-    eng::log_info(eng::cat("GameInterface: dialogue ", timeline));
-    emit_signal("dialog_started", timeline);
-    co_await eng::next_frame();
-    emit_signal("dialog_ended", timeline);
+void GameInterface::show_radial_lines(double time_show) {
+    eng::Node* lines = _make_widget(RADIAL_LINES_SCENE);
+    if (!lines) return;
+    lines->set("time_show", time_show);
+    add_child(lines);
+}
+
+eng::Node* GameInterface::get_pause_key(const std::string& owner) {
+    const std::string name = "PauseKey_" + owner;
+    if (eng::Node* key = get_node_or_null(eng::NodePath(name))) return key;
+    auto* key = new eng::Node();
+    key->set_name(name);
+    add_child(key);
+    return key;
+}
+
+namespace {
+void hold_pause(eng::Node* key) {
+    if (GamePause* pause = GamePause::singleton()) pause->hold(key);
+}
+void release_pause(eng::Node* key) {
+    if (GamePause* pause = GamePause::singleton()) pause->release(key);
+}
+} // namespace
+
+void GameInterface::start_dialog(const std::string& timeline) {
+    eng::DialogueNode* node = eng::DialogueNode::start(timeline);
+    if (!node) return;
+    // By name, so that the end takes its default of showing the HUD again.
+    node->connect("timeline_start", this, "_on_DialogStart");
+    node->connect("timeline_end", this, "_on_DialogEnd");
+    node->connect("dialogue_signal", this, "_on_DialogSignal", eng::Array{eng::Value(timeline)});
+    add_child(node);
+}
+
+void GameInterface::_on_DialogStart(const std::string& name) {
+    dialog_active = true;
+    set_visible_hud_elements(false);
+    if (dialogs_change_music) {
+        Audio* audio = Audio::singleton();
+        MusicTrack* track = audio && audio->current_music() != "silence" ? audio->get_music(audio->current_music()) : nullptr;
+        _music_style_at_dialog = track ? track->get_style() : "high";
+        if (audio) audio->change_music_style("low");
+    }
+    hold_pause(get_pause_key("dialog"));
+    emit_signal("dialog_started", name);
+}
+
+void GameInterface::_on_DialogEnd(const std::string& name, bool chang_hud_v) {
+    dialog_active = false;
+    if (chang_hud_v) set_visible_hud_elements(true);
+    if (dialogs_change_music)
+        if (Audio* audio = Audio::singleton()) audio->change_music_style(_music_style_at_dialog);
+    _end_dialog(name);
+}
+
+eng::Task GameInterface::_end_dialog(std::string name) {
+    for (int i = 0; i < DIALOG_END_FRAMES; ++i) co_await eng::next_frame();
+    release_pause(get_pause_key("dialog"));
+    if (Gamepad* pad = Gamepad::singleton()) pad->release_joystick_if_not_pressed();
+    emit_signal("dialog_ended", name);
+}
+
+void GameInterface::_on_DialogSignal(const std::string& signal_name, const std::string& dialog_name) {
+    emit_signal("dialog_signal_emitted", dialog_name, signal_name);
+}
+
+eng::Node* GameInterface::_open_tutorial(const std::string& name, bool chang_hud_v) {
+    eng::Node* screen = _make_widget(TUTORIAL_SCENE);
+    if (!screen) return nullptr;
+    add_child(screen);
+    screen->connect("started", this, "_on_DialogStart", eng::Array{eng::Value(name)});
+    screen->connect("ended", this, "_on_DialogEnd", eng::Array{eng::Value(name), eng::Value(chang_hud_v)});
+    return screen;
+}
+
+void GameInterface::show_tuto_screen(int64_t what, bool chang_hud_v) {
+    if (eng::Node* screen = _open_tutorial(eng::cat("tuto_", what), chang_hud_v)) screen->call("start", what);
+}
+
+void GameInterface::show_circuit_desc(int64_t circuit, int64_t type) {
+    if (eng::Node* screen = _open_tutorial("tuto_circuit", true)) screen->call("start_circuit_message", circuit, type);
+}
+
+void GameInterface::_on_DramaticTitle_started() {
+    set_can_pause(false);
+    hold_pause(get_pause_key("title"));
+}
+
+void GameInterface::_on_DramaticTitle_ended() {
+    set_can_pause(true);
+    release_pause(get_pause_key("title"));
+    if (Gamepad* pad = Gamepad::singleton()) pad->release_joystick_if_not_pressed();
 }
 
 void GameInterface::show_select_item_inventory(int64_t inv_id, const std::string&, int64_t qty) { _pick_item(inv_id, qty); }
 
 eng::Task GameInterface::_pick_item(int64_t inv_id, int64_t qty) {
-    if (GamePause* pause = GamePause::singleton()) pause->hold(this);
+    hold_pause(get_pause_key("picker"));
     set_can_pause(false);
     FuncsRoom::call_player("set_enabled_input", {false});
     FuncsRoom::call_player("stop_move");
@@ -1031,24 +1171,81 @@ eng::Task GameInterface::_pick_item(int64_t inv_id, int64_t qty) {
     const int64_t held = held_value.type() == eng::ValueType::INT ? held_value.to_int() : 0;
     if (qty > 0 && held >= qty) {
         inventory.to_dictionary().set(inv_id, held - qty);
-        if (GamePause* pause = GamePause::singleton()) pause->release(this);
-        emit_signal("item_inventory_selected");
-        co_return;
+        _on_selected_item_inventory(inv_id);
+    } else {
+        play_sfx("ui_incorrect");
+        FuncsRoom::notify(eng::tr("QTY_INSUF"));
     }
-    play_sfx("ui_incorrect");
-    FuncsRoom::notify(eng::tr("QTY_INSUF"));
+    _on_select_item_inventory_closed();
+}
+
+void GameInterface::_on_selected_item_inventory(int64_t) {
+    release_pause(get_pause_key("picker"));
+    emit_signal("item_inventory_selected");
+}
+
+void GameInterface::_on_select_item_inventory_closed() {
     set_can_pause(true);
-    if (GamePause* pause = GamePause::singleton()) pause->release(this);
+    release_pause(get_pause_key("picker"));
     FuncsRoom::call_player("set_enabled_input", {true});
     emit_signal("select_item_inventory_closed");
 }
 
 void GameInterface::show_quick_enemy_info(const eng::Dictionary& enemy_data, int64_t hpnow, int64_t hpmax) {
-    eng::log_debug(eng::cat("GameInterface: ", enemy_data.get("name", "").to_string(), " ", hpnow, "/", hpmax));
+    const Paths& p = paths();
+    auto* anim = get_node_as<eng::AnimationPlayer>(p.enemy_info_anim);
+    if (anim) {
+        anim->stop();
+        if (anim->has_animation("RESET")) anim->play("RESET");
+    }
+    const eng::Value name = enemy_data.get("name", "");
+    if (auto* label = get_node_as<eng::Label>(p.enemy_info_name))
+        label->set_text(name.type() == eng::ValueType::STRING ? eng::tr(name.to_string()) : std::string());
+    if (auto* bar = get_node_as<eng::Range>(p.enemy_info_bar)) set_range(bar, double(hpnow), double(hpmax));
+    // The attribute icons come with the bestiary's builder; the row is only emptied here.
+    if (eng::Node* icons = get_node_or_null(p.enemy_info_attrs))
+        for (eng::Node* icon : icons->get_children()) icon->queue_free();
+    if (anim && anim->has_animation("show")) anim->play("show");
 }
 
-void GameInterface::show_quick_text(const std::string& txt, eng::Node*, double) {
-    eng::log_info(eng::cat("GameInterface: ", txt));
+void GameInterface::show_quick_text(const std::string& txt, eng::Node* where_node, double offset_y) {
+    if (!where_node || !eng::is_instance_valid(where_node) || where_node->is_queued_for_deletion()) return;
+    eng::Node* bubble = _make_widget(QUICK_TEXT_SCENE);
+    if (!bubble) return;
+    bubble->set("text", eng::tr(txt));
+    bubble->set("rect_position", eng::Vector2(0, offset_y));
+    bubble->connect("text_ended", this, "_on_quick_text_ended", eng::Array{eng::Value(txt)});
+    where_node->add_child(bubble);
+}
+
+void GameInterface::_on_quick_text_ended(const std::string& txt) { emit_signal("quick_text_ended", txt); }
+
+eng::Vector2 GameInterface::get_center_visible() const {
+    eng::Viewport* view = get_game_view();
+    if (!view) return {VIEW_W / 2, VIEW_H / 2};
+    const eng::Rect2 rect = view->get_visible_rect();
+    const eng::Vector2 corner = view->get_canvas_transform().affine_inverse().xform(rect.position);
+    return corner + eng::Vector2(VIEW_W / 2, VIEW_H / 2);
+}
+
+void GameInterface::get_paper(int64_t paperid) {
+    VarsGlobal* v = vars();
+    if (!v) return;
+    const std::string name = GVar::name_of(GVar::Enum::NOTES, paperid);
+    if (name.empty()) {
+        eng::log_debug(eng::cat("GameInterface: no note ", paperid));
+        return;
+    }
+    eng::Value owned = v->game_data.get("player_notes");
+    if (owned.type() != eng::ValueType::ARRAY) {
+        owned = eng::Array();
+        v->game_data.set("player_notes", owned);
+    }
+    if (owned.to_array().has(paperid)) return;
+    play_sfx("paper_get");
+    owned.to_array().push_back(paperid);
+    if (Notification* notif = Notification::singleton())
+        notif->show_notif(eng::cat(eng::tr("FINDINGS"), ": ", eng::tr(name + "_TITLE")));
 }
 
 void GameInterface::_on_Player_dead() { eng::log_info("GameInterface: the heroine died"); }

@@ -86,20 +86,34 @@ public:
     void update_vhs_setting();
 
     // --- dialogues, notices and effects
-    // Until the dialogue box: the timeline's start and end are announced, the end a frame later.
     void start_dialog(const std::string& timeline);
-    // Until the tutorial screens: told and ended like a dialogue named "tuto_circuit".
+    void show_tuto_screen(int64_t what, bool chang_hud_v = true);
     void show_circuit_desc(int64_t circuit, int64_t type);
     void show_flash(const std::string& anim = "flash", const std::string& clr = "c6c6c6", double speedplay = 1.0);
     void hide_blackrect();
-    // Until the notice column and the bubbles: what they would show is only written to the log.
     void show_notif_item_obtained(const std::string& txt = "Test", int64_t paneltype = 0);
     void show_levelup_reached();
     void show_levelup_message(const std::string& txt);
+    void show_boss_title(const std::string& boss_txt);
+    void show_radial_lines(double time_show = 1.0);
     void show_quick_enemy_info(const eng::Dictionary& enemy_data, int64_t hpnow, int64_t hpmax);
     void show_quick_text(const std::string& txt, eng::Node* where_node, double offset_y = -75);
-    // Until the item picker: the item is handed over when she has enough of it.
+    // Until the item picker's own screen: the item is handed over when she has enough of it.
     void show_select_item_inventory(int64_t inv_id, const std::string& txt = "GIVEOBJECT", int64_t qty = 1);
+    eng::Vector2 get_center_visible() const;
+    void get_paper(int64_t paperid);
+
+    void _on_DialogStart(const std::string& name);
+    void _on_DialogEnd(const std::string& name, bool chang_hud_v = true);
+    void _on_DialogSignal(const std::string& signal_name, const std::string& dialog_name);
+    void _on_quick_text_ended(const std::string& txt);
+    void _on_selected_item_inventory(int64_t item_id);
+    void _on_select_item_inventory_closed();
+    void _on_DramaticTitle_started();
+    void _on_DramaticTitle_ended();
+    // The key each pauser of this interface holds the game's pause under ("dialog", "title",
+    // "picker"), made on first use.
+    eng::Node* get_pause_key(const std::string& owner);
     // Until the death screen: the death is written to the log.
     void _on_Player_dead();
     // Until the map screen: its page is not built yet, the minimap loads its own map.
@@ -135,7 +149,9 @@ private:
     eng::Task _enter_room();
     eng::Task _reparent_node();
     eng::Task _raise_status_popup(eng::ObjectID popup, double rise);
-    eng::Task _run_dialog(std::string timeline);
+    eng::Task _end_dialog(std::string name);
+    eng::Node* _make_widget(const char* path);
+    eng::Node* _open_tutorial(const std::string& name, bool chang_hud_v);
     eng::Task _pick_item(int64_t inv_id, int64_t qty);
     void _record_room();
     void _schedule_area_title();
@@ -154,6 +170,7 @@ private:
     bool _can_pause = true;
     bool _entered = false;
     eng::Ref<eng::PackedScene> _status_popup;
+    std::string _music_style_at_dialog = "high";
 };
 
 } // namespace qv

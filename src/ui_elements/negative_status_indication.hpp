@@ -18,6 +18,8 @@ public:
 
     // The icon's frame for a status, -1 for any other text.
     static int frame_of(const std::string& status);
+    // Label and light take the status's colour; white for any other text.
+    static eng::Color tint_of(const std::string& status);
 };
 
 } // namespace qv

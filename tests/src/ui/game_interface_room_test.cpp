@@ -128,6 +128,8 @@ protected:
         w.ui->area_title = area;
         w.ui->reparent_scenario = reparent;
         for (const char* title : {"DramaticTitle", "AreaTitle"}) {
+            // The probes stand in for the scene's own titles.
+            if (eng::Node* own = w.ui->get_node_or_null(title)) own->free();
             auto* probe = new TitleProbe();
             probe->set_name(title);
             probe->shown = &titles;

@@ -34,20 +34,6 @@ protected:
     std::vector<std::string> heard;
 };
 
-TEST_F(GameInterfaceTest, ADialogueIsAnnouncedAndEndsOnceItsCallerCanWaitForIt) {
-    real->start_dialog("statue-obstacle");
-    EXPECT_EQ(heard, (std::vector<std::string>{"dialog_started:statue-obstacle"}));
-    EXPECT_FALSE(tree.is_paused()) << "nothing to read yet";
-    tree.step_frame();
-    EXPECT_EQ(heard, (std::vector<std::string>{"dialog_started:statue-obstacle", "dialog_ended:statue-obstacle"}));
-}
-
-TEST_F(GameInterfaceTest, TheLevelUpBannerRefreshesTheHud) {
-    eng::LogCapture log;
-    real->show_levelup_message("HP Max +5");
-    EXPECT_TRUE(log.contains("- HP Max +5 -"));
-}
-
 TEST_F(GameInterfaceTest, ThePickerTakesTheItemWhenSheHasEnough) {
     gems(2);
     real->show_select_item_inventory(int64_t(GVar::INVENTORY_ITEM::ORNAMENT_GEMSTONE));
@@ -60,7 +46,7 @@ TEST_F(GameInterfaceTest, ThePickerTakesTheItemWhenSheHasEnough) {
     tree.step_seconds(0.2);
     EXPECT_EQ(gems(), 1);
     EXPECT_FALSE(tree.is_paused());
-    EXPECT_EQ(heard, (std::vector<std::string>{"item_inventory_selected"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"item_inventory_selected", "select_item_inventory_closed"}));
 }
 
 TEST_F(GameInterfaceTest, ThePickerClosesWhenSheHasTooFew) {
