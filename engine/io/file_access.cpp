@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <nettle/md5.h>
+#include <nettle/sha2.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -702,6 +703,21 @@ Error list_dir(std::string_view path, std::vector<std::string>& out) {
 
 // --- digests ---
 
+namespace {
+
+std::string to_hex(std::span<const uint8_t> digest) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(2 * digest.size());
+    for (uint8_t byte : digest) {
+        out.push_back(HEX[byte >> 4]);
+        out.push_back(HEX[byte & 0x0f]);
+    }
+    return out;
+}
+
+} // namespace
+
 std::string md5_hex(std::span<const uint8_t> data) {
     static const uint8_t NOTHING = 0;
     md5_ctx ctx;
@@ -709,14 +725,17 @@ std::string md5_hex(std::span<const uint8_t> data) {
     md5_update(&ctx, data.size(), data.empty() ? &NOTHING : data.data());
     uint8_t digest[MD5_DIGEST_SIZE];
     md5_digest(&ctx, MD5_DIGEST_SIZE, digest);
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(2 * MD5_DIGEST_SIZE);
-    for (uint8_t byte : digest) {
-        out.push_back(HEX[byte >> 4]);
-        out.push_back(HEX[byte & 0x0f]);
-    }
-    return out;
+    return to_hex(digest);
+}
+
+std::string sha256_hex(std::span<const uint8_t> data) {
+    static const uint8_t NOTHING = 0;
+    sha256_ctx ctx;
+    sha256_init(&ctx);
+    sha256_update(&ctx, data.size(), data.empty() ? &NOTHING : data.data());
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&ctx, SHA256_DIGEST_SIZE, digest);
+    return to_hex(digest);
 }
 
 std::string md5_hex(std::string_view text) {

@@ -106,5 +106,7 @@ Error list_dir(std::string_view path, std::vector<std::string>& out);
 std::string md5_hex(std::span<const uint8_t> data);
 std::string md5_hex(std::string_view text);
 Error file_md5_hex(std::string_view path, std::string& out);
+// 64 lower-case hex digits.
+std::string sha256_hex(std::span<const uint8_t> data);
 
 } // namespace eng
