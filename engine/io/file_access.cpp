@@ -147,7 +147,7 @@ const char* file_kind(mode_t mode) {
 // Only regular files are read: a FIFO or a device would block the read (or never end), so it is
 // refused before it is opened. The open itself does not block either, in case the path changed
 // in between.
-Error read_os_file(const std::string& os_path, std::vector<uint8_t>& out) {
+Error read_os_file(const std::string& os_path, std::vector<uint8_t>& out, size_t max_bytes) {
     struct stat st {};
     if (::stat(os_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         log_error(cat("cannot read ", os_path, ": it is ", file_kind(st.st_mode)));
@@ -165,6 +165,11 @@ Error read_os_file(const std::string& os_path, std::vector<uint8_t>& out) {
         ::close(fd);
         return Error::ERR_FILE_CANT_OPEN;
     }
+    if (uint64_t(st.st_size) > max_bytes) {
+        log_debug(cat("refused ", os_path, ": ", int64_t(st.st_size), " bytes, more than ", uint64_t(max_bytes)));
+        ::close(fd);
+        return Error::ERR_PARAMETER_RANGE_ERROR;
+    }
     std::vector<uint8_t> data;
     if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
     uint8_t chunk[65536];
@@ -178,6 +183,12 @@ Error read_os_file(const std::string& os_path, std::vector<uint8_t>& out) {
             return Error::ERR_FILE_CANT_READ;
         }
         if (got == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (data.size() + size_t(got) > max_bytes) {
+            log_debug(cat("refused ", os_path, ": it grew past ", uint64_t(max_bytes), " bytes"));
+            ::close(fd);
+            return Error::ERR_PARAMETER_RANGE_ERROR;
+        }
         data.insert(data.end(), chunk, chunk + got);
     }
     ::close(fd);
@@ -365,12 +376,22 @@ bool globalize_path(std::string_view path, std::string& out) {
     return true;
 }
 
-Error read_file(std::string_view path, std::vector<uint8_t>& out) {
+Error read_file(std::string_view path, std::vector<uint8_t>& out, size_t max_bytes) {
     std::string os_path;
     switch (classify(path, os_path)) {
     case PathKind::Bad: log_debug(cat("refused path '", path, "'")); return Error::ERR_FILE_BAD_PATH;
-    case PathKind::Res: return ResourceFS::read_bytes(path, out);
-    default: return read_os_file(os_path, out);
+    case PathKind::Res: {
+        std::vector<uint8_t> bytes;
+        const Error err = ResourceFS::read_bytes(path, bytes);
+        if (err != Error::OK) return err;
+        if (bytes.size() > max_bytes) {
+            log_debug(cat("refused '", path, "': more than ", uint64_t(max_bytes), " bytes"));
+            return Error::ERR_PARAMETER_RANGE_ERROR;
+        }
+        out = std::move(bytes);
+        return Error::OK;
+    }
+    default: return read_os_file(os_path, out, max_bytes);
     }
 }
 

@@ -413,6 +413,15 @@ TEST_F(FileAccessTest, Md5MatchesKnownDigests) {
     EXPECT_EQ(digest, "untouched");
 }
 
+TEST_F(FileAccessTest, ReadFileRefusesFilesOverTheLimit) {
+    put(user / "ten.bin", "0123456789");
+    std::vector<uint8_t> out{7};
+    EXPECT_EQ(read_file("user://ten.bin", out, 9), Error::ERR_PARAMETER_RANGE_ERROR);
+    EXPECT_EQ(out, std::vector<uint8_t>{7});
+    ASSERT_EQ(read_file("user://ten.bin", out, 10), Error::OK);
+    EXPECT_EQ(out.size(), 10u);
+}
+
 TEST_F(FileAccessTest, Sha256MatchesKnownDigestsAndOpenSsl) {
     EXPECT_EQ(sha256_hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     const std::vector<uint8_t> abc{'a', 'b', 'c'};
