@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <nettle/md5.h>
+#include <nettle/sha2.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,7 +147,7 @@ const char* file_kind(mode_t mode) {
 // Only regular files are read: a FIFO or a device would block the read (or never end), so it is
 // refused before it is opened. The open itself does not block either, in case the path changed
 // in between.
-Error read_os_file(const std::string& os_path, std::vector<uint8_t>& out) {
+Error read_os_file(const std::string& os_path, std::vector<uint8_t>& out, size_t max_bytes) {
     struct stat st {};
     if (::stat(os_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         log_error(cat("cannot read ", os_path, ": it is ", file_kind(st.st_mode)));
@@ -164,6 +165,11 @@ Error read_os_file(const std::string& os_path, std::vector<uint8_t>& out) {
         ::close(fd);
         return Error::ERR_FILE_CANT_OPEN;
     }
+    if (uint64_t(st.st_size) > max_bytes) {
+        log_debug(cat("refused ", os_path, ": ", int64_t(st.st_size), " bytes, more than ", uint64_t(max_bytes)));
+        ::close(fd);
+        return Error::ERR_PARAMETER_RANGE_ERROR;
+    }
     std::vector<uint8_t> data;
     if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
     uint8_t chunk[65536];
@@ -177,6 +183,12 @@ Error read_os_file(const std::string& os_path, std::vector<uint8_t>& out) {
             return Error::ERR_FILE_CANT_READ;
         }
         if (got == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (data.size() + size_t(got) > max_bytes) {
+            log_debug(cat("refused ", os_path, ": it grew past ", uint64_t(max_bytes), " bytes"));
+            ::close(fd);
+            return Error::ERR_PARAMETER_RANGE_ERROR;
+        }
         data.insert(data.end(), chunk, chunk + got);
     }
     ::close(fd);
@@ -364,12 +376,22 @@ bool globalize_path(std::string_view path, std::string& out) {
     return true;
 }
 
-Error read_file(std::string_view path, std::vector<uint8_t>& out) {
+Error read_file(std::string_view path, std::vector<uint8_t>& out, size_t max_bytes) {
     std::string os_path;
     switch (classify(path, os_path)) {
     case PathKind::Bad: log_debug(cat("refused path '", path, "'")); return Error::ERR_FILE_BAD_PATH;
-    case PathKind::Res: return ResourceFS::read_bytes(path, out);
-    default: return read_os_file(os_path, out);
+    case PathKind::Res: {
+        std::vector<uint8_t> bytes;
+        const Error err = ResourceFS::read_bytes(path, bytes);
+        if (err != Error::OK) return err;
+        if (bytes.size() > max_bytes) {
+            log_debug(cat("refused '", path, "': more than ", uint64_t(max_bytes), " bytes"));
+            return Error::ERR_PARAMETER_RANGE_ERROR;
+        }
+        out = std::move(bytes);
+        return Error::OK;
+    }
+    default: return read_os_file(os_path, out, max_bytes);
     }
 }
 
@@ -702,6 +724,21 @@ Error list_dir(std::string_view path, std::vector<std::string>& out) {
 
 // --- digests ---
 
+namespace {
+
+std::string to_hex(std::span<const uint8_t> digest) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(2 * digest.size());
+    for (uint8_t byte : digest) {
+        out.push_back(HEX[byte >> 4]);
+        out.push_back(HEX[byte & 0x0f]);
+    }
+    return out;
+}
+
+} // namespace
+
 std::string md5_hex(std::span<const uint8_t> data) {
     static const uint8_t NOTHING = 0;
     md5_ctx ctx;
@@ -709,14 +746,17 @@ std::string md5_hex(std::span<const uint8_t> data) {
     md5_update(&ctx, data.size(), data.empty() ? &NOTHING : data.data());
     uint8_t digest[MD5_DIGEST_SIZE];
     md5_digest(&ctx, MD5_DIGEST_SIZE, digest);
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(2 * MD5_DIGEST_SIZE);
-    for (uint8_t byte : digest) {
-        out.push_back(HEX[byte >> 4]);
-        out.push_back(HEX[byte & 0x0f]);
-    }
-    return out;
+    return to_hex(digest);
+}
+
+std::string sha256_hex(std::span<const uint8_t> data) {
+    static const uint8_t NOTHING = 0;
+    sha256_ctx ctx;
+    sha256_init(&ctx);
+    sha256_update(&ctx, data.size(), data.empty() ? &NOTHING : data.data());
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&ctx, SHA256_DIGEST_SIZE, digest);
+    return to_hex(digest);
 }
 
 std::string md5_hex(std::string_view text) {

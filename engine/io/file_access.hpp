@@ -40,8 +40,9 @@ bool globalize_path(std::string_view path, std::string& out);
 
 // Whole files from res:// or a bare resource path (through ResourceFS), user:// or absolute paths.
 // Only regular files are read: a folder, a FIFO or a device is ERR_FILE_CANT_OPEN and is never
-// opened for a blocking read. out is replaced only on success.
-Error read_file(std::string_view path, std::vector<uint8_t>& out);
+// opened for a blocking read. out is replaced only on success. A file of more than `max_bytes`
+// is ERR_PARAMETER_RANGE_ERROR and is not read into memory.
+Error read_file(std::string_view path, std::vector<uint8_t>& out, size_t max_bytes = SIZE_MAX);
 Error read_file_text(std::string_view path, std::string& out);
 
 // Atomic replace: "<name>.tmp<random>" in the same folder, written, fsynced, renamed over the
@@ -106,5 +107,7 @@ Error list_dir(std::string_view path, std::vector<std::string>& out);
 std::string md5_hex(std::span<const uint8_t> data);
 std::string md5_hex(std::string_view text);
 Error file_md5_hex(std::string_view path, std::string& out);
+// 64 lower-case hex digits.
+std::string sha256_hex(std::span<const uint8_t> data);
 
 } // namespace eng

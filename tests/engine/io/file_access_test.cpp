@@ -1,6 +1,7 @@
 #include "engine/io/file_access.hpp"
 
 #include <gtest/gtest.h>
+#include <openssl/sha.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -410,6 +411,32 @@ TEST_F(FileAccessTest, Md5MatchesKnownDigests) {
     digest = "untouched";
     EXPECT_EQ(file_md5_hex("user://missing.txt", digest), Error::ERR_FILE_NOT_FOUND);
     EXPECT_EQ(digest, "untouched");
+}
+
+TEST_F(FileAccessTest, ReadFileRefusesFilesOverTheLimit) {
+    put(user / "ten.bin", "0123456789");
+    std::vector<uint8_t> out{7};
+    EXPECT_EQ(read_file("user://ten.bin", out, 9), Error::ERR_PARAMETER_RANGE_ERROR);
+    EXPECT_EQ(out, std::vector<uint8_t>{7});
+    ASSERT_EQ(read_file("user://ten.bin", out, 10), Error::OK);
+    EXPECT_EQ(out.size(), 10u);
+}
+
+TEST_F(FileAccessTest, Sha256MatchesKnownDigestsAndOpenSsl) {
+    EXPECT_EQ(sha256_hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    const std::vector<uint8_t> abc{'a', 'b', 'c'};
+    EXPECT_EQ(sha256_hex(abc), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // Longer than one block, with every byte value, against a second implementation.
+    std::vector<uint8_t> bytes(70'000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 31 + (i >> 8));
+    uint8_t expected[SHA256_DIGEST_LENGTH];
+    SHA256(bytes.data(), bytes.size(), expected);
+    std::string hex;
+    for (uint8_t b : expected) {
+        hex.push_back("0123456789abcdef"[b >> 4]);
+        hex.push_back("0123456789abcdef"[b & 15]);
+    }
+    EXPECT_EQ(sha256_hex(bytes), hex);
 }
 
 TEST_F(FileAccessTest, DocumentsDirFollowsOverrideThenUserDirsFile) {

@@ -26,6 +26,10 @@
 #include "src/game_objects/room/area_connection.hpp"
 #include "src/game_objects/statues/statue_save.hpp"
 #include "src/game_objects/train_station.hpp"
+#include "src/autoload/achievments.hpp"
+#include "src/autoload/audio.hpp"
+#include "src/ui_elements/minigame_loader.hpp"
+#include "stages/vask/misc/roomdoom.hpp"
 #include "src/ui/game_interface.hpp"
 #include "tests/src/game_objects/world_fixture.hpp"
 
@@ -349,6 +353,72 @@ TEST_F(VaskDemoWalkTest, ThroughTheStageWithASaveAtTheStatueAndBackIntoTheSavedR
     eng::Node* scenario = vars->GameScenario.get();
     ASSERT_NE(scenario, nullptr);
     EXPECT_TRUE(tree.get_current_scene()->is_a_parent_of(scenario));
+}
+
+// --- the arcade room
+
+class ArcadeRoomTest : public VaskDemoWalkTest {
+protected:
+    RoomDoom* arcade() { return dynamic_cast<RoomDoom*>(tree.get_current_scene()); }
+    GameInterface* ui() { return dynamic_cast<GameInterface*>(vars->GameInterface.get()); }
+    // The table as a build without the external game has it, or with it.
+    void set_external_game_known(bool known) {
+        eng::Dictionary& table = Achievments::singleton()->AchievsData;
+        if (known && !table.has("ach14")) table.set("ach14", eng::Dictionary());
+        if (!known) table.erase("ach14");
+    }
+};
+
+TEST_F(ArcadeRoomTest, TheMachineHoldsTheRoomUntilThePlayerLeavesTheGame) {
+    go("stages/vask/ruins/ruins_shrine");
+    ASSERT_TRUE(walk("ui_right", [&] { return leaving(); }, 12));
+    arrive("roomdoom");
+    ASSERT_NE(arcade(), nullptr);
+    EXPECT_TRUE(Audio::singleton()->is_music_playing("beginning_of_darkness"));
+    ASSERT_TRUE(walk("ui_right", [&] { return x() > 250; }));
+    tree.step_frames(40);
+    tap("ui_up");
+    EXPECT_FALSE(Audio::singleton()->is_playing_music);
+    EXPECT_FALSE(ui()->get_can_pause());
+    EXPECT_FALSE(her()->enabled_input);
+    EXPECT_EQ(arcade()->get_loader(), nullptr);
+    tree.step_seconds(1.1);
+    auto* loader = dynamic_cast<MinigameLoader*>(arcade()->get_loader());
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->get_parent(), arcade());
+    EXPECT_FALSE(loader->is_running_module());
+    tap("ui_up"); // the game's, not hers
+    EXPECT_FALSE(her()->enabled_input);
+
+    hold("ui_cancel");
+    tree.step_frame();
+    tap("ui_accept");
+    let_go("ui_cancel");
+    EXPECT_EQ(arcade()->get_loader(), nullptr);
+    EXPECT_TRUE(ui()->get_can_pause());
+    EXPECT_TRUE(her()->enabled_input);
+    EXPECT_TRUE(Audio::singleton()->is_music_playing("beginning_of_darkness"));
+    // A second use opens a new game.
+    tree.step_frames(40);
+    tap("ui_up");
+    tree.step_seconds(1.1);
+    EXPECT_NE(arcade()->get_loader(), nullptr);
+}
+
+TEST_F(ArcadeRoomTest, LabelsFollowTheAchievementTable) {
+    for (bool known : {false, true}) {
+        SCOPED_TRACE(known ? "the table has ach14" : "no ach14 in the table");
+        set_external_game_known(known);
+        go("stages/vask/misc/roomdoom");
+        eng::Node* scenario = vars->GameScenario.get();
+        ASSERT_NE(scenario, nullptr);
+        EXPECT_EQ(scenario->get_node_or_null("Label") != nullptr, known);
+        auto* label2 = scenario->get_node_as<eng::CanvasItem>("Label2");
+        ASSERT_NE(label2, nullptr);
+        EXPECT_FALSE(label2->is_visible());
+        scenario->emit_signal("foo_bar");
+        EXPECT_EQ(label2->is_visible(), known);
+    }
 }
 
 } // namespace
