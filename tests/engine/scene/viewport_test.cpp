@@ -17,6 +17,7 @@
 #include "engine/scene/parallax.hpp"
 #include "engine/scene/sprite.hpp"
 #include "engine/scene/texture.hpp"
+#include "engine/ui/control.hpp"
 #include "tests/support/view_fixture.hpp"
 
 namespace eng {
@@ -586,6 +587,9 @@ TEST(DrawKindTest, EveryNodeClassTellsTheDrawWalkWhatItIs) {
                                                                      : Kind::PLAIN;
         EXPECT_EQ(int(n->_get_draw_kind()), int(expected)) << name;
         EXPECT_EQ(n->_as_canvas_item(), dynamic_cast<CanvasItem*>(n)) << name;
+        if (CanvasItem* ci = n->_as_canvas_item()) {
+            EXPECT_EQ(ci->_is_control(), dynamic_cast<Control*>(n) != nullptr) << name;
+        }
         delete_object(n);
         ++checked;
     }
