@@ -1,4 +1,4 @@
-// A clip frame at the game's 341 x 192, decoded and handed to its texture: under 1 ms, so the
+// A Theora frame at the game's 341 x 192, decoded, turned to RGBA and handed to its texture: under 1 ms, so the
 // early-access video costs a small part of the 16.7 ms frame.
 
 #include <benchmark/benchmark.h>
@@ -19,7 +19,7 @@ constexpr int FRAMES = 30;
 std::vector<uint8_t> clip() {
     std::vector<qv::test::ClipFrame> frames;
     for (int f = 0; f < FRAMES; ++f) {
-        qv::test::ClipFrame frame = qv::test::solid_frame(W, H, 0x202840ff, -1, 33);
+        qv::test::ClipFrame frame = qv::test::solid_frame(W, H, 0x202840ff);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 uint8_t* p = frame.rgba.data() + (size_t(y) * W + size_t(x)) * 4;
@@ -29,7 +29,9 @@ std::vector<uint8_t> clip() {
             }
         frames.push_back(std::move(frame));
     }
-    return qv::test::encode_clip(W, H, frames);
+    qv::test::ClipOptions options;
+    options.fps_numerator = 30;
+    return qv::test::encode_clip(W, H, frames, options);
 }
 
 void BM_DecodeAndUploadFrame(benchmark::State& state) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes the content that has to be files out of the text sheets it is drawn in: the gallery's
-# pictures (PNG) and the early-access clip (an animated WebP). Run it after changing one of them;
+# pictures (PNG) and the early-access clip (Ogg Theora). Run it after changing one of them;
 # the outputs are committed, since the game reads them as files.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,4 +12,4 @@ tool="$build/tools/sheet_export/sheet_export"
 "$tool" --png art_gallery/fanarts assets/sprites/gallery/fanarts.pxt
 "$tool" --png art_gallery/fanarts assets/sprites/gallery/fanarts_tall.pxt
 "$tool" --png art_gallery/official assets/sprites/gallery/official.pxt
-"$tool" --clip assets/videos/end_early_access.webp 250 assets/videos/end_early_access.pxt
+"$tool" --clip assets/videos/end_early_access.ogv 250 assets/videos/end_early_access.pxt

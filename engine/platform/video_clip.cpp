@@ -1,61 +1,122 @@
 #include "engine/platform/video_clip.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
-
-#include <webp/demux.h>
 
 #include "engine/core/log.hpp"
 #include "engine/io/file_access.hpp"
-#include "engine/platform/shared_library.hpp"
+#include "engine/platform/theora_codec.hpp"
 
 namespace eng {
 
 namespace {
 
-constexpr const char* DEMUX_LIBRARY = "libwebpdemux.so.2";
+// The demuxer is fed the file this much at a time, so it never holds a second copy of it.
+constexpr size_t FEED_BYTES = 64 * 1024;
+constexpr int THEORA_HEADERS = 3; // identification, comment, setup
 
-struct ClipCodec {
-    decltype(&WebPDemuxInternal) demux = nullptr;
-    decltype(&WebPDemuxGetI) demux_get = nullptr;
-    decltype(&WebPDemuxDelete) demux_delete = nullptr;
-    decltype(&WebPAnimDecoderOptionsInitInternal) options_init = nullptr;
-    decltype(&WebPAnimDecoderNewInternal) decoder_new = nullptr;
-    decltype(&WebPAnimDecoderGetInfo) get_info = nullptr;
-    decltype(&WebPAnimDecoderHasMoreFrames) has_more = nullptr;
-    decltype(&WebPAnimDecoderGetNext) get_next = nullptr;
-    decltype(&WebPAnimDecoderReset) reset = nullptr;
-    decltype(&WebPAnimDecoderDelete) decoder_delete = nullptr;
+// Theora's Y'CbCr is studio range with the Rec. 601 matrix; coefficients in 1/256.
+constexpr int LUMA_SCALE = 298;
+constexpr int CR_TO_R = 409;
+constexpr int CB_TO_G = 100;
+constexpr int CR_TO_G = 208;
+constexpr int CB_TO_B = 516;
+
+// The first packet of a Theora stream opens with these bytes; the page holds only that packet.
+bool packet_is_theora_header(const ogg_page& page) {
+    static constexpr unsigned char MAGIC[] = {0x80, 't', 'h', 'e', 'o', 'r', 'a'};
+    return page.body_len >= long(sizeof(MAGIC)) && std::memcmp(page.body, MAGIC, sizeof(MAGIC)) == 0;
+}
+
+uint8_t clamp_channel(int v) { return uint8_t(std::clamp((v + 128) >> 8, 0, 255)); }
+
+struct Row {
+    const unsigned char* luma; // the frame's row, from its first column
+    const unsigned char* cb;
+    const unsigned char* cr;
+    uint8_t* out; // the picture's row, RGBA
 };
 
-// Null when the library is missing (logged once by the library).
-const ClipCodec* clip_codec() {
-    static const ClipCodec* codec = []() -> const ClipCodec* {
-        static SharedLibrary lib(DEMUX_LIBRARY, "video clips");
-        static ClipCodec c;
-        const bool ok = lib.resolve(c.demux, "WebPDemuxInternal") && lib.resolve(c.demux_get, "WebPDemuxGetI") &&
-                        lib.resolve(c.demux_delete, "WebPDemuxDelete") &&
-                        lib.resolve(c.options_init, "WebPAnimDecoderOptionsInitInternal") &&
-                        lib.resolve(c.decoder_new, "WebPAnimDecoderNewInternal") &&
-                        lib.resolve(c.get_info, "WebPAnimDecoderGetInfo") &&
-                        lib.resolve(c.has_more, "WebPAnimDecoderHasMoreFrames") &&
-                        lib.resolve(c.get_next, "WebPAnimDecoderGetNext") &&
-                        lib.resolve(c.reset, "WebPAnimDecoderReset") &&
-                        lib.resolve(c.decoder_delete, "WebPAnimDecoderDelete");
-        return ok ? &c : nullptr;
-    }();
-    return codec;
+// `width` pixels of a row from column `x0` of the frame; each chroma sample covers 1 << X_SHIFT
+// pixels across, so its terms are worked out once for them all.
+template <int X_SHIFT>
+void convert_row(const Row& row, int x0, int width) {
+    uint8_t* out = row.out;
+    int x = 0;
+    while (x < width) {
+        const int cx = (x0 + x) >> X_SHIFT;
+        const int cb = int(row.cb[cx]) - 128, cr = int(row.cr[cx]) - 128;
+        const int r = CR_TO_R * cr, g = -CB_TO_G * cb - CR_TO_G * cr, b = CB_TO_B * cb;
+        // The sample's pixels that fall inside the picture.
+        const int next = std::min(width, ((cx + 1) << X_SHIFT) - x0);
+        for (; x < next; ++x, out += 4) {
+            const int l = LUMA_SCALE * (int(row.luma[x0 + x]) - 16);
+            out[0] = clamp_channel(l + r);
+            out[1] = clamp_channel(l + g);
+            out[2] = clamp_channel(l + b);
+            out[3] = 255;
+        }
+    }
 }
 
 } // namespace
 
+struct VideoClip::Stream {
+    explicit Stream(const TheoraCodec& codec) : c(codec) {
+        c.ogg_sync_init(&sync);
+        c.th_info_init(&info);
+        c.th_comment_init(&comment);
+    }
+    ~Stream() {
+        if (decoder) c.th_decode_free(decoder);
+        if (setup) c.th_setup_free(setup);
+        if (has_video) c.ogg_stream_clear(&video);
+        c.th_comment_clear(&comment);
+        c.th_info_clear(&info);
+        c.ogg_sync_clear(&sync);
+    }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    // The next whole page of the file; false at its end. Bytes that are no page are passed over
+    // (libogg resynchronises); a page lost that way shows as a hole in the video's packets.
+    bool next_page(const std::vector<uint8_t>& bytes, ogg_page& page) {
+        while (true) {
+            const int r = c.ogg_sync_pageout(&sync, &page);
+            if (r == 1) return true;
+            if (r < 0) continue;
+            if (fed >= bytes.size()) return false;
+            const size_t n = std::min(FEED_BYTES, bytes.size() - fed);
+            char* buffer = c.ogg_sync_buffer(&sync, long(n));
+            if (!buffer) return false;
+            std::memcpy(buffer, bytes.data() + fed, n);
+            c.ogg_sync_wrote(&sync, long(n));
+            fed += n;
+        }
+    }
+
+    const TheoraCodec& c;
+    ogg_sync_state sync{};
+    ogg_stream_state video{};
+    bool has_video = false;
+    th_info info{};
+    th_comment comment{};
+    th_setup_info* setup = nullptr;
+    th_dec_ctx* decoder = nullptr;
+    size_t fed = 0; // bytes of the file handed to the demuxer
+};
+
+VideoClip::VideoClip() = default;
+VideoClip::VideoClip(const TheoraCodec& codec) : _codec(&codec) {}
 VideoClip::~VideoClip() { close(); }
 
 void VideoClip::close() {
-    if (_decoder)
-        if (const ClipCodec* codec = clip_codec()) codec->decoder_delete(_decoder);
-    _decoder = nullptr;
+    _stream.reset();
     _bytes.clear();
     _width = _height = _frames = 0;
+    _frame_time = 0;
+    _pending = _hole = false;
 }
 
 Error VideoClip::open(std::string_view path) {
@@ -72,71 +133,161 @@ Error VideoClip::open(std::string_view path) {
 
 Error VideoClip::open_from_buffer(std::vector<uint8_t> bytes) {
     close();
-    const ClipCodec* codec = clip_codec();
-    if (!codec) return Error::ERR_UNAVAILABLE;
+    const TheoraCodec& codec = _codec ? *_codec : TheoraCodec::system();
+    if (!codec.ok) {
+        log_debug(cat("VideoClip: no video decoder on this machine (", TheoraCodec::THEORA_LIBRARY, ", ",
+                      TheoraCodec::OGG_LIBRARY, ")"));
+        return Error::ERR_UNAVAILABLE;
+    }
     if (bytes.empty() || bytes.size() > MAX_FILE_BYTES) {
         log_debug(cat("VideoClip: refused a file of ", bytes.size(), " bytes"));
         return Error::ERR_INVALID_DATA;
     }
     _bytes = std::move(bytes);
-    const WebPData data{_bytes.data(), _bytes.size()};
-    // The header first: the decoder allocates the whole canvas before it says anything.
-    WebPDemuxer* demux = codec->demux(&data, 0, nullptr, WEBP_DEMUX_ABI_VERSION);
-    if (!demux) {
-        _bytes.clear();
-        return Error::ERR_FILE_CORRUPT;
-    }
-    const uint32_t w = codec->demux_get(demux, WEBP_FF_CANVAS_WIDTH);
-    const uint32_t h = codec->demux_get(demux, WEBP_FF_CANVAS_HEIGHT);
-    codec->demux_delete(demux);
-    if (w == 0 || h == 0 || w > uint32_t(MAX_SIDE) || h > uint32_t(MAX_SIDE)) {
-        log_debug(cat("VideoClip: refused a picture of ", w, " x ", h));
-        _bytes.clear();
-        return Error::ERR_INVALID_DATA;
-    }
-    WebPAnimDecoderOptions options;
-    if (!codec->options_init(&options, WEBP_DEMUX_ABI_VERSION)) {
-        _bytes.clear();
-        return Error::ERR_UNAVAILABLE;
-    }
-    options.color_mode = MODE_RGBA;
-    options.use_threads = 0; // everything runs on the main thread
-    _decoder = codec->decoder_new(&data, &options, WEBP_DEMUX_ABI_VERSION);
-    WebPAnimInfo info;
-    if (!_decoder || !codec->get_info(_decoder, &info) || info.frame_count == 0) {
+    _stream = std::make_unique<Stream>(codec);
+    if (Error e = _read_headers(); e != Error::OK) {
         close();
-        return Error::ERR_FILE_CORRUPT;
+        return e;
     }
-    _width = int(info.canvas_width);
-    _height = int(info.canvas_height);
-    _frames = int(info.frame_count);
+    _peek();
     return Error::OK;
 }
 
-bool VideoClip::has_more_frames() const {
-    const ClipCodec* codec = clip_codec();
-    return _decoder && codec && codec->has_more(_decoder);
+Error VideoClip::_read_headers() {
+    Stream& s = *_stream;
+    const TheoraCodec& c = s.c;
+    ogg_page page;
+    ogg_packet packet;
+    int headers = 0;
+    // The first pages start the file's streams: the video is the one whose first packet is a
+    // Theora header. The first page that starts nothing belongs to the headers that follow.
+    while (true) {
+        if (!s.next_page(_bytes, page)) {
+            log_debug(s.has_video ? "VideoClip: the file ends in its headers" : "VideoClip: no Theora video in the file");
+            return Error::ERR_FILE_CORRUPT;
+        }
+        if (!c.ogg_page_bos(&page)) break;
+        if (s.has_video) continue;
+        c.ogg_stream_init(&s.video, c.ogg_page_serialno(&page));
+        s.has_video = true;
+        if (c.ogg_stream_pagein(&s.video, &page) == 0 && c.ogg_stream_packetout(&s.video, &packet) == 1 &&
+            c.th_decode_headerin(&s.info, &s.comment, &s.setup, &packet) > 0) {
+            headers = 1;
+            continue;
+        }
+        c.ogg_stream_clear(&s.video);
+        s.has_video = false;
+        if (packet_is_theora_header(page)) {
+            log_debug("VideoClip: the video's first header is damaged");
+            return Error::ERR_FILE_CORRUPT;
+        }
+    }
+    if (!s.has_video) {
+        log_debug("VideoClip: no Theora video in the file");
+        return Error::ERR_FILE_CORRUPT;
+    }
+    // Sizes and rate straight from the identification header, before the decoder exists.
+    const th_info& info = s.info;
+    if (info.frame_width == 0 || info.frame_height == 0 || info.frame_width > uint32_t(MAX_SIDE) ||
+        info.frame_height > uint32_t(MAX_SIDE) || info.pic_width == 0 || info.pic_height == 0 ||
+        info.pic_x + info.pic_width > info.frame_width || info.pic_y + info.pic_height > info.frame_height) {
+        log_debug(cat("VideoClip: refused a picture of ", info.pic_width, " x ", info.pic_height, " in a frame of ",
+                      info.frame_width, " x ", info.frame_height));
+        return Error::ERR_INVALID_DATA;
+    }
+    if (info.fps_numerator == 0 || info.fps_denominator == 0) {
+        log_debug("VideoClip: the video has no frame rate");
+        return Error::ERR_INVALID_DATA;
+    }
+    if (info.pixel_fmt != TH_PF_420 && info.pixel_fmt != TH_PF_422 && info.pixel_fmt != TH_PF_444) {
+        log_debug(cat("VideoClip: unknown pixel format ", int(info.pixel_fmt)));
+        return Error::ERR_INVALID_DATA;
+    }
+    // Pages of other streams are refused by their serial number.
+    c.ogg_stream_pagein(&s.video, &page);
+    while (headers < THEORA_HEADERS) {
+        const int r = c.ogg_stream_packetout(&s.video, &packet);
+        if (r < 0 || (r == 1 && c.th_decode_headerin(&s.info, &s.comment, &s.setup, &packet) <= 0)) {
+            log_debug(cat("VideoClip: header ", headers + 1, " of the video is damaged"));
+            return Error::ERR_FILE_CORRUPT;
+        }
+        if (r == 1) {
+            ++headers;
+            continue;
+        }
+        if (!s.next_page(_bytes, page)) {
+            log_debug("VideoClip: the file ends in its headers");
+            return Error::ERR_FILE_CORRUPT;
+        }
+        c.ogg_stream_pagein(&s.video, &page);
+    }
+    s.decoder = c.th_decode_alloc(&s.info, s.setup);
+    c.th_setup_free(s.setup);
+    s.setup = nullptr;
+    if (!s.decoder) {
+        log_debug("VideoClip: the decoder refused the video's headers");
+        return Error::ERR_FILE_CORRUPT;
+    }
+    _width = int(info.pic_width);
+    _height = int(info.pic_height);
+    _frame_time = double(info.fps_denominator) / double(info.fps_numerator);
+    return Error::OK;
+}
+
+bool VideoClip::_peek() {
+    Stream& s = *_stream;
+    ogg_packet packet;
+    ogg_page page;
+    while (true) {
+        // A hole is reported once, peeking or not: remember it for decode_next.
+        const int r = s.c.ogg_stream_packetpeek(&s.video, &packet);
+        if (r < 0) _hole = true;
+        if (r != 0) return _pending = true;
+        if (!s.next_page(_bytes, page)) return _pending = false;
+        s.c.ogg_stream_pagein(&s.video, &page);
+    }
 }
 
 Error VideoClip::decode_next(Image& image, double& end_time) {
-    const ClipCodec* codec = clip_codec();
-    if (!_decoder || !codec) return Error::ERR_UNCONFIGURED;
-    uint8_t* pixels = nullptr;
-    int timestamp_ms = 0;
-    if (!codec->has_more(_decoder) || !codec->get_next(_decoder, &pixels, &timestamp_ms) || !pixels) {
-        log_debug("VideoClip: a frame did not decode; the clip ends here");
+    if (!_stream) return Error::ERR_UNCONFIGURED;
+    Stream& s = *_stream;
+    const TheoraCodec& c = s.c;
+    ogg_packet packet;
+    th_ycbcr_buffer planes;
+    // A zero-byte packet repeats the frame before (TH_DUPFRAME), still one frame of time.
+    if (_hole) {
+        log_debug(cat("VideoClip: data is missing before frame ", _frames + 1, "; the clip ends here"));
         close();
         return Error::ERR_FILE_CORRUPT;
     }
-    const size_t size = size_t(_width) * size_t(_height) * 4;
-    if (Error e = image.create_from_data(_width, _height, std::span<const uint8_t>(pixels, size)); e != Error::OK)
-        return e;
-    end_time = timestamp_ms / 1000.0;
+    if (!_pending || c.ogg_stream_packetout(&s.video, &packet) != 1 ||
+        c.th_decode_packetin(s.decoder, &packet, nullptr) < 0 || c.th_decode_ycbcr_out(s.decoder, planes) != 0) {
+        log_debug(cat("VideoClip: frame ", _frames + 1, " did not decode; the clip ends here"));
+        close();
+        return Error::ERR_FILE_CORRUPT;
+    }
+    // Chroma planes are halved across for 4:2:0 and 4:2:2, and down for 4:2:0.
+    const int cy_shift = s.info.pixel_fmt == TH_PF_420 ? 1 : 0;
+    const int x0 = int(s.info.pic_x), y0 = int(s.info.pic_y);
+    _rgba.resize(size_t(_width) * size_t(_height) * 4);
+    for (int y = 0; y < _height; ++y) {
+        const ptrdiff_t cy = (y0 + y) >> cy_shift;
+        const Row row{planes[0].data + ptrdiff_t(y0 + y) * planes[0].stride, planes[1].data + cy * planes[1].stride,
+                      planes[2].data + cy * planes[2].stride, _rgba.data() + size_t(y) * size_t(_width) * 4};
+        if (s.info.pixel_fmt == TH_PF_444) convert_row<0>(row, x0, _width);
+        else convert_row<1>(row, x0, _width);
+    }
+    if (Error e = image.exchange_data(_width, _height, _rgba); e != Error::OK) return e;
+    ++_frames;
+    end_time = _frames * _frame_time;
+    _peek();
     return Error::OK;
 }
 
 void VideoClip::rewind() {
-    if (const ClipCodec* codec = clip_codec(); _decoder && codec) codec->reset(_decoder);
+    if (!_stream) return;
+    std::vector<uint8_t> bytes = std::move(_bytes);
+    open_from_buffer(std::move(bytes));
 }
 
 } // namespace eng

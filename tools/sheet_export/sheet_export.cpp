@@ -2,7 +2,7 @@
 // at its own size (the gallery's pictures, which packs may add to), or all frames as one silent
 // clip (the videos). The sheets are the source; run it again after changing one.
 //   sheet_export --png OUT_DIR SHEET.pxt       -> OUT_DIR/<frame name or sheet-N>.png
-//   sheet_export --clip OUT.webp MS SHEET.pxt  -> every frame, MS milliseconds each
+//   sheet_export --clip OUT.ogv MS SHEET.pxt   -> every frame, MS milliseconds each (Ogg Theora)
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +32,7 @@ std::vector<uint8_t> frame_pixels(const eng::PixelSheet& sheet, int cell) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: sheet_export --png OUT_DIR SHEET.pxt | --clip OUT.webp MS SHEET.pxt\n");
+    std::fprintf(stderr, "usage: sheet_export --png OUT_DIR SHEET.pxt | --clip OUT.ogv MS SHEET.pxt\n");
     return 2;
 }
 
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     for (int cell = 0; cell < sheet.columns * sheet.rows; ++cell) {
         if (!sheet.frame_drawn[size_t(cell)]) continue;
         if (clip) {
-            frames.push_back({frame_pixels(sheet, cell), ms});
+            frames.push_back({frame_pixels(sheet, cell)});
             continue;
         }
         eng::Image image;
@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
         }
     }
     if (clip) {
-        const std::vector<uint8_t> bytes = qv::test::encode_clip(fw, fh, frames);
+        qv::test::ClipOptions options;
+        options.fps_numerator = 1000; // one frame every `ms` milliseconds
+        options.fps_denominator = ms;
+        const std::vector<uint8_t> bytes = qv::test::encode_clip(fw, fh, frames, options);
         if (bytes.empty() || !eng::ok(eng::write_file_atomic(out.string(), bytes))) {
             std::fprintf(stderr, "sheet_export: cannot write %s\n", out.string().c_str());
             ++failed;

@@ -1,6 +1,5 @@
 #include "src/game_objects/enemies/horse_ghost.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/scene/await.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "src/game_objects/enemies/kit/ground_mover.hpp"
@@ -35,15 +34,8 @@ void HorseGhost::bind_members(eng::ClassBinder<HorseGhost>& b) {
 }
 
 void HorseGhost::_ready() {
-    auto* left = limit_l_position.is_empty() ? nullptr : get_node_as<eng::Node2D>(limit_l_position);
-    auto* right = limit_r_position.is_empty() ? nullptr : get_node_as<eng::Node2D>(limit_r_position);
     change_state("idle", true);
-    if (!left || !right) {
-        eng::log_debug(eng::cat(get_path(), ": no limit markers, the horse stands"));
-        return;
-    }
-    _limit_l = left->get_global_position();
-    _limit_r = right->get_global_position();
+    if (!_limits.read(*this, limit_l_position, limit_r_position, "the horse stands")) return;
     _can_run = true;
     if (GhostTrail* trail = _trail.of(*this)) trail->start_trail(0.0, TRAIL_EVERY);
     if (eng::Timer* cooldown = _cooldown.of(*this)) {
@@ -65,7 +57,7 @@ void HorseGhost::_physics_process(double delta) {
     if (_can_run && cooldown && cooldown->is_stopped()) {
         const double x = get_global_position().x;
         const int64_t f = facing();
-        if ((f == -1 && x <= _limit_l.x) || (f == 1 && x >= _limit_r.x)) {
+        if ((f == -1 && x <= _limits.left.x) || (f == 1 && x >= _limits.right.x)) {
             cooldown->start();
             _start_turn();
         }

@@ -8,6 +8,7 @@
 #include "engine/scene/timer.hpp"
 #include "engine/scene/visibility_notifier.hpp"
 #include "src/game_objects/enemies/kit/enemy_body.hpp"
+#include "src/game_objects/enemies/kit/limits.hpp"
 #include "src/game_objects/vfx/ghost_trail.hpp"
 
 namespace qv {
@@ -37,8 +38,7 @@ private:
     eng::Task _run_after_cooldown(eng::Timer* cooldown);
     void _start_turn();
 
-    eng::Vector2 _limit_l;
-    eng::Vector2 _limit_r;
+    kit::Limits _limits;
     bool _can_run = false;
     kit::Part<eng::Timer> _cooldown{"TimerChangedirCooldown"};
     kit::Part<eng::VisibilityNotifier2D> _notifier{"VisibilityNotifier2D"};

@@ -32,9 +32,10 @@ std::vector<std::string> scene_files(const fs::path& root) {
          it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (ec) break;
         std::string name = it->path().filename().string();
-        // The game's own folders hold scenes with game scripts, which this suite does not link;
-        // the game suite loads those (tests/src/content/game_scene_files_test.cpp).
-        const bool game_folder = it.depth() == 0 && (name == "src" || name == "stages" || name == "dialogue_events");
+        // The game's own folders (and the test rooms) hold scenes with game scripts, which this
+        // suite does not link; the game suite loads those (tests/src/content/game_scene_files_test.cpp).
+        const bool game_folder = (it.depth() == 0 && (name == "src" || name == "stages" || name == "dialogue_events")) ||
+                                 (it.depth() == 1 && name == "rooms" && it->path().parent_path().filename() == "tests");
         if (it->is_directory(ec) && (name == ".git" || game_folder || (it.depth() == 0 && name.rfind("build", 0) == 0))) {
             it.disable_recursion_pending();
             continue;

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> game_scene_files(const fs::path& root) {
     std::vector<std::string> out;
-    for (const char* folder : {"src", "stages", "dialogue_events"}) {
+    for (const char* folder : {"src", "stages", "dialogue_events", "tests/rooms"}) {
         std::error_code ec;
         if (!fs::is_directory(root / folder, ec)) continue;
         for (auto it = fs::recursive_directory_iterator(root / folder, fs::directory_options::skip_permission_denied, ec);
@@ -54,6 +54,7 @@ TEST(GameSceneFiles, EverySceneOfTheGameLoadsAndInstances) {
     eng::ResourceLoader::clear_cache();
     const std::vector<std::string> files = game_scene_files(source);
     EXPECT_NE(std::find(files.begin(), files.end(), "stages/vask/ruins/ruins_entrance.scene.json"), files.end());
+    EXPECT_NE(std::find(files.begin(), files.end(), "tests/rooms/test_room.scene.json"), files.end());
     const size_t objects = eng::ObjectDB::live_count();
     for (const std::string& file : files) {
         SCOPED_TRACE(file);

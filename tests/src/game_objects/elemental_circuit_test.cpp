@@ -106,7 +106,7 @@ TEST_F(GlyphTest, HoldingUpOnItAbsorbsItAndGrantsTheCircuit) {
     EXPECT_TRUE(g->entered_player);
     const size_t hum = played("ec_absorbing");
     ASSERT_TRUE(hold_up_until_absorbing(g));
-    EXPECT_EQ(heroine->state, "circuit");
+    EXPECT_EQ(heroine->get_state_name(), "circuit");
     EXPECT_EQ(played("ec_absorbing"), hum + 1);
     EXPECT_DOUBLE_EQ(speed(g), 2.0);
     tree.step_seconds(0.75);
@@ -122,7 +122,7 @@ TEST_F(GlyphTest, HoldingUpOnItAbsorbsItAndGrantsTheCircuit) {
     EXPECT_EQ(ui->log.last_args("update_hud_values"), eng::Array({false}));
     EXPECT_FALSE(eng::Input::get().is_action_pressed("ui_up")) << "the held up is let go for the description";
     EXPECT_FALSE(heroine->near_circuit);
-    EXPECT_EQ(heroine->state, "idle");
+    EXPECT_EQ(heroine->get_state_name(), "idle");
     EXPECT_EQ(mana(), 3) << "a new circuit is no refill";
 
     // The description ends; the glyph finishes its last animation and goes.
@@ -141,7 +141,7 @@ TEST_F(GlyphTest, LettingGoOfUpCancelsAndRestoresTheIcons) {
     eng::Input::get().action_release("ui_up");
     tree.step_seconds(1.0);
     EXPECT_FALSE(g->is_absorbing());
-    EXPECT_EQ(heroine->state, "idle");
+    EXPECT_EQ(heroine->get_state_name(), "idle");
 
     ASSERT_TRUE(hold_up_until_absorbing(g));
     tree.step_seconds(0.5);

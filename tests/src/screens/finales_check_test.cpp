@@ -121,14 +121,16 @@ protected:
     }
     static double alpha(EndEarlyAccess* s) { return s->get_node_as<eng::CanvasItem>("Label1")->get_modulate().a; }
     static bool shown(EndEarlyAccess* s, const char* path) { return s->get_node_as<eng::CanvasItem>(path)->is_visible(); }
-    // One second of 30 frames of 33 ms.
+    // One second: 30 frames at 30 per second.
     std::string write_clip() {
         std::vector<test::ClipFrame> frames;
-        for (int i = 0; i < 30; ++i) frames.push_back(test::solid_frame(16, 9, 0x304050ff, i % 16, 33));
-        const std::vector<uint8_t> bytes = test::encode_clip(16, 9, frames);
+        for (int i = 0; i < 30; ++i) frames.push_back(test::solid_frame(16, 9, 0x304050ff, i % 16));
+        test::ClipOptions options;
+        options.fps_numerator = 30;
+        const std::vector<uint8_t> bytes = test::encode_clip(16, 9, frames, options);
         EXPECT_FALSE(bytes.empty());
-        EXPECT_EQ(eng::write_file_atomic(dir.file("clip.webp"), bytes), eng::Error::OK);
-        return dir.file("clip.webp");
+        EXPECT_EQ(eng::write_file_atomic(dir.file("clip.ogv"), bytes), eng::Error::OK);
+        return dir.file("clip.ogv");
     }
 };
 
@@ -190,7 +192,7 @@ TEST_F(EndEarlyAccessTest, UiStartSkipsTheVideo) {
 TEST_F(EndEarlyAccessTest, AMissingVideoEndsAtOnceAndStillReachesTheSplash) {
     begin();
     eng::LogCapture log;
-    open_screen(dir.file("no_such_clip.webp"));
+    open_screen(dir.file("no_such_clip.ogv"));
     tree->step_seconds(6.1);
     EXPECT_TRUE(log.contains("cannot play"));
     let_changes_finish();

@@ -196,6 +196,17 @@ TEST_F(VaskDemoContentTest, AConnectorRoomLeadsBothWaysWhereItsInstanceSays) {
     tree.step_frames(3);
 }
 
+TEST_F(VaskDemoContentTest, EveryRoomScenarioListensForCommands) {
+    for (auto& [path, r] : rooms) {
+        SCOPED_TRACE(path);
+        eng::Node* scenario = r ? r->get_node_or_null("GameScenario") : nullptr;
+        if (!scenario) continue;
+        eng::Node* detect = scenario->get_node_or_null("CommandInputDetect");
+        ASSERT_NE(detect, nullptr);
+        EXPECT_TRUE(detect->has_signal("command_executed"));
+    }
+}
+
 // --- the walk
 
 class VaskDemoWalkTest : public WorldTest {
@@ -249,6 +260,13 @@ protected:
     }
     eng::Array owned(const char* key) { return data().get(key).to_array(); }
 };
+
+TEST_F(VaskDemoWalkTest, InARoomTheHeroineAnswersItsCommands) {
+    go("stages/vask/ruins/ruins_hall");
+    eng::Node* detect = in_scenario<eng::Node>("CommandInputDetect");
+    ASSERT_NE(detect, nullptr);
+    EXPECT_TRUE(detect->is_connected("command_executed", her(), "execute_command"));
+}
 
 TEST_F(VaskDemoWalkTest, ThroughTheStageWithASaveAtTheStatueAndBackIntoTheSavedRoom) {
     go("stages/vask/ruins/ruins_entrance");

@@ -5,7 +5,14 @@
 
 #include <string>
 
+#include "engine/audio/audio_server.hpp"
+#include "engine/audio/audio_stream.hpp"
+#include "engine/audio/audio_stream_player.hpp"
+#include "engine/audio/null_audio_backend.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/input_event.hpp"
+#include "engine/scene/animation_player.hpp"
+#include "engine/scene/timer.hpp"
 #include "engine/io/resource_loader.hpp"
 #include "engine/physics/collision_shape2d.hpp"
 #include "engine/physics/physics_body2d.hpp"
@@ -13,6 +20,7 @@
 #include "engine/scene/animation_tree.hpp"
 #include "engine/scene/node2d.hpp"
 #include "engine/scene/packed_scene.hpp"
+#include "src/autoload/audio.hpp"
 #include "src/autoload/elemental_circuits.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/characters/voduvez.hpp"
@@ -78,6 +86,41 @@ protected:
     }
     void obtain(GVar::EC_ABILITY ability) {
         ElementalCircuits::singleton()->obtain(int64_t(GVar::EC_MODE::ABILITY), int64_t(ability));
+    }
+    // Owns the action circuit and selects it in the current set.
+    void select(GVar::EC_ACTION circuit) {
+        ElementalCircuits::singleton()->obtain(int64_t(GVar::EC_MODE::ACTION), int64_t(circuit));
+        data().get("player_ec_action_selected").to_array().set(vars->get_current_set(), int64_t(circuit));
+    }
+    void select(GVar::ALLOYS alloy) {
+        data().get("player_ec_alloy_selected").to_array().set(vars->get_current_set(), int64_t(alloy));
+    }
+    int64_t stat(const char* key) { return data().get(key).to_int(); }
+    void set_stat(const char* key, int64_t value) { data().set(key, value); }
+    // A press that the input buffer sees, as a touch button or a replay sends it.
+    void press_event(const char* action) {
+        eng::Input::get().parse_input_event(eng::InputEventAction::make(action, true));
+        frames(1);
+        eng::Input::get().parse_input_event(eng::InputEventAction::make(action, false));
+    }
+    static eng::Timer* timer_of(const Voduvez* v, const char* name) {
+        return v->get_node_as<eng::Timer>(eng::NodePath(std::string("Timers/") + name));
+    }
+    static bool running(const Voduvez* v, const char* name) {
+        const eng::Timer* t = timer_of(v, name);
+        return t && !t->is_stopped();
+    }
+    // How many times the named effect of the sound bank started.
+    static size_t starts(const char* sfx) {
+        auto* p = dynamic_cast<eng::AudioStreamPlayer*>(Audio::singleton()->get_sound_node(sfx));
+        EXPECT_TRUE(p && p->get_stream()) << sfx;
+        if (!p || !p->get_stream()) return 0;
+        return eng::AudioServer::get().get_null_backend()->count_starts(p->get_stream()->get_stream_path());
+    }
+    // Puts the playing animation at `share` percent of its length.
+    static void seek_share(Voduvez* v, double share) {
+        auto* player = v->get_node_as<eng::AnimationPlayer>("AnimationPlayer");
+        player->seek(player->get_current_animation_length() * share / 100.0);
     }
     // With the double jump, runs her right off the end of a floor; null unless her feet left it.
     Voduvez* run_off_a_ledge() {

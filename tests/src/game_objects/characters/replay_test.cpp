@@ -39,7 +39,7 @@ protected:
         auto* v = dynamic_cast<Voduvez*>(vars->Player.get());
         EXPECT_NE(v, nullptr);
         eng::Vector2 at = v ? v->get_global_position() : eng::Vector2();
-        if (state && v) *state = v->state;
+        if (state && v) *state = v->get_state_name();
         demo->free();
         tree.step_frame();
         return at;
@@ -76,7 +76,7 @@ TEST_F(DemoRunTest, TheRecordedRunDropsThroughAPlankHangsFromTheMagnetAndSwims) 
         // Down again where she stood, without walking off the plank's end.
         if (on_plank && v.is_on_floor() && std::abs(at.y - FLOOR) < 1.0 && std::abs(at.x - plank_x) < 1.0) dropped = true;
         inverted = inverted || v.is_gravity_inverted();
-        swam = swam || (v.physics_param == "water" && v.state == "jump");
+        swam = swam || (v.physics_param == "water" && v.get_state_name() == "jump");
     });
     EXPECT_TRUE(on_plank);
     EXPECT_TRUE(dropped);

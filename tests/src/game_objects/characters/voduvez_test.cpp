@@ -25,7 +25,7 @@ TEST_F(Heroine, StandsOnTheFloorIdleAfterSpawning) {
     Voduvez* v = spawn_on_floor(0);
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->is_on_floor());
-    EXPECT_EQ(v->state, "idle");
+    EXPECT_EQ(v->get_state_name(), "idle");
     EXPECT_NEAR(v->get_position().y, 0.0, 0.5);
     EXPECT_EQ(vars->Player.get(), v);
 }
@@ -35,24 +35,24 @@ TEST_F(Heroine, RunsAtHerRunSpeedAndTurnsWithATurnAnimation) {
     ASSERT_NE(v, nullptr);
     hold("ui_right");
     frames(20);
-    EXPECT_EQ(v->state, "run");
+    EXPECT_EQ(v->get_state_name(), "run");
     EXPECT_DOUBLE_EQ(v->velocity.x, 125.0);
     EXPECT_EQ(v->facing, 1);
     release("ui_right");
     hold("ui_left");
     frames(1);
-    EXPECT_EQ(v->state, "changedir");
+    EXPECT_EQ(v->get_state_name(), "changedir");
     EXPECT_EQ(v->facing, -1);
     EXPECT_EQ(vars->game_data.get("player_facing").to_int(), -1);
     // The body keeps facing the old way until the turn is over.
     EXPECT_GT(v->BodyNode->get_scale().x, 0);
     frames(20);
-    EXPECT_EQ(v->state, "run");
+    EXPECT_EQ(v->get_state_name(), "run");
     EXPECT_LT(v->BodyNode->get_scale().x, 0);
     EXPECT_DOUBLE_EQ(v->velocity.x, -125.0);
     release("ui_left");
     frames(2);
-    EXPECT_EQ(v->state, "idle");
+    EXPECT_EQ(v->get_state_name(), "idle");
     EXPECT_DOUBLE_EQ(v->velocity.x, 0.0);
 }
 
@@ -60,10 +60,10 @@ TEST_F(Heroine, AJumpInCoyoteTimeCountsAsAFloorJumpAndLeavesTheDoubleJump) {
     Voduvez* v = run_off_a_ledge();
     ASSERT_NE(v, nullptr);
     ASSERT_TRUE(timer_running(v, "CoyoteTime"));
-    EXPECT_EQ(v->state, "run");
+    EXPECT_EQ(v->get_state_name(), "run");
     tap("jump");
     EXPECT_EQ(v->get_num_jumps(), 1);
-    EXPECT_EQ(v->state, "jump");
+    EXPECT_EQ(v->get_state_name(), "jump");
     frames(5);
     tap("jump");
     EXPECT_EQ(v->get_num_jumps(), 2);
@@ -133,12 +133,12 @@ TEST_P(HeroineLanding, CrouchesOnlyAfterAFallFasterThan550) {
     ASSERT_NE(v, nullptr);
     ASSERT_TRUE(step_until([&] { return v->is_on_floor(); }, 200));
     frames(1);
-    EXPECT_EQ(v->state == "crouch", c.crouches) << "state " << v->state << " after landing at "
+    EXPECT_EQ(v->get_state_name() == "crouch", c.crouches) << "state " << v->get_state_name() << " after landing at "
                                                  << v->get_last_velocity_y();
     EXPECT_EQ(timer_running(v, "AutoCrouch"), c.crouches);
     if (c.crouches) {
         frames(40);
-        EXPECT_EQ(v->state, "idle") << "the landing crouch lasts 0.6 s";
+        EXPECT_EQ(v->get_state_name(), "idle") << "the landing crouch lasts 0.6 s";
     }
 }
 
@@ -151,11 +151,11 @@ TEST_F(Heroine, CrouchesWithDownAndStaysDownUnderALowCeiling) {
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->can_stand());
     crouch_under_low_roof();
-    EXPECT_EQ(v->state, "crouch");
+    EXPECT_EQ(v->get_state_name(), "crouch");
     EXPECT_FALSE(v->can_stand());
     release("ui_down");
     frames(5);
-    EXPECT_EQ(v->state, "crouch");
+    EXPECT_EQ(v->get_state_name(), "crouch");
     tap("jump");
     EXPECT_GE(v->velocity.y, 0) << "no jump without room to stand";
 }
@@ -170,7 +170,7 @@ TEST_F(Heroine, DropsThroughAOneWayFloorWithDownAndJump) {
     ASSERT_NEAR(v->get_position().y, 0.0, 0.5);
     hold("ui_down");
     frames(2);
-    ASSERT_EQ(v->state, "crouch");
+    ASSERT_EQ(v->get_state_name(), "crouch");
     tap("jump");
     release("ui_down");
     ASSERT_TRUE(step_until([&] { return v->is_on_floor() && v->get_position().y > 50; }, 120));
@@ -185,7 +185,7 @@ TEST_F(Heroine, DownAndJumpOnASolidFloorStaysPut) {
     tap("jump");
     frames(5);
     EXPECT_NEAR(v->get_position().y, 0.0, 0.5);
-    EXPECT_EQ(v->state, "crouch");
+    EXPECT_EQ(v->get_state_name(), "crouch");
 }
 
 // Corner correction: a ceiling whose edge overlaps her by `overlap` pixels on her left. Shifts
@@ -243,7 +243,7 @@ protected:
     // Steers toward `side` until she slides down that wall (or lands first).
     bool slide_on(Voduvez* v, const char* side) {
         hold(side);
-        return step_until([&] { return v->state == "wallslide" || v->is_on_floor(); }, 120) && v->state == "wallslide";
+        return step_until([&] { return v->get_state_name() == "wallslide" || v->is_on_floor(); }, 120) && v->get_state_name() == "wallslide";
     }
     // A full jump off the wall: the button held, so the rise is not cut.
     void jump_off() {
@@ -281,7 +281,7 @@ TEST_F(HeroineWalls, SlidesDownAWallWhilePushingItAndGetsAJumpBack) {
     EXPECT_LT(v->velocity.y, 60) << "slowly";
     // The jump off the wall leaves no jump in hand.
     jump_off();
-    EXPECT_EQ(v->state, "jump");
+    EXPECT_EQ(v->get_state_name(), "jump");
     EXPECT_EQ(anim_of(v), "jump-up-2");
     EXPECT_EQ(v->get_num_jumps(), 2);
 }
@@ -291,7 +291,7 @@ TEST_F(HeroineWalls, RegrabsOnlyTheOtherWallBeforeLanding) {
     ASSERT_NE(v, nullptr);
     release("ui_right");
     hold("ui_left");
-    EXPECT_TRUE(step_until([&] { return v->state == "wallslide"; }, 120)) << "the opposite wall takes her";
+    EXPECT_TRUE(step_until([&] { return v->get_state_name() == "wallslide"; }, 120)) << "the opposite wall takes her";
     EXPECT_EQ(v->get_last_dirx_on_wallslide(), -1);
     // Landing forgets the side.
     release("ui_left");
@@ -306,7 +306,7 @@ TEST_F(HeroineWalls, PushingTheSameWallAfterJumpingOffItDoesNotGrabItAgain) {
     bool grabbed = false;
     for (int i = 0; i < 240 && !v->is_on_floor(); ++i) {
         frames(1);
-        grabbed = grabbed || v->state == "wallslide";
+        grabbed = grabbed || v->get_state_name() == "wallslide";
     }
     EXPECT_TRUE(v->is_on_floor());
     EXPECT_FALSE(grabbed);
@@ -316,7 +316,7 @@ TEST_F(HeroineWalls, NoWallSlideWithoutTheAbility) {
     Voduvez* v = spawn_between_walls();
     ASSERT_NE(v, nullptr);
     ASSERT_TRUE(push_right_wall(v));
-    EXPECT_EQ(v->state, "fall");
+    EXPECT_EQ(v->get_state_name(), "fall");
 }
 
 TEST_F(HeroineWalls, NoWallSlideInWater) {
@@ -325,7 +325,7 @@ TEST_F(HeroineWalls, NoWallSlideInWater) {
     ASSERT_NE(v, nullptr);
     v->change_physics_params("water");
     ASSERT_TRUE(push_right_wall(v));
-    EXPECT_EQ(v->state, "fall");
+    EXPECT_EQ(v->get_state_name(), "fall");
 }
 
 TEST_F(Heroine, WaterChangesHerConstantsAndEveryJumpIsAStroke) {
@@ -361,7 +361,7 @@ TEST_F(Heroine, WaterTurnsAWallSlideIntoAFall) {
     ASSERT_NE(v, nullptr);
     v->change_state("wallslide", true);
     v->change_physics_params("water");
-    EXPECT_EQ(v->state, "fall");
+    EXPECT_EQ(v->get_state_name(), "fall");
 }
 
 // A slide as the dash moves start one: the state and its timer.
@@ -377,7 +377,7 @@ TEST_F(Heroine, WaterAskedDuringASlideAppliesWhenTheSlideEnds) {
     v->change_physics_params("water");
     EXPECT_EQ(v->physics_param, "normal") << "a slide keeps its physics";
     frames(30);
-    EXPECT_EQ(v->state, "idle");
+    EXPECT_EQ(v->get_state_name(), "idle");
     EXPECT_EQ(v->physics_param, "water");
     EXPECT_DOUBLE_EQ(v->gravity, 200.0);
 }
@@ -390,7 +390,7 @@ TEST_F(Heroine, ASlideEndingUnderALowRoofLeavesHerCrouching) {
     start_slide(v);
     v->velocity.x = 180;
     frames(30);
-    EXPECT_EQ(v->state, "crouch");
+    EXPECT_EQ(v->get_state_name(), "crouch");
     EXPECT_DOUBLE_EQ(v->velocity.x, 0.0);
 }
 
@@ -477,11 +477,11 @@ TEST_F(Heroine, DisablingInputInTheAirLeavesHerFallingToTheFloor) {
     hold("jump");
     frames(5);
     v->set_enabled_input(false);
-    EXPECT_EQ(v->state, "fall");
+    EXPECT_EQ(v->get_state_name(), "fall");
     EXPECT_FALSE(v->enabled_input);
     ASSERT_TRUE(step_until([&] { return v->is_on_floor(); }, 120));
     frames(2);
-    EXPECT_EQ(v->state, "idle");
+    EXPECT_EQ(v->get_state_name(), "idle");
     // Buttons do nothing meanwhile.
     tap("jump");
     hold("ui_right");
@@ -490,18 +490,54 @@ TEST_F(Heroine, DisablingInputInTheAirLeavesHerFallingToTheFloor) {
     EXPECT_DOUBLE_EQ(v->velocity.x, 0.0);
 }
 
+TEST_F(Heroine, TheSameStateCheckComparesTheNameAskedFor) {
+    Voduvez* v = spawn_on_floor(0);
+    ASSERT_NE(v, nullptr);
+    hold("ui_down");
+    frames(2);
+    ASSERT_EQ(v->get_state_name(), "crouch");
+    // "pos-crouch" is kept as "crouch" but is another name: it plays.
+    v->change_state("pos-crouch");
+    EXPECT_EQ(anim_of(v), "pos-crouch");
+    EXPECT_EQ(v->get_prev_state_name(), "crouch");
+    // Forced, it is a change, and the state before it is the same state.
+    v->change_state("idle", true);
+    v->change_state("idle", true);
+    EXPECT_EQ(v->get_prev_state_name(), "idle");
+    release("ui_down");
+}
+
+TEST_F(Heroine, TheSwingChainHoldsHerWithoutGravityAndGivesHerJumpsBack) {
+    floor_at(0);
+    Voduvez* v = spawn({0, -100});
+    ASSERT_NE(v, nullptr);
+    v->is_chain_swing = true;
+    v->gravity_enabled = false;
+    v->set_enabled_input(false);
+    v->velocity = {};
+    v->change_state("swing", true);
+    const double y = v->get_position().y;
+    frames(30);
+    EXPECT_EQ(v->get_state_name(), "swing");
+    EXPECT_NEAR(v->get_position().y, y, 1e-9) << "no gravity while she hangs";
+    v->jump();
+    ASSERT_EQ(v->get_num_jumps(), 2) << "a jump off the chain in the air uses both";
+    v->reset_num_jumps();
+    EXPECT_EQ(v->get_num_jumps(), 0);
+}
+
 TEST_F(Heroine, StoryStatesStayUntilTheNextChange) {
     Voduvez* v = spawn_on_floor(0);
     ASSERT_NE(v, nullptr);
     for (const char* s : {"sit", "mark", "sleep", "rendition"}) {
         v->change_state(s);
         frames(10);
-        EXPECT_EQ(v->state, s);
+        EXPECT_EQ(v->get_state_name(), s);
         EXPECT_EQ(anim_of(v), s);
     }
     v->change_state("dead", true);
     v->change_state("idle", true);
-    EXPECT_EQ(v->state, "dead") << "nothing follows death";
+    EXPECT_EQ(v->get_state_name(), "dead") << "nothing follows death";
 }
 
 } // namespace
@@ -536,7 +572,7 @@ TEST_F(Heroine, NoAfterimagesWhenTheSettingIsOff) {
     vars->GameScenario = room;
     hold("ui_down");
     frames(30);
-    ASSERT_EQ(v->state, "crouch");
+    ASSERT_EQ(v->get_state_name(), "crouch");
     EXPECT_EQ(ghosts_in(room), 0);
 }
 
@@ -555,7 +591,7 @@ TEST_F(Heroine, StandingStillLongEnoughGoesFromTheGuardToTheIdlePose) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(anim_of(v), "idle-guard");
     tree.step_seconds(wait + 5 * FRAME);
-    EXPECT_EQ(v->state, "idle");
+    EXPECT_EQ(v->get_state_name(), "idle");
     EXPECT_EQ(anim_of(v), "idle");
     // Any change of state restarts the wait.
     tap("ui_down");

@@ -94,6 +94,12 @@ protected:
     }
     // The heroine standing with her feet at `at`.
     FakeHeroine* heroine_at(eng::Vector2 at) { return add_heroine(at); }
+    // Takes her hurt box away: no touch hurts her, so no hit stop slows the room's time (and no
+    // sensor that looks for her hurt box finds her).
+    void untouchable() {
+        if (hurt_box) hurt_box->free();
+        hurt_box = nullptr;
+    }
 
     // --- time
 

@@ -51,7 +51,7 @@ TEST_F(HeroineHurtBoxTest, AnEnemyTouchCostsHitPointsAndKnocksHerBackThenSheIsSa
     HitboxEnemy* w = enemy_touch(v);
     frames(1);
     EXPECT_EQ(hp(), 45);
-    EXPECT_EQ(v->state, "hurt");
+    EXPECT_EQ(v->get_state_name(), "hurt");
     frames(2);
     EXPECT_FALSE(hurt_box(v)->is_monitoring()) << "invulnerable after the hit";
     // The enemy stays where she was hit; she is pushed out of it and nothing more is taken.
@@ -73,7 +73,7 @@ TEST_F(HeroineHurtBoxTest, AFatalTouchEndsHerAndLaterTouchesAreIgnored) {
     HitboxEnemy* w = enemy_touch(v);
     frames(1);
     EXPECT_EQ(hp(), 0);
-    EXPECT_EQ(v->state, "dead");
+    EXPECT_EQ(v->get_state_name(), "dead");
     data().set("player_hp_now", 3);
     w->set_position({1000, 1000});
     frames(2);
