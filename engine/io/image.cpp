@@ -1,6 +1,7 @@
 #include "engine/io/image.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -82,7 +83,12 @@ int SDLCALL sink_close(SDL_RWops* rw) {
     return 0;
 }
 
+// One count for all images, so that no two contents ever share a version.
+std::atomic<uint64_t> next_version{1};
+
 } // namespace
+
+void Image::_touch() { _version = next_version.fetch_add(1, std::memory_order_relaxed); }
 
 Error Image::create(int width, int height) {
     if (!valid_size(width, height)) {
@@ -93,6 +99,7 @@ Error Image::create(int width, int height) {
     _width = width;
     _height = height;
     _data.assign(size_t(width) * size_t(height) * 4, 0);
+    _touch();
     return Error::OK;
 }
 
@@ -105,6 +112,7 @@ Error Image::create_from_data(int width, int height, std::span<const uint8_t> rg
     _width = width;
     _height = height;
     _data.assign(rgba.begin(), rgba.end());
+    _touch();
     return Error::OK;
 }
 
@@ -117,6 +125,7 @@ Error Image::exchange_data(int width, int height, std::vector<uint8_t>& rgba) {
     _width = width;
     _height = height;
     _data.swap(rgba);
+    _touch();
     return Error::OK;
 }
 
@@ -139,6 +148,7 @@ void Image::set_pixel(int x, int y, const Color& color) {
     p[1] = to_byte(color.g);
     p[2] = to_byte(color.b);
     p[3] = to_byte(color.a);
+    _touch();
 }
 
 Error Image::load(std::string_view path) {
@@ -189,6 +199,7 @@ Error Image::load_from_buffer(std::span<const uint8_t> bytes) {
         _width = pixels.empty() ? 0 : rgba->w;
         _height = pixels.empty() ? 0 : rgba->h;
         _data = std::move(pixels);
+        _touch();
     }
     SDL_FreeSurface(rgba);
     return result;
@@ -262,6 +273,7 @@ void Image::shrink_x2() {
     _width = w;
     _height = h;
     _data = std::move(out);
+    _touch();
 }
 
 void Image::resize(int width, int height) {
@@ -284,6 +296,7 @@ void Image::resize(int width, int height) {
     _width = width;
     _height = height;
     _data = std::move(out);
+    _touch();
 }
 
 } // namespace eng

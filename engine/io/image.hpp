@@ -30,6 +30,9 @@ public:
     int height() const { return _height; }
     const std::vector<uint8_t>& data() const { return _data; }
     bool is_empty() const { return _data.empty(); }
+    // Changes with every write to the pixels or the size, and is never the same for two
+    // different contents: a view that draws this image redraws only when it moved on.
+    uint64_t get_version() const { return _version; }
 
     // Outside the image: transparent black on read, nothing on write (both logged).
     Color get_pixel(int x, int y) const;
@@ -56,10 +59,12 @@ public:
 private:
     size_t _offset(int x, int y) const { return (size_t(y) * size_t(_width) + size_t(x)) * 4; }
     bool _in_range(int x, int y) const { return x >= 0 && y >= 0 && x < _width && y < _height; }
+    void _touch();
 
     int _width = 0;
     int _height = 0;
     std::vector<uint8_t> _data;
+    uint64_t _version = 0;
 };
 
 } // namespace eng

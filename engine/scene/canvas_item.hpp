@@ -19,6 +19,9 @@ public:
 
     CanvasItem() { _set_draw_kind(DrawKind::CANVAS_ITEM); }
     static void bind_members(ClassBinder<CanvasItem>& b);
+    // Whether this is a Control, known without a cast: theme lookups ask it of every ancestor
+    // of every label, every frame.
+    bool _is_control() const { return _control; }
 
     bool is_visible() const { return _visible; }
     void set_visible(bool visible);
@@ -103,6 +106,7 @@ public:
     void _watch_transform_below(int count) { _watched_below += count; }
 
 protected:
+    void _set_control() { _control = true; }
     // `above` is true when what the item builds on changed (toplevel switched), not only where it is.
     virtual void _watched_transform_changed(bool /*above*/) {}
     // Every change of the local transform (or of what it builds on) comes through here.
@@ -126,6 +130,7 @@ private:
     bool _behind_parent = false;
     bool _use_parent_material = false;
     bool _toplevel = false;
+    bool _control = false;
     int _watched_own = 0;
     int _watched_below = 0;
 };

@@ -45,6 +45,9 @@ struct DrawItem {
     int layer = 0;
     int z = 0;
     uint32_t order = 0;
+
+    // Field by field; textures and materials by identity (their contents are the caller's to compare).
+    bool operator==(const DrawItem&) const = default;
 };
 
 // A light as the renderer takes it: its texture's pixels placed in the view by `xform`, and the
@@ -60,6 +63,8 @@ struct LightItem {
     int item_mask = 1;
     int layer_min = 0, layer_max = 0;
     int z_min = -1024, z_max = 1024;
+
+    bool operator==(const LightItem&) const = default;
 
     bool affects(int light_mask, int layer, int z) const {
         return (light_mask & item_mask) != 0 && layer >= layer_min && layer <= layer_max && z >= z_min && z <= z_max;
@@ -77,6 +82,7 @@ struct FrameLighting {
         canvas_modulates.clear();
     }
     bool empty() const { return lights.empty() && canvas_modulates.empty(); }
+    bool operator==(const FrameLighting&) const = default;
 };
 
 // What a canvas item draws with. The viewport sets the item context (transform, modulate, layer,

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/io/image.hpp"
+#include "engine/render/font.hpp"
 #include "engine/render/software_renderer.hpp"
 #include "engine/scene/camera2d.hpp"
 #include "engine/scene/canvas_item.hpp"
@@ -267,13 +268,61 @@ void Viewport::render() {
 
 void Viewport::_render_self() {
     collect_draw_list();
+    ++_render_count;
+    // An idle view (a minimap nobody moves, a menu while nothing happens) keeps its frame.
+    if (_same_as_last_frame()) return;
     Vector2 s = get_render_size();
     _renderer->begin(int(s.x), int(s.y), _transparent_bg ? Color::TRANSPARENT : _clear_color);
     _renderer->set_lighting(&_lighting);
     _renderer->draw_list(_sorted);
     // The frame's pixels become the image's; the renderer draws the next one over the last.
     _renderer->finish_into(*_image);
-    ++_render_count;
+    ++_draw_count;
+    _remember_frame();
+}
+
+Viewport::TextureState Viewport::_texture_state(const Texture* texture) {
+    TextureState t;
+    if (!texture) return t;
+    t.texture = texture;
+    t.image = texture->get_image().get();
+    t.width = texture->get_width();
+    t.height = texture->get_height();
+    if (t.image) t.version = t.image->get_version();
+    else t.placeholder = texture->get_placeholder_color();
+    return t;
+}
+
+bool Viewport::_same_as_last_frame() const {
+    if (!_frame_known || _image->get_version() != _frame_version) return false;
+    if (get_render_size() != _frame_size || (_transparent_bg ? Color::TRANSPARENT : _clear_color) != _frame_clear)
+        return false;
+    if (_items.size() != _frame_items.size() || !(_lighting == _frame_lighting) || get_font_path() != _frame_font)
+        return false;
+    size_t t = 0;
+    for (size_t i = 0; i < _items.size(); ++i) {
+        const DrawItem& item = _items[i];
+        // A shader's parameters can change under the same material: always drawn.
+        if (item.material || !(item == _frame_items[i])) return false;
+        if (!(_texture_state(item.texture.get()) == _frame_textures[t++])) return false;
+    }
+    for (const LightItem& light : _lighting.lights)
+        if (!(_texture_state(light.texture.get()) == _frame_textures[t++])) return false;
+    return true;
+}
+
+void Viewport::_remember_frame() {
+    _frame_textures.clear();
+    for (const DrawItem& item : _items) _frame_textures.push_back(_texture_state(item.texture.get()));
+    for (const LightItem& light : _lighting.lights) _frame_textures.push_back(_texture_state(light.texture.get()));
+    // The drawn list moves over whole: the sorted pointers stay valid until the next collection.
+    std::swap(_items, _frame_items);
+    _frame_lighting = _lighting;
+    _frame_clear = _transparent_bg ? Color::TRANSPARENT : _clear_color;
+    _frame_size = get_render_size();
+    _frame_font = get_font_path();
+    _frame_version = _image->get_version();
+    _frame_known = true;
 }
 
 Ref<Image> Viewport::get_texture_image() const {

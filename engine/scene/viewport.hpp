@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/color.hpp"
@@ -101,7 +102,11 @@ public:
     // The last frame as a texture that follows every new frame, for containers and sprites.
     Ref<Texture> get_texture() const;
     const Image& get_frame() const;
+    // Frames this view has produced. A frame whose draw list, lights and textures are all as in
+    // the last one keeps the last one's pixels instead of drawing them again; it still counts.
     uint64_t get_render_count() const { return _render_count; }
+    // Frames actually drawn (the count above less the ones kept).
+    uint64_t get_draw_count() const { return _draw_count; }
 
     // --- used by Camera2D, notifiers, parallax and nested viewports
     void _make_camera_current(Camera2D* camera);
@@ -132,6 +137,9 @@ private:
     void _visit_item(CanvasItem* item, const Layer& layer, const ItemState* parent, CanvasDrawer& drawer);
     void _visit_layer(CanvasLayer* layer_node, CanvasDrawer& drawer);
     void _add_underlay();
+    // Whether what was just collected would draw exactly the pixels the frame already holds.
+    bool _same_as_last_frame() const;
+    void _remember_frame();
 
     Vector2 _size{DEFAULT_WIDTH, DEFAULT_HEIGHT};
     Vector2 _override_size{-1, -1};
@@ -163,6 +171,29 @@ private:
     Ref<Image> _image;
     Ref<Texture> _texture;
     uint64_t _render_count = 0;
+    uint64_t _draw_count = 0;
+
+    // What the frame in `_image` was drawn from: its items in collection order (their textures
+    // kept alive, so none can be replaced by another at the same address), the state of each
+    // item's texture and each light's texture then, its lights, clear and size, and the
+    // image's own version right after (anyone writing into the frame makes it stale).
+    struct TextureState {
+        const Texture* texture = nullptr;
+        const Image* image = nullptr;
+        uint64_t version = 0;
+        int width = 0, height = 0;
+        Color placeholder; // what a texture without an image shows
+        bool operator==(const TextureState&) const = default;
+    };
+    static TextureState _texture_state(const Texture* texture);
+    std::vector<DrawItem> _frame_items;
+    std::vector<TextureState> _frame_textures;
+    FrameLighting _frame_lighting;
+    Color _frame_clear;
+    Vector2 _frame_size;
+    std::string _frame_font;
+    uint64_t _frame_version = 0;
+    bool _frame_known = false;
 };
 
 } // namespace eng

@@ -133,6 +133,7 @@ void Control::bind_members(ClassBinder<Control>& b) {
 }
 
 Control::Control() {
+    _set_control();
     connect("visibility_changed", callable_mp(this, &Control::_on_visibility_changed));
     connect("minimum_size_changed", callable_mp(this, &Control::_on_minimum_size_changed));
 }
@@ -675,6 +676,16 @@ void Control::remove_stylebox_override(const StringName& name) {
     if (_style_overrides.erase(name)) _theme_changed();
 }
 
+namespace {
+
+const Control* as_control(const Node* n) {
+    if (n->_get_draw_kind() != Node::DrawKind::CANVAS_ITEM) return nullptr;
+    auto* item = static_cast<const CanvasItem*>(n);
+    return item->_is_control() ? static_cast<const Control*>(item) : nullptr;
+}
+
+} // namespace
+
 template <class Fn>
 bool Control::_lookup_theme(const StringName& type, Fn fn) const {
     // The asked type alone, or this control's class and its bases up to Control.
@@ -687,8 +698,8 @@ bool Control::_lookup_theme(const StringName& type, Fn fn) const {
         return false;
     };
     for (const Node* n = this; n; n = n->get_parent()) {
-        if (dynamic_cast<const Viewport*>(n)) break;
-        auto* c = dynamic_cast<const Control*>(n);
+        if (n->_get_draw_kind() == DrawKind::VIEWPORT) break;
+        const Control* c = as_control(n);
         if (c && c->_theme && each_type(*c->_theme)) return true;
     }
     return each_type(*Theme::get_default());
@@ -716,7 +727,7 @@ Ref<Font> Control::get_font(const StringName& name, const StringName& type) cons
         }))
         return out;
     for (const Node* n = this; n; n = n->get_parent()) {
-        auto* c = dynamic_cast<const Control*>(n);
+        const Control* c = as_control(n);
         if (c && c->_theme && c->_theme->get_default_font()) return c->_theme->get_default_font();
     }
     return Theme::get_default()->get_default_font();

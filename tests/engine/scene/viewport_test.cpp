@@ -10,10 +10,14 @@
 #include <string>
 
 #include "engine/io/image.hpp"
+#include "engine/render/software_renderer.hpp"
 #include "engine/scene/camera2d.hpp"
 #include "engine/scene/canvas_layer.hpp"
+#include "engine/scene/material.hpp"
 #include "engine/scene/parallax.hpp"
+#include "engine/scene/sprite.hpp"
 #include "engine/scene/texture.hpp"
+#include "engine/ui/control.hpp"
 #include "tests/support/view_fixture.hpp"
 
 namespace eng {
@@ -399,6 +403,171 @@ TEST_F(ViewportTest, RenderDrawsNowWhateverTheMode) {
     EXPECT_EQ(pixel(vp, 5, 5), GREEN);
 }
 
+// ---------------------------------------------------------------- frames kept while nothing changes
+
+// A minimap-like sub-view (a box, a sprite with a texture of its own, a camera, a nested view
+// shown through a sprite) drawn in the root through a sprite. After each change the views'
+// frames must be what drawing their current lists afresh gives: a kept frame never goes stale.
+class KeptFrameTest;
+
+struct KeptCase {
+    enum Mini { REDRAWN, KEPT, EITHER };
+    const char* name;
+    std::function<void(KeptFrameTest&)> change;
+    Mini mini; // whether the change reaches what the sub-view draws
+};
+
+class KeptFrameTest : public ViewFixture, public ::testing::WithParamInterface<KeptCase> {
+public:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        mini = make<Viewport>("Mini", view());
+        mini->set_size(Vector2(32, 24));
+        holder = make<Node2D>("Holder", mini);
+        marker = box("Marker", holder, Rect2(0, 0, 6, 6), GREEN);
+        art_image = Ref<Image>(new Image());
+        art_image->create(4, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) art_image->set_pixel(x, y, BLUE);
+        art = Ref<Texture>(new Texture());
+        art->set_image(art_image);
+        icon = make<Sprite>("Icon", mini);
+        icon->set_texture(art);
+        icon->set_centered(false);
+        icon->set_position(Vector2(20, 10));
+        camera = make<Camera2D>("Camera");
+        camera->set_anchor_mode(Camera2D::AnchorMode::FIXED_TOP_LEFT);
+        camera->set_current(true);
+        mini->add_child(camera);
+        nested = make<Viewport>("Nested", mini);
+        nested->set_size(Vector2(8, 8));
+        dot = box("Dot", nested, Rect2(2, 2, 2, 2), RED);
+        auto* nested_shown = make<Sprite>("NestedShown", mini);
+        nested_shown->set_texture(nested->get_texture());
+        nested_shown->set_centered(false);
+        nested_shown->set_position(Vector2(0, 14));
+        auto* shown = make<Sprite>("Shown", view());
+        shown->set_texture(mini->get_texture());
+        shown->set_centered(false);
+        shown->set_position(Vector2(100, 50));
+    }
+    void TearDown() override {
+        art_image = Ref<Image>();
+        art = Ref<Texture>();
+        ViewFixture::TearDown();
+    }
+
+    // The frame drawing `vp`'s current list from nothing gives.
+    static Ref<Image> drawn_afresh(const Viewport* vp) {
+        SoftwareRenderer r;
+        Ref<Image> out(new Image());
+        Vector2 s = vp->get_render_size();
+        r.render(vp->get_draw_list(), int(s.x), int(s.y),
+                 vp->is_transparent_background() ? Color::TRANSPARENT : vp->get_clear_color(), *out,
+                 &vp->get_lighting());
+        return out;
+    }
+    // Exposed for the cases.
+    using ViewFixture::box;
+    using ViewFixture::view;
+    SceneTree& steps() { return *tree; }
+
+    static ::testing::AssertionResult up_to_date(const Viewport* vp) {
+        Ref<Image> fresh = drawn_afresh(vp);
+        if (fresh->data() == vp->get_frame().data()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << vp->get_name() << " shows a stale frame";
+    }
+
+    Viewport* mini = nullptr;
+    Viewport* nested = nullptr;
+    Node2D* holder = nullptr;
+    TestSolidBox* marker = nullptr;
+    TestSolidBox* dot = nullptr;
+    Sprite* icon = nullptr;
+    Camera2D* camera = nullptr;
+    Ref<Image> art_image;
+    Ref<Texture> art;
+};
+
+TEST_F(KeptFrameTest, AnIdleViewKeepsItsFrameAndStillCountsIt) {
+    tree->step_frames(2);
+    uint64_t drawn = mini->get_draw_count(), root_drawn = view()->get_draw_count();
+    uint64_t counted = mini->get_render_count();
+    tree->step_frames(3);
+    EXPECT_EQ(mini->get_draw_count(), drawn);
+    EXPECT_EQ(view()->get_draw_count(), root_drawn) << "nothing under the root changed either";
+    EXPECT_EQ(mini->get_render_count(), counted + 3);
+    EXPECT_TRUE(up_to_date(mini));
+    EXPECT_TRUE(up_to_date(view()));
+    EXPECT_EQ(pixel(view(), 100, 50), GREEN);
+}
+
+TEST_P(KeptFrameTest, AChangeDrawsTheViewAgain) {
+    tree->step_frames(2);
+    uint64_t drawn = mini->get_draw_count(), root_drawn = view()->get_draw_count();
+    Ref<Image> before = mini->get_texture_image();
+    GetParam().change(*this);
+    tree->step_frame();
+    EXPECT_TRUE(up_to_date(nested));
+    EXPECT_TRUE(up_to_date(mini));
+    EXPECT_TRUE(up_to_date(view()));
+    if (GetParam().mini == KeptCase::REDRAWN) {
+        EXPECT_EQ(mini->get_draw_count(), drawn + 1);
+        EXPECT_NE(mini->get_frame().data(), before->data()) << "the change shows";
+        EXPECT_EQ(view()->get_draw_count(), root_drawn + 1) << "the root shows the sub-view's new frame";
+    } else if (GetParam().mini == KeptCase::KEPT) {
+        EXPECT_EQ(mini->get_draw_count(), drawn);
+        EXPECT_EQ(view()->get_draw_count(), root_drawn + 1);
+    }
+}
+
+const KeptCase KEPT_CASES[] = {
+    {"MovedChild", [](KeptFrameTest& t) { t.marker->set_position(Vector2(3, 0)); }, KeptCase::REDRAWN},
+    {"MovedParent", [](KeptFrameTest& t) { t.holder->set_position(Vector2(0, 3)); }, KeptCase::REDRAWN},
+    {"ChangedModulate", [](KeptFrameTest& t) { t.holder->set_modulate(Color(1, 1, 1, 0.5)); }, KeptCase::REDRAWN},
+    {"ChangedSelfModulate", [](KeptFrameTest& t) { t.icon->set_self_modulate(RED); }, KeptCase::REDRAWN},
+    {"Hidden", [](KeptFrameTest& t) { t.marker->set_visible(false); }, KeptCase::REDRAWN},
+    {"ChildAdded", [](KeptFrameTest& t) { t.box("New", t.mini, Rect2(10, 0, 4, 4), RED); }, KeptCase::REDRAWN},
+    {"ChildRemoved", [](KeptFrameTest& t) { t.marker->queue_free(); }, KeptCase::REDRAWN},
+    {"TexturePixelsWritten", [](KeptFrameTest& t) { t.art_image->set_pixel(1, 1, RED); }, KeptCase::REDRAWN},
+    {"TextureGivenAnotherImage",
+     [](KeptFrameTest& t) {
+         Ref<Image> other(new Image());
+         other->create(4, 4);
+         other->set_pixel(0, 0, RED);
+         t.art->set_image(other);
+     },
+     KeptCase::REDRAWN},
+    {"SpriteGivenAnotherTexture",
+     [](KeptFrameTest& t) {
+         Ref<Texture> other(new Texture());
+         other->set_size(Vector2(5, 5)); // no image: a placeholder box
+         t.icon->set_texture(other);
+     },
+     KeptCase::REDRAWN},
+    {"CameraMoved", [](KeptFrameTest& t) { t.camera->set_position(Vector2(2, 1)); }, KeptCase::REDRAWN},
+    {"ClearColourChanged", [](KeptFrameTest& t) { t.mini->set_clear_color(BLUE); }, KeptCase::REDRAWN},
+    {"Resized", [](KeptFrameTest& t) { t.mini->set_size(Vector2(30, 24)); }, KeptCase::REDRAWN},
+    {"NestedViewChanged", [](KeptFrameTest& t) { t.dot->color = GREEN; }, KeptCase::REDRAWN},
+    {"ShaderParameterChanged",
+     [](KeptFrameTest& t) {
+         Ref<ShaderMaterial> flat(new ShaderMaterial());
+         flat->set_shader("flat_color");
+         flat->set_shader_param("active", true);
+         flat->set_shader_param("colour", RED);
+         t.marker->set_material(flat);
+         t.steps().step_frame();
+         flat->set_shader_param("colour", BLUE); // the same material, another colour
+     },
+     KeptCase::EITHER}, // drawn twice, and a stale frame would still be red
+    {"SomeoneWroteIntoTheFrame", [](KeptFrameTest& t) { t.mini->get_texture()->get_image()->set_pixel(0, 0, RED); },
+     KeptCase::EITHER},
+    {"OnlyTheRootChanged", [](KeptFrameTest& t) { t.box("Banner", t.view(), Rect2(0, 0, 20, 4), RED); }, KeptCase::KEPT},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, KeptFrameTest, ::testing::ValuesIn(KEPT_CASES),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
 // The draw walk learns what a node is from its draw kind, not by a cast: a class that said the
 // wrong thing would lose its drawing or be read as what it is not.
 TEST(DrawKindTest, EveryNodeClassTellsTheDrawWalkWhatItIs) {
@@ -418,6 +587,9 @@ TEST(DrawKindTest, EveryNodeClassTellsTheDrawWalkWhatItIs) {
                                                                      : Kind::PLAIN;
         EXPECT_EQ(int(n->_get_draw_kind()), int(expected)) << name;
         EXPECT_EQ(n->_as_canvas_item(), dynamic_cast<CanvasItem*>(n)) << name;
+        if (CanvasItem* ci = n->_as_canvas_item()) {
+            EXPECT_EQ(ci->_is_control(), dynamic_cast<Control*>(n) != nullptr) << name;
+        }
         delete_object(n);
         ++checked;
     }
