@@ -251,6 +251,8 @@ void CalibrateGamepad::_show_choosing(bool choosing) {
     set_shown(get_node_or_null("%OptionButton"), choosing);
     set_shown(get_node_or_null("%VBoxContainer"), choosing);
     set_shown(get_node_or_null("%BtnStart"), choosing);
+    // The tester shows what the last calibration made of the pad.
+    set_shown(get_node_or_null("%GamepadInput"), choosing);
     set_shown(get_node_or_null("%HBxInRemap"), !choosing);
     set_shown(get_node_or_null("%GamepadCtrl"), !choosing);
     if (choosing) {
