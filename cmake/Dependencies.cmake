@@ -10,6 +10,10 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# The WebAssembly host's interpreter (libwabt.a); its test modules are built with wat2wasm and with
+# clang for wasm32, linked by wasm-ld (lld).
+find_package(wabt REQUIRED)
+find_program(WAT2WASM_PROGRAM wat2wasm REQUIRED)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 # Video clips: Ogg Theora through libogg and libtheoradec, opened on first use; libtheora's
 # encoder makes the clips of the tests, the benchmark and tools/sheet_export.

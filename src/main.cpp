@@ -1,8 +1,20 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/engine_init.hpp"
 #include "src/game.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_SANITIZED 1
+#endif
+#endif
+#ifndef QV_SANITIZED
+#define QV_SANITIZED 0
+#endif
 
 int main(int argc, char** argv) {
     eng::initialize_engine_types();
@@ -12,5 +24,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    return qv::run_game(options);
+    const int code = qv::run_game(options);
+#if !QV_SANITIZED
+    // The run is over and reported, its window and device closed: the class tables, caches and
+    // fonts still held go back with the process at once rather than freed one by one.
+    std::fflush(nullptr);
+    std::_Exit(code);
+#else
+    return code; // the leak check runs at a normal exit
+#endif
 }

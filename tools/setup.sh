@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config ccache clang libclang-rt-dev
+  g++ cmake ninja-build pkg-config ccache clang lld libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libtheora-dev libogg-dev
   nlohmann-json3-dev libphysfs-dev libbox2d-dev libcurl4-openssl-dev

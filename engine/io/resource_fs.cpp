@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 
 #include "engine/core/log.hpp"
@@ -235,18 +236,30 @@ Error ResourceFS::read_bytes(std::string_view path, std::vector<uint8_t>& out) {
         log_error(cat("read of ", path, " before the content root was mounted"));
         return Error::ERR_UNCONFIGURED;
     }
-    PHYSFS_Stat st{};
-    if (!stat_locked(name, st)) {
-        log_debug(cat("resource not found: ", path));
-        return Error::ERR_FILE_NOT_FOUND;
-    }
-    if (st.filetype == PHYSFS_FILETYPE_DIRECTORY) {
-        log_debug(cat("resource is a folder: ", path));
-        return Error::ERR_FILE_CANT_OPEN;
-    }
+    // Why a file cannot be read, from a look at what the name is.
+    auto unreadable = [&]() -> std::optional<Error> {
+        PHYSFS_Stat st{};
+        if (!stat_locked(name, st)) {
+            log_debug(cat("resource not found: ", path));
+            return Error::ERR_FILE_NOT_FOUND;
+        }
+        if (st.filetype == PHYSFS_FILETYPE_DIRECTORY) {
+            log_debug(cat("resource is a folder: ", path));
+            return Error::ERR_FILE_CANT_OPEN;
+        }
+        return std::nullopt;
+    };
+    // Every look-up walks each folder of the path (links are refused), so with the content tree
+    // alone the file is opened straight away and only a failure is looked into. A pack's folder
+    // can hide a file of the tree, and opening would look past it: with packs, look first.
+    const bool look_first = !s.packs.empty();
+    if (look_first)
+        if (std::optional<Error> e = unreadable()) return *e;
     PHYSFS_File* file = PHYSFS_openRead(name.c_str());
     if (!file) {
         PHYSFS_ErrorCode code = PHYSFS_getLastErrorCode();
+        if (!look_first)
+            if (std::optional<Error> e = unreadable()) return *e;
         log_debug(cat("could not open resource ", path, ": ", PHYSFS_getErrorByCode(code)));
         return code == PHYSFS_ERR_NOT_FOUND ? Error::ERR_FILE_NOT_FOUND : Error::ERR_FILE_CANT_OPEN;
     }
@@ -268,9 +281,15 @@ Error ResourceFS::read_bytes(std::string_view path, std::vector<uint8_t>& out) {
             break;
         }
     }
-    if (failed) log_debug(cat("could not read resource ", path, ": ", physfs_error()));
+    PHYSFS_ErrorCode read_error = failed ? PHYSFS_getLastErrorCode() : PHYSFS_ERR_OK;
     PHYSFS_close(file);
-    if (failed) return Error::ERR_FILE_CANT_READ;
+    if (failed) {
+        // A folder of the tree opens like a file and fails only as it is read.
+        if (!look_first)
+            if (std::optional<Error> e = unreadable(); e == Error::ERR_FILE_CANT_OPEN) return *e;
+        log_debug(cat("could not read resource ", path, ": ", PHYSFS_getErrorByCode(read_error)));
+        return Error::ERR_FILE_CANT_READ;
+    }
     out = std::move(data);
     return Error::OK;
 }

@@ -72,20 +72,22 @@ Vector2 Texture::get_frame_origin(Vector2 frame_size, bool flip_h, bool flip_v) 
     return o;
 }
 
-void Texture::_load_pixel_sheet(const std::string& path) {
+bool Texture::_load_pixel_sheet(const std::string& path, bool missing_ok) {
     PixelSheet sheet;
     std::string error;
-    if (!ok(load_pixel_sheet(path, sheet, error))) {
+    if (Error e = load_pixel_sheet(path, sheet, error); !ok(e)) {
+        if (missing_ok && e == Error::ERR_FILE_NOT_FOUND) return false;
         // Our own art files: a fault in one is a content error, though the room still loads.
         log_error(error);
         set_image({});
-        return;
+        return true;
     }
     _image = sheet.image;
     _sheet_frame_size = sheet.frame_size;
     _sheet_grid = Vector2(sheet.columns, sheet.rows);
     _sheet_origin = sheet.origin;
     emit_changed(); // once the sheet's frames are known, for whoever reads them then
+    return true;
 }
 
 Color Texture::get_placeholder_color() const {
@@ -112,8 +114,13 @@ void Texture::set_image_path(const std::string& path) {
     }
     _image_path = norm;
     const std::string sheet = cat(image_stem(norm), ".", PixelSheet::EXTENSION);
-    if (sheet == norm || (!ResourceFS::exists(norm) && ResourceFS::exists(sheet))) return _load_pixel_sheet(sheet);
+    if (sheet == norm) {
+        _load_pixel_sheet(sheet, false);
+        return;
+    }
     if (!ResourceFS::exists(norm)) {
+        // The sheet is read straight away rather than looked for first: each look walks the path.
+        if (_load_pixel_sheet(sheet, true)) return;
         log_debug(cat("Texture not found: ", norm));
         set_image({});
         return;

@@ -56,7 +56,8 @@ public:
     static Ref<Texture> load_or_placeholder(std::string_view path);
 
 private:
-    void _load_pixel_sheet(const std::string& path);
+    // False only when `missing_ok` and there is no such file (nothing changed, nothing logged).
+    bool _load_pixel_sheet(const std::string& path, bool missing_ok);
 
     Ref<Image> _image;
     std::string _image_path;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "engine/core/log.hpp"
 #include "engine/io/json.hpp"
@@ -526,44 +527,63 @@ struct CellSpec {
     bool flip_x = false, flip_y = false, transpose = false;
 };
 
-bool read_spec(const Value& v, const std::string& where, CellSpec& out, std::string& error) {
+// `where` makes the text naming the spec's place; it is called only for a message.
+template <class Where>
+bool read_spec(const Value& v, const Where& where, CellSpec& out, std::string& error) {
     int64_t id = -1;
     if (v.is_num()) {
         if (!read_whole(v, id) || id < 0 || id > MAX_TILE_ID)
-            return fail(error, where, cat("expected a tile id (a whole number >= 0), got ", quote(v)));
+            return fail(error, where(), cat("expected a tile id (a whole number >= 0), got ", quote(v)));
         out.tile = int(id);
         return true;
     }
     const Dictionary* d = v.as_dictionary();
     if (!d)
-        return fail(error, where,
+        return fail(error, where(),
                     cat("expected a tile id or {\"id\", \"flip_x\", \"flip_y\", \"transpose\", \"autotile_coord\"}, got ",
                         quote(v)));
     for (const auto& [k, item] : *d) {
         const std::string* key = k.as_string();
-        std::string field = cat(where, ".", k.to_string());
+        auto field = [&] { return cat(where(), ".", k.to_string()); };
         if (key && *key == "id") {
             if (!read_whole(item, id) || id < 0 || id > MAX_TILE_ID)
-                return fail(error, field, cat("expected a tile id (a whole number >= 0), got ", quote(item)));
+                return fail(error, field(), cat("expected a tile id (a whole number >= 0), got ", quote(item)));
             out.tile = int(id);
         } else if (key && (*key == "flip_x" || *key == "flip_y" || *key == "transpose")) {
-            if (item.type() != ValueType::BOOL) return fail(error, field, cat("expected true or false, got ", quote(item)));
+            if (item.type() != ValueType::BOOL) return fail(error, field(), cat("expected true or false, got ", quote(item)));
             bool& flag = *key == "flip_x" ? out.flip_x : *key == "flip_y" ? out.flip_y : out.transpose;
             flag = item.to_bool();
         } else if (key && *key == "autotile_coord") {
             int64_t ax = 0, ay = 0;
             if (!read_pair(item, ax, ay) || ax < 0 || ay < 0 || ax > MAX_AUTOTILE_COORD || ay > MAX_AUTOTILE_COORD)
-                return fail(error, field, cat("expected [column, row] of whole numbers in 0..", MAX_AUTOTILE_COORD,
-                                              ", got ", quote(item)));
+                return fail(error, field(), cat("expected [column, row] of whole numbers in 0..", MAX_AUTOTILE_COORD,
+                                                ", got ", quote(item)));
             out.autotile_x = int(ax);
             out.autotile_y = int(ay);
         } else {
-            return fail(error, where,
+            return fail(error, where(),
                         cat("unknown field \"", k.to_string(), "\" (known: id, flip_x, flip_y, transpose, autotile_coord)"));
         }
     }
-    if (out.tile < 0) return fail(error, where, "missing \"id\"");
+    if (out.tile < 0) return fail(error, where(), "missing \"id\"");
     return true;
+}
+
+// Where a cell was written: "rows[r], column c", or "[i]" / "list[i]" of a list. Kept as numbers
+// and spelled out only for a message: a room has thousands of cells.
+struct CellSource {
+    enum class Kind : uint8_t { ROWS, LIST, NAMED_LIST } kind = Kind::LIST;
+    size_t index = 0;  // the row or the list entry
+    size_t column = 0; // ROWS only
+};
+
+std::string source_text(const CellSource& s) {
+    switch (s.kind) {
+    case CellSource::Kind::ROWS: return cat("rows[", s.index, "], column ", s.column);
+    case CellSource::Kind::LIST: return cat("[", s.index, "]");
+    case CellSource::Kind::NAMED_LIST: return cat("list[", s.index, "]");
+    }
+    return {};
 }
 
 Value spec_value(int tile, bool flip_x, bool flip_y, bool transpose, int ax, int ay) {
@@ -584,13 +604,18 @@ bool legend_char(char c) { return c > ' ' && c < 0x7f && c != '.'; }
 bool TileMap::_parse_cells(const Value& cells, std::vector<CellEntry>& out, std::string& error) {
     out.clear();
     if (cells.is_nil()) return true;
-    std::map<CellKey, std::string> seen; // where each cell was written, for the duplicate message
-    auto add = [&](int64_t x, int64_t y, const CellSpec& s, const std::string& where) {
+    // Each cell's first writer, for the duplicate message: the cell's key to its place in `out`.
+    std::unordered_map<uint64_t, uint32_t> seen;
+    std::vector<CellSource> sources;
+    auto add = [&](int64_t x, int64_t y, const CellSpec& s, const CellSource& source) {
         if (!in_cell_range(x) || !in_cell_range(y))
-            return fail(error, where, cat("cell (", x, ", ", y, ") is outside +-", MAX_CELL_COORD));
+            return fail(error, source_text(source), cat("cell (", x, ", ", y, ") is outside +-", MAX_CELL_COORD));
         CellKey key{int(y), int(x)};
-        auto [it, fresh] = seen.emplace(key, where);
-        if (!fresh) return fail(error, where, cat("cell (", x, ", ", y, ") is already written at ", it->second));
+        const uint64_t packed = (uint64_t(uint32_t(key.y)) << 32) | uint32_t(key.x);
+        auto [it, fresh] = seen.emplace(packed, uint32_t(out.size()));
+        if (!fresh)
+            return fail(error, source_text(source),
+                        cat("cell (", x, ", ", y, ") is already written at ", source_text(sources[it->second])));
         CellEntry e;
         e.key = key;
         e.cell.tile = s.tile;
@@ -600,25 +625,28 @@ bool TileMap::_parse_cells(const Value& cells, std::vector<CellEntry>& out, std:
         e.cell.autotile_x = int16_t(s.autotile_x);
         e.cell.autotile_y = int16_t(s.autotile_y);
         out.push_back(e);
+        sources.push_back(source);
         return true;
     };
-    auto read_list = [&](const Value& v, const std::string& where) {
+    auto read_list = [&](const Value& v, CellSource::Kind kind) {
+        const std::string where = kind == CellSource::Kind::NAMED_LIST ? "list" : "";
         const Array* list = v.as_array();
         if (!list) return fail(error, where, cat("expected a list of [x, y, tile], got ", quote(v)));
         for (size_t i = 0; i < list->size(); ++i) {
-            std::string at = cat(where, "[", i, "]");
+            const CellSource source{kind, i, 0};
             const Array* entry = (*list)[i].as_array();
             int64_t x = 0, y = 0;
             if (!entry || entry->size() != 3 || !read_whole((*entry)[0], x) || !read_whole((*entry)[1], y))
-                return fail(error, at, cat("expected [x, y, tile] with whole-number x and y, got ", quote((*list)[i])));
+                return fail(error, source_text(source),
+                            cat("expected [x, y, tile] with whole-number x and y, got ", quote((*list)[i])));
             CellSpec s;
-            if (!read_spec((*entry)[2], at + "[2]", s, error)) return false;
-            if (!add(x, y, s, at)) return false;
+            if (!read_spec((*entry)[2], [&] { return source_text(source) + "[2]"; }, s, error)) return false;
+            if (!add(x, y, s, source)) return false;
         }
         return true;
     };
 
-    if (cells.as_array()) return read_list(cells, "");
+    if (cells.as_array()) return read_list(cells, CellSource::Kind::LIST);
     const Dictionary* d = cells.as_dictionary();
     if (!d) return fail(error, "", cat("expected {\"legend\", \"rows\"} or a list of [x, y, tile], got ", quote(cells)));
     for (const auto& [k, v] : *d) {
@@ -645,29 +673,35 @@ bool TileMap::_parse_cells(const Value& cells, std::vector<CellEntry>& out, std:
                 return fail(error, "legend",
                             cat("key ", quote(k), " must be one printable ASCII character other than space and \".\""));
             unsigned char c = static_cast<unsigned char>((*ch)[0]);
-            if (!read_spec(v, cat("legend.", *ch), legend[c], error)) return false;
+            if (!read_spec(v, [&] { return cat("legend.", *ch); }, legend[c], error)) return false;
             defined[c] = true;
         }
     }
     if (rows_v) {
         const Array* rows = rows_v->as_array();
         if (!rows) return fail(error, "rows", cat("expected a list of texts, got ", quote(*rows_v)));
+        size_t characters = 0;
+        for (const Value& row : *rows)
+            if (const std::string* text = row.as_string()) characters += text->size();
+        out.reserve(characters);
+        sources.reserve(characters);
+        seen.reserve(characters);
         for (size_t r = 0; r < rows->size(); ++r) {
             const std::string* row = (*rows)[r].as_string();
             if (!row) return fail(error, cat("rows[", r, "]"), cat("expected a text, got ", quote((*rows)[r])));
             for (size_t col = 0; col < row->size(); ++col) {
                 unsigned char c = static_cast<unsigned char>((*row)[col]);
                 if (c == ' ' || c == '.') continue;
-                std::string at = cat("rows[", r, "], column ", col);
+                const CellSource source{CellSource::Kind::ROWS, r, col};
                 if (c >= 128 || !defined[c])
-                    return fail(error, at,
+                    return fail(error, source_text(source),
                                 c >= 128 ? std::string("only ASCII characters map to tiles")
                                          : cat("character '", char(c), "' is not in the legend"));
-                if (!add(ox + int64_t(col), oy + int64_t(r), legend[c], at)) return false;
+                if (!add(ox + int64_t(col), oy + int64_t(r), legend[c], source)) return false;
             }
         }
     }
-    if (const Value* list = d->find(Value("list"))) return read_list(*list, "list");
+    if (const Value* list = d->find(Value("list"))) return read_list(*list, CellSource::Kind::NAMED_LIST);
     return true;
 }
 

@@ -560,7 +560,7 @@ Array TileSet::get_tiles_data() const {
     return out;
 }
 
-bool TileSet::_parse_tiles(const Value& tiles, std::map<int, Tile>& out, std::string& error) {
+bool TileSet::_parse_tiles(const Value& tiles, std::map<int, Tile>& out, std::string& error, bool load_textures) {
     const Array* list = tiles.as_array();
     if (!list) return fail(error, "", cat("expected a list of tiles, got ", quote(tiles)));
     for (size_t i = 0; i < list->size(); ++i) {
@@ -586,7 +586,7 @@ bool TileSet::_parse_tiles(const Value& tiles, std::map<int, Tile>& out, std::st
         if (const Value* tex = d->find(Value("texture")); tex && !tex->is_nil()) {
             if (const std::string* path = tex->as_string()) {
                 if (path->empty()) return fail(error, where + ".texture", "the texture path is empty");
-                t.texture = Texture::load_or_placeholder(*path);
+                if (load_textures) t.texture = Texture::load_or_placeholder(*path);
             } else if (Object* o = tex->to_object(); o && dynamic_cast<Texture*>(o)) {
                 t.texture = Ref<Texture>(static_cast<Texture*>(o));
             } else {
@@ -640,7 +640,7 @@ bool TileSet::_parse_tiles(const Value& tiles, std::map<int, Tile>& out, std::st
 
 bool TileSet::check_tiles_data(const Value& tiles, std::string& error) {
     std::map<int, Tile> parsed;
-    return _parse_tiles(tiles, parsed, error);
+    return _parse_tiles(tiles, parsed, error, false);
 }
 
 void TileSet::set_tiles_data(const Array& tiles) {

@@ -123,7 +123,9 @@ private:
         int spacing = 0;
         std::vector<TileShape> shapes;
     };
-    static bool _parse_tiles(const Value& tiles, std::map<int, Tile>& out, std::string& error);
+    // With `load_textures` false the tiles' texture paths are only checked: a check keeps
+    // nothing, and a sheet loaded for it would be parsed again when the set is built.
+    static bool _parse_tiles(const Value& tiles, std::map<int, Tile>& out, std::string& error, bool load_textures = true);
 
     Tile* _tile(int id, const char* what);
     const Tile* _tile(int id, const char* what) const;

@@ -5,7 +5,6 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
-#include "engine/io/resource_loader.hpp"
 #include "engine/scene/node2d.hpp"
 #include "src/autoload/csvdb_loader.hpp"
 #include "src/autoload/elemental_circuits.hpp"
@@ -53,8 +52,6 @@ void Alloys::bind_members(eng::ClassBinder<Alloys>& b) {
 
 void Alloys::_ready() {
     if (CSVDBLoader* tables = CSVDBLoader::singleton()) alloys_dict = tables->get_db("alloys_elements");
-    for (size_t i = 0; i < TIP_COUNT; ++i)
-        if (TIP_SCENES[i] && eng::ResourceLoader::exists(TIP_SCENES[i])) _tips[i] = eng::ResourceLoader::load_scene(TIP_SCENES[i]);
 }
 
 std::string Alloys::get_alloy_string(int64_t position) const { return GVar::name_of(GVar::Enum::ALLOYS, position - 1); }
@@ -77,6 +74,7 @@ eng::Array Alloys::get_attrbs_elemental(int64_t position) const {
 
 eng::Node* Alloys::spawn_tip_effect(int64_t alloy, int64_t lvl, int64_t facing, eng::Vector2 glob_position) {
     if (alloy < 0 || alloy >= int64_t(TIP_COUNT) || !TIP_SCENES[alloy]) return nullptr;
+    // Loaded by the first strike with that alloy, then held: a start need not load all seven.
     auto* tip = dynamic_cast<eng::Node2D*>(FuncsScenes::instance(_tips[alloy], TIP_SCENES[alloy]));
     if (!tip) return nullptr;
     if (!ElementalCircuits::has(int64_t(GVar::EC_MODE::ABILITY), int64_t(GVar::EC_ABILITY::WHIP_ALLOY_IMPROV))) lvl = 1;

@@ -6,7 +6,6 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
-#include "engine/io/resource_loader.hpp"
 #include "engine/scene/node2d.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/text/translation_server.hpp"
@@ -148,13 +147,9 @@ void ElementalCircuits::bind_members(eng::ClassBinder<ElementalCircuits>& b) {
     b.method("load_subweapon", &ElementalCircuits::load_subweapon);
 }
 
-void ElementalCircuits::_ready() {
-    // Loaded once, so a cast never waits on a file; a scene missing here is reported when cast.
-    for (size_t i = 0; i < size_t(Scene::COUNT); ++i)
-        if (eng::ResourceLoader::exists(SCENE_PATHS[i])) _scenes[i] = eng::ResourceLoader::load_scene(SCENE_PATHS[i]);
-}
-
 eng::Node* ElementalCircuits::_instance(Scene scene) {
+    // Each spell's scene is loaded by its first cast and held from then on: most runs cast few
+    // of them, and a start that loaded all seventeen spent a third of its own work on them.
     return FuncsScenes::instance(_scenes[size_t(scene)], SCENE_PATHS[size_t(scene)]);
 }
 

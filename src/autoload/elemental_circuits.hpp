@@ -24,8 +24,6 @@ public:
     static void bind_members(eng::ClassBinder<ElementalCircuits>& b);
     static ElementalCircuits* singleton();
 
-    void _ready() override;
-
     // Appends to the owned list of ACTION, ABILITY or SUBWEAPON; other modes do nothing.
     void obtain(int64_t circuit_mode, int64_t circuit, bool allow_duplicate = true);
     bool was_obtained(int64_t circuit_mode, int64_t circuit) const;

@@ -108,6 +108,18 @@ TEST_F(ResourceFSTest, ReadErrorsAreDistinctAndLeaveTheOutputAlone) {
     }
 }
 
+TEST_F(ResourceFSTest, APacksFolderHidesATreeFileOfTheSameName) {
+    // The tree alone is opened without a look first; a pack's folder still wins over the file.
+    std::string p = pack("folder.pck", {{"a.txt/inner.txt", "inside"}});
+    ASSERT_EQ(ResourceFS::mount_pack(p), Error::OK);
+    std::vector<uint8_t> out{7};
+    EXPECT_EQ(ResourceFS::read_bytes("res://a.txt", out), Error::ERR_FILE_CANT_OPEN);
+    EXPECT_EQ(out, std::vector<uint8_t>{7});
+    EXPECT_EQ(read_res("res://a.txt/inner.txt"), "inside");
+    ASSERT_EQ(ResourceFS::unmount_pack(p), Error::OK);
+    EXPECT_EQ(read_res("res://a.txt"), "content a");
+}
+
 TEST_F(ResourceFSTest, ListsFoldersSortedWithoutDots) {
     EXPECT_EQ(ResourceFS::list_dir("res://dir"), (Strings{"b.txt", "sub", "z.txt"}));
     EXPECT_EQ(ResourceFS::list_dir("dir/"), (Strings{"b.txt", "sub", "z.txt"}));

@@ -644,6 +644,20 @@ TEST_F(TileSceneTest, SceneWithAnInlineTileSetAndRowsOfCellsInstances) {
     delete_object(b);
 }
 
+TEST_F(TileSceneTest, ASceneTileSetLoadsEachTextureOnce) {
+    // Checking the tiles while the scene compiles keeps nothing: the set built afterwards is the
+    // one load of each sheet (a missing one says so once).
+    LogCapture log;
+    Ref<PackedScene> scene = load(room(TILES, CELLS));
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(log.count("Texture not found: res://assets/sprites/tiles/solid/test_stone.png"), 1u);
+    EXPECT_EQ(log.count("Texture not found: res://assets/sprites/tiles/solid/test_snow.png"), 1u);
+    Node* a = scene->instance();
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a->get_node_as<TileMap>("Terrain")->get_tileset()->tile_get_texture(0), nullptr);
+    delete_object(a);
+}
+
 TEST_F(TileSceneTest, ListFormAndCopiesReadBackTheSameCells) {
     Ref<PackedScene> scene = load(room(TILES, R"([[0, 0, 1], [-3, 2, {"id": 5, "autotile_coord": [2, 1], "flip_y": true}]])"));
     ASSERT_TRUE(scene);
@@ -683,6 +697,14 @@ TEST_F(TileSceneTest, BadTileDataIsRefusedNamingTheNodeAndTheField) {
         {"rows without a legend", room(TILES, R"({"rows": ["#"]})"), "\"rows\" need a \"legend\""},
         {"cell written twice", room(TILES, R"({"legend": {"#": 0}, "rows": ["#"], "list": [[0, 0, 0]]})"),
          "list[0]: cell (0, 0) is already written at rows[0], column 0"},
+        {"cell written twice in one list", room(TILES, R"([[0, 0, 0], [1, 0, 0], [0, 0, 1]])"),
+         "props.cells: [2]: cell (0, 0) is already written at [0]"},
+        {"cell written twice in the named list", room(TILES, R"({"list": [[3, 4, 0], [3, 4, 0]]})"),
+         "props.cells: list[1]: cell (3, 4) is already written at list[0]"},
+        {"bad flag in a legend entry", room(TILES, R"({"legend": {"#": {"id": 0, "flip_x": 1}}, "rows": ["#"]})"),
+         "props.cells: legend.#.flip_x: expected true or false, got 1"},
+        {"bad flag in a list entry", room(TILES, R"([[1, 2, {"id": 0, "transpose": "yes"}]])"),
+         "props.cells: [0][2].transpose: expected true or false"},
         {"short list entry", room(TILES, R"([[1, 2]])"), "[0]: expected [x, y, tile]"},
         {"fractional coordinate", room(TILES, R"([[1.5, 2, 0]])"), "[0]: expected [x, y, tile]"},
         {"negative tile id", room(TILES, R"([[1, 2, -1]])"), "[0][2]: expected a tile id"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/io/resource_loader.hpp"
+
 #include "src/game_objects/elemental_circuits/electro_sphaera.hpp"
 #include "src/game_objects/elemental_circuits/lux_tenebris.hpp"
 #include "src/game_objects/room/g_scenario.hpp"
@@ -47,6 +49,17 @@ TEST_F(CastingTest, TheEarringHalvesTheCostRoundingDownTheRingWaivesItAndManaSto
     wear(0, E::SORCERER_RING);
     data().set("player_mp_now", 14);
     EXPECT_FALSE(ElementalCircuits::action_circuit_requeriment_is_ok(ray));
+}
+
+TEST_F(CastingTest, ASpellsSceneIsLoadedByItsFirstCastAndHeldFromThen) {
+    // A start loads none of them: most runs cast few spells.
+    const char* path = "src/game_objects/elemental_circuits/dissolvio_radium";
+    EXPECT_FALSE(eng::ResourceLoader::has_cached(path));
+    eng::Node* ray = cast(A::DISSOLVIO_RADIUM);
+    ASSERT_NE(ray, nullptr);
+    ray->free();
+    EXPECT_TRUE(eng::ResourceLoader::has_cached(path)) << "the next cast does not read the file again";
+    EXPECT_NE(cast(A::DISSOLVIO_RADIUM), nullptr);
 }
 
 TEST_F(CastingTest, TheCapOnLiveSpellsGrowsWithTheLevel) {
