@@ -310,13 +310,17 @@ std::vector<Config::Entry> Config::default_entries() const {
     for (const GamepadBinding& b : default_gamepad_bindings()) e.push_back({"gamepad", b.action, b.button, button});
     e.push_back({"touch_screen_btn", "opacity", 0.6, fraction});
     e.push_back({"touch_screen_btn", "size", 1.3, range(TOUCH_SIZE_MIN, TOUCH_SIZE_MAX)});
-    const std::pair<const char*, eng::Vector2> pads[] = {
+    for (const auto& [k, v] : default_virtualpad_positions()) e.push_back({"touch_screen_btn", k, v, range(-TOUCH_OFFSET_MAX, TOUCH_OFFSET_MAX)});
+    return e;
+}
+
+const std::vector<std::pair<std::string, eng::Vector2>>& Config::default_virtualpad_positions() {
+    static const std::vector<std::pair<std::string, eng::Vector2>> pads = {
         {"Start", {4, -113}}, {"Select", {51, -113}}, {"Dpad", {50, -9}}, {"B", {-17, -104}},
         {"A", {-5, -29}},     {"L", {-40, -54}},      {"X", {-45, -11}},  {"X2", {-22.308, 8.462}},
         {"R", {-3, -71}},     {"C", {-102, 4}},
     };
-    for (const auto& [k, v] : pads) e.push_back({"touch_screen_btn", k, v, range(-TOUCH_OFFSET_MAX, TOUCH_OFFSET_MAX)});
-    return e;
+    return pads;
 }
 
 std::vector<Config::Entry> Config::quiet_default_entries() const {

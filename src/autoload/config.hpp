@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,8 @@ public:
     static eng::Value number_from_text(const std::string& text);
     // "es", "pt_BR" or "en" for a system locale.
     static std::string lang_for_locale(std::string_view locale);
+    // The on-screen gamepad's ten pieces and their default offsets, in stored order.
+    static const std::vector<std::pair<std::string, eng::Vector2>>& default_virtualpad_positions();
     // The prompt-icon scheme by its table name ("xb2_scheme", ...): button name -> frame.
     static const std::vector<std::pair<std::string, int>>* prompt_scheme(std::string_view name);
     // The table name a scheme screen value stands for ("xbox2" -> "xb2_scheme").

@@ -1,5 +1,6 @@
 #include "tests/support/fake_game_interface.hpp"
 
+#include "engine/scene/canvas_item.hpp"
 #include "engine/scene/scene_tree.hpp"
 
 namespace qv::test {
@@ -37,6 +38,7 @@ void FakeGameInterface::bind_members(eng::ClassBinder<FakeGameInterface>& b) {
 
     b.signal("alloy_changed");
     b.signal("set_changed");
+    b.signal("hud_updated");
     b.signal("equip_changed");
     b.signal("dialog_started", {"dialog_name"});
     b.signal("dialog_ended", {"dialog_name"});
@@ -51,6 +53,8 @@ void FakeGameInterface::bind_members(eng::ClassBinder<FakeGameInterface>& b) {
     b.method("update_hud_values", &FakeGameInterface::update_hud_values, {true});
     b.method("update_stamina_stats", &FakeGameInterface::update_stamina_stats);
     b.method("set_visible_vgamepad", &FakeGameInterface::set_visible_vgamepad, {true});
+    b.method("update_set_info_quick", &FakeGameInterface::update_set_info_quick);
+    b.method("update_sets_labels", &FakeGameInterface::update_sets_labels);
     b.method("show_quick_text", &FakeGameInterface::show_quick_text, {-75.0});
     b.method("show_notif_item_obtained", &FakeGameInterface::show_notif_item_obtained, {"Test", 0});
     b.method("show_levelup_reached", &FakeGameInterface::show_levelup_reached);
@@ -121,6 +125,7 @@ void FakeGameInterface::update_stamina_stats() { log.record("update_stamina_stat
 void FakeGameInterface::set_visible_vgamepad(bool val) {
     vgamepad_visible = val;
     log.record("set_visible_vgamepad", {val});
+    if (auto* pad = dynamic_cast<eng::CanvasItem*>(get_node_or_null("VirtualGamepad"))) pad->set_visible(val);
 }
 
 void FakeGameInterface::show_quick_text(const std::string& txt, eng::Node* where_node, double offset_y) {

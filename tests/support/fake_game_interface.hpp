@@ -58,7 +58,10 @@ public:
     void hide_blackrect();
     void update_hud_values(bool start_hp_tween = true);
     void update_stamina_stats();
+    // Also shows or hides a child `VirtualGamepad`, as the interface does its own.
     void set_visible_vgamepad(bool val = true);
+    void update_set_info_quick() { log.record("update_set_info_quick"); }
+    void update_sets_labels() { log.record("update_sets_labels"); }
     void show_quick_text(const std::string& txt, eng::Node* where_node, double offset_y = -75);
     void show_notif_item_obtained(const std::string& txt = "Test", int64_t paneltype = 0);
     void show_levelup_reached();

@@ -22,6 +22,8 @@ void FakeHeroine::bind_members(eng::ClassBinder<FakeHeroine>& b) {
     b.method("set_enabled_input", &FakeHeroine::set_enabled_input, {eng::Value(true)});
     b.method("stop_move", &FakeHeroine::stop_move);
     b.method("move", &FakeHeroine::move);
+    b.method("whip_attack", &FakeHeroine::whip_attack, {eng::Value("atk-a")});
+    b.method("execute_command", &FakeHeroine::execute_command);
 }
 
 void FakeHeroine::hurt(int64_t knockback_intensity, eng::Node* damage_area, double invenc_time) {

@@ -5,6 +5,8 @@
 // her, the walks a door makes her take (`move`, `stop_move`), her facing, her body node, and
 // physics updates that death switches off. Each call is recorded in `log`.
 
+#include <string>
+
 #include "engine/core/value.hpp"
 #include "engine/scene/node2d.hpp"
 #include "tests/support/call_log.hpp"
@@ -30,6 +32,8 @@ public:
     void set_enabled_input(bool enable = true);
     void stop_move() { log.record("stop_move"); }
     void move(eng::Vector2 dir) { log.record("move", {dir}); }
+    void whip_attack(const std::string& wtype = "atk-a") { log.record("whip_attack", {wtype}); }
+    void execute_command(const std::string& command_name) { log.record("execute_command", {command_name}); }
 
 private:
     eng::Node* _get_body_node() const { return BodyNode; }

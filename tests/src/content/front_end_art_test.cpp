@@ -23,6 +23,8 @@ TEST(FrontEndArt, EverySheetTheScreensNameIsDrawn) {
         {"assets/sprites/ui/helper_icons.png", {160, 160}},
         {"assets/sprites/ui/option_arrow.png", {6, 8}},
         {"assets/sprites/ui/gamepad_outline.png", {136, 112}},
+        {"assets/sprites/ui/calibrate_pad.png", {680, 448}},
+        {"assets/sprites/ui/stick_arrow.png", {32, 8}},
         {"assets/sprites/ui/frames.png", {80, 16}},
         {"assets/sprites/ui/tabs.png", {48, 12}},
         {"assets/sprites/ui/bars.png", {32, 8}},

@@ -52,18 +52,15 @@ TEST_F(FirstRunMapControlTest, NLeadsToTheTitleAndLeavesTheMappingQuestion) {
     EXPECT_FALSE(mark("controller_mapped_first_time"));
 }
 
-TEST_F(FirstRunMapControlTest, YGoesToTheCalibrationAndARefusalKeepsTheQuestionOpen) {
+TEST_F(FirstRunMapControlTest, YGoesToTheCalibration) {
     begin({"mobile"}, {"pc"});
-    auto* p = open_prompt();
-    eng::LogCapture log;
+    open_prompt();
     tap_physical('Y', 'Y');
     settle();
     EXPECT_EQ(sounds("ui_accept"), 1u);
-    EXPECT_TRUE(log.contains("Failed to change scene, src/screens/calibrate_gamepad doesn't exists."));
-    EXPECT_EQ(tree->get_current_scene(), p) << "no calibration screen yet: the prompt stays";
-    p->get_node_as<eng::Button>("Panel/BtnNo")->emit_signal("pressed");
     let_changes_finish();
-    EXPECT_EQ(scene_path(), "res://src/screens/title_screen");
+    EXPECT_EQ(scene_path(), "res://src/screens/calibrate_gamepad");
+    EXPECT_FALSE(mark("controller_mapped_first_time")) << "the calibration sets it once it is done";
 }
 
 } // namespace
