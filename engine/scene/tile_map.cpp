@@ -527,7 +527,7 @@ struct CellSpec {
     bool flip_x = false, flip_y = false, transpose = false;
 };
 
-// `where` makes the text naming the spec's place; it is called only for a message.
+// `where` makes the text naming the cell entry's place; it is called only for a message.
 template <class Where>
 bool read_spec(const Value& v, const Where& where, CellSpec& out, std::string& error) {
     int64_t id = -1;
