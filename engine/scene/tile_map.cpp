@@ -544,7 +544,8 @@ bool read_spec(const Value& v, const Where& where, CellSpec& out, std::string& e
                         quote(v)));
     for (const auto& [k, item] : *d) {
         const std::string* key = k.as_string();
-        auto field = [&] { return cat(where(), ".", k.to_string()); };
+        const Value& name = k; // a lambda cannot capture a structured binding under clang 14
+        auto field = [&] { return cat(where(), ".", name.to_string()); };
         if (key && *key == "id") {
             if (!read_whole(item, id) || id < 0 || id > MAX_TILE_ID)
                 return fail(error, field(), cat("expected a tile id (a whole number >= 0), got ", quote(item)));
