@@ -175,7 +175,7 @@ TEST_P(FireThrowerBottleTest, SheIsAnsweredAtOnceInRangeWithABottleAtHer) {
     frames(2);
     EXPECT_EQ(b->state, "throw") << "not at the next check";
     ASSERT_TRUE(step_until([&] { return attacks.count("molotov") == 1; }, 90));
-    const AttackLog::Entry& m = attacks.of("molotov")[0];
+    const AttackLog::Entry m = attacks.of("molotov")[0];
     EXPECT_EQ(m.fields.get("direction"), eng::Value(-1));
     EXPECT_EQ(m.fields.get("target_position"), eng::Value(her->get_position() + eng::Vector2(0, -16)));
     EXPECT_EQ(m.fields.has("type_2"), c.fire);

@@ -149,7 +149,7 @@ TEST_F(ShootersTest, AnOgreOffScreenKeepsItsPaceAndNeverThrows) {
     EXPECT_EQ(attacks.count("rock_ogre"), 0u);
     look_at({0, 0});
     ASSERT_TRUE(step_until([&] { return attacks.count("rock_ogre") == 1; }, 150));
-    const AttackLog::Entry& rock = attacks.of("rock_ogre")[0];
+    const AttackLog::Entry rock = attacks.of("rock_ogre")[0];
     EXPECT_EQ(rock.fields.get("dir"), eng::Value(-1));
     EXPECT_EQ(rock.fields.get("target_position"), eng::Value(eng::Vector2(-100, -30)));
 }
@@ -263,7 +263,7 @@ TEST_P(SkullAimTest, FireballsFlyLevelAtHerInSightAndFallInAnArcOtherwise) {
     });
     (void)her;
     ASSERT_TRUE(step_until([&] { return attacks.count("fireball") > 0; }, 60 * 12));
-    const AttackLog::Entry& ball = attacks.of("fireball")[0];
+    const AttackLog::Entry ball = attacks.of("fireball")[0];
     EXPECT_EQ(ball.fields.get("gravity_enabled"), eng::Value(c.lobbed));
     ASSERT_TRUE(ball.node.get());
     auto* hitbox = ball.node->get_node_as<HitboxEnemy>("Fireball/HitboxEnemy");
