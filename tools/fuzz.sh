@@ -24,10 +24,7 @@ for number in "$seconds" "$parallel"; do
     fi
 done
 
-# No debug info: clang 14's coverage instrumentation with it fails on some coroutines ("cannot
-# represent a difference across sections"); crashes still name their functions.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
     -DQV_TESTS=ON -DQV_BENCH=OFF -DQV_WERROR=ON -DQV_SANITIZE=OFF -DQV_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target fuzzers
 
