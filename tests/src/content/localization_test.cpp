@@ -151,7 +151,7 @@ TEST_F(LocalizationTest, TheFrontEndsScenesAndScreensHaveTheirTexts) {
         "src/screens/splashscreen", "src/screens/initial_pc_config_wizard", "src/game_objects/first_run_map_control",
         "src/screens/title_screen", "src/screens/main_menu", "src/screens/manage_savegame",
         "src/screens/installed_mods_info", "src/ui_elements/custom_spin_box",
-        "src/ui_elements/marimba", "src/ui_elements/spectre_puzzle_screen", "src/screens/achievements",
+        "src/ui_elements/marimba", "src/ui_elements/prism_puzzle_screen", "src/screens/achievements",
         "src/screens/gallery", "src/screens/credits", "src/screens/licenses", "src/screens/finales_check",
         "src/screens/end_early_access",
     };

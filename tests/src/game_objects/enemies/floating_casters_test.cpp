@@ -14,7 +14,7 @@
 #include "src/game_objects/enemies/azmogar.hpp"
 #include "src/game_objects/enemies/elyndra.hpp"
 #include "src/game_objects/enemies/kit/drift.hpp"
-#include "src/game_objects/enemies/spectral_lady.hpp"
+#include "src/game_objects/enemies/phantom_lady.hpp"
 #include "src/game_objects/enemies_weapons/stand_in_attack.hpp"
 #include "src/game_objects/hit_hurt_boxes/hurtbox_enemy_simple.hpp"
 #include "src/game_objects/vfx/ghost_trail.hpp"
@@ -255,16 +255,16 @@ TEST_F(FloatingCastersTest, GhostTrailTwoRunsFromReadyUntilDeath) {
 
 // --- the spectral lady
 
-class SpectralLadyTest : public FloatingCastersTest {
+class PhantomLadyTest : public FloatingCastersTest {
 protected:
-    SpectralLady* lady(eng::Vector2 at, bool only_idle = false) {
-        auto* e = spawn<SpectralLady>("spectral_lady", at, [&](SpectralLady& l) { l.only_idle = only_idle; });
+    PhantomLady* lady(eng::Vector2 at, bool only_idle = false) {
+        auto* e = spawn<PhantomLady>("phantom_lady", at, [&](PhantomLady& l) { l.only_idle = only_idle; });
         EXPECT_NE(e, nullptr);
         return e;
     }
 };
 
-TEST_F(SpectralLadyTest, FliesHalfASecondAfterReadyAndQuickensWhileSheIsNear) {
+TEST_F(PhantomLadyTest, FliesHalfASecondAfterReadyAndQuickensWhileSheIsNear) {
     FakeHeroine* her = heroine_at({300, 0});
     auto* e = lady({0, -40});
     frames(20);
@@ -288,7 +288,7 @@ TEST_F(SpectralLadyTest, FliesHalfASecondAfterReadyAndQuickensWhileSheIsNear) {
     EXPECT_NEAR(e->velocity.x, straight.x, 1.5) << "pointed straight at her";
 }
 
-TEST_F(SpectralLadyTest, StruckWhileIdleItBacksOffUpAndAwayFromTheSideItFaces) {
+TEST_F(PhantomLadyTest, StruckWhileIdleItBacksOffUpAndAwayFromTheSideItFaces) {
     heroine_at({100, 0});
     auto* e = lady({0, -40});
     seconds(1);
@@ -306,7 +306,7 @@ TEST_F(SpectralLadyTest, StruckWhileIdleItBacksOffUpAndAwayFromTheSideItFaces) {
     EXPECT_FALSE(trailing(e));
 }
 
-TEST_F(SpectralLadyTest, StruckDuringItsAttackItDoesNotBackOff) {
+TEST_F(PhantomLadyTest, StruckDuringItsAttackItDoesNotBackOff) {
     heroine_at({100, 0});
     auto* e = lady({0, -40});
     seconds(1);
@@ -317,7 +317,7 @@ TEST_F(SpectralLadyTest, StruckDuringItsAttackItDoesNotBackOff) {
     EXPECT_EQ(e->velocity, eng::Vector2());
 }
 
-TEST_F(SpectralLadyTest, AttacksFiveSecondsAfterEachEntryIntoViewThenEveryEightToTwelve) {
+TEST_F(PhantomLadyTest, AttacksFiveSecondsAfterEachEntryIntoViewThenEveryEightToTwelve) {
     heroine_at({0, 0});
     untouchable();
     auto* e = lady({400, -40});
@@ -346,7 +346,7 @@ TEST_F(SpectralLadyTest, AttacksFiveSecondsAfterEachEntryIntoViewThenEveryEightT
     ASSERT_TRUE(step_until([&] { return base_of(e)->state == "idle"; }, 90)) << "back at the animation's end";
 }
 
-TEST_F(SpectralLadyTest, ItStopsTheMomentItIsDefeated) {
+TEST_F(PhantomLadyTest, ItStopsTheMomentItIsDefeated) {
     heroine_at({0, 0});
     auto* e = lady({100, -40});
     seconds(1.5);
@@ -360,7 +360,7 @@ TEST_F(SpectralLadyTest, ItStopsTheMomentItIsDefeated) {
     EXPECT_EQ(e->get_position(), at);
 }
 
-TEST_F(SpectralLadyTest, ABrokenOrbHidesAndBurstsAndTheOthersStay) {
+TEST_F(PhantomLadyTest, ABrokenOrbHidesAndBurstsAndTheOthersStay) {
     heroine_at({0, 0});
     auto* e = lady({100, -40});
     frames(2);
@@ -373,7 +373,7 @@ TEST_F(SpectralLadyTest, ABrokenOrbHidesAndBurstsAndTheOthersStay) {
     EXPECT_FALSE(base_of(e)->is_dead());
 }
 
-TEST_F(SpectralLadyTest, AStillFigureNeverMovesChasesBacksOffOrAttacks) {
+TEST_F(PhantomLadyTest, AStillFigureNeverMovesChasesBacksOffOrAttacks) {
     FakeHeroine* her = heroine_at({0, 0});
     auto* e = lady({60, -40}, true);
     seconds(2);

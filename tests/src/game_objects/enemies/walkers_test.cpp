@@ -17,7 +17,7 @@
 #include "src/game_objects/enemies/ghoul.hpp"
 #include "src/game_objects/enemies/horse_ghost.hpp"
 #include "src/game_objects/enemies/slime.hpp"
-#include "src/game_objects/enemies/spectral_hound.hpp"
+#include "src/game_objects/enemies/phantom_hound.hpp"
 #include "src/game_objects/enemies/spider_skull.hpp"
 #include "src/game_objects/enemies/zombie.hpp"
 #include "src/game_objects/vfx/ghost_trail.hpp"
@@ -210,7 +210,7 @@ TEST_F(WalkersTest, AFlameSkeletonFallsStraightThenRunsWithAnAfterImageFromItsLa
 
 TEST_F(WalkersTest, AHitHoundFacesThePlayerIsThrownBackAndRunsAgainAfterOneSecond) {
     floor_at(0);
-    auto* hound = spawn<SpectralHound>("spectral_hound", {0, 0});
+    auto* hound = spawn<PhantomHound>("phantom_hound", {0, 0});
     EXPECT_EQ(played("roar_hound"), 1u);
     EXPECT_TRUE(hound->is_in_group("spectral_hound"));
     EnemyBase* b = base_of(hound);
@@ -236,7 +236,7 @@ TEST_F(WalkersTest, AHitHoundFacesThePlayerIsThrownBackAndRunsAgainAfterOneSecon
 TEST_F(WalkersTest, AHoundTurnsToThePlayerOneFrameAfterComingIntoView) {
     floor_at(0, -800, 800);
     heroine_at({0, 0});
-    auto* hound = spawn<SpectralHound>("spectral_hound", {420, 0});
+    auto* hound = spawn<PhantomHound>("phantom_hound", {420, 0});
     EnemyBase* b = base_of(hound);
     b->auto_facing_on_ready = false;
     b->change_direction("1", false);

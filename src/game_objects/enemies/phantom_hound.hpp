@@ -8,13 +8,13 @@ namespace qv {
 
 // A ghostly hound that another enemy summons: it runs from the first moment, turning at every
 // wall, faces the heroine when it comes into view, and is thrown back for a second when hit.
-class SpectralHound : public EnemyBody {
-    ENG_CLASS(SpectralHound, EnemyBody)
+class PhantomHound : public EnemyBody {
+    ENG_CLASS(PhantomHound, EnemyBody)
 public:
     static constexpr const char* GROUP = "spectral_hound";
 
-    SpectralHound();
-    static void bind_members(eng::ClassBinder<SpectralHound>& b);
+    PhantomHound();
+    static void bind_members(eng::ClassBinder<PhantomHound>& b);
     void _ready() override;
     void _physics_process(double delta) override;
 

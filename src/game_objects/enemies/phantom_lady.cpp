@@ -1,4 +1,4 @@
-#include "src/game_objects/enemies/spectral_lady.hpp"
+#include "src/game_objects/enemies/phantom_lady.hpp"
 
 #include "engine/core/random.hpp"
 #include "engine/scene/await.hpp"
@@ -24,39 +24,39 @@ const kit::HitPush BACK_OFF{100.0, 50.0, 0.5};        // px/s, px/s vertical, s
 
 } // namespace
 
-SpectralLady::SpectralLady() : EnemyBody(0, SPEED) {}
+PhantomLady::PhantomLady() : EnemyBody(0, SPEED) {}
 
-void SpectralLady::bind_members(eng::ClassBinder<SpectralLady>& b) {
-    b.property("only_idle", &SpectralLady::only_idle);
-    b.property_readonly("_is_flying", &SpectralLady::is_flying);
-    b.property_readonly("_is_chasing", &SpectralLady::is_chasing);
-    b.property_readonly("_pushing", &SpectralLady::is_pushing);
-    b.property_readonly("_target_position", &SpectralLady::get_target_position);
-    b.method("chase", &SpectralLady::chase, {eng::Value(true)});
-    b.method("spawn_ball", &SpectralLady::spawn_ball, {eng::Value(300.0)});
-    b.method("snd", &SpectralLady::snd);
-    b.method("_on_TimerUpdateChasePos_timeout", &SpectralLady::_on_TimerUpdateChasePos_timeout);
-    b.method("_on_TimerAttack_timeout", &SpectralLady::_on_TimerAttack_timeout);
-    b.method("_on_HurtboxEnemy_damaged", &SpectralLady::_on_HurtboxEnemy_damaged);
-    b.method("_on_EnemyBase_enemy_defeated", &SpectralLady::_on_EnemyBase_enemy_defeated);
-    b.method("_on_AreaPlayerDetect_object_entered", &SpectralLady::_on_AreaPlayerDetect_object_entered);
-    b.method("_on_AreaPlayerDetect_object_exited", &SpectralLady::_on_AreaPlayerDetect_object_exited);
+void PhantomLady::bind_members(eng::ClassBinder<PhantomLady>& b) {
+    b.property("only_idle", &PhantomLady::only_idle);
+    b.property_readonly("_is_flying", &PhantomLady::is_flying);
+    b.property_readonly("_is_chasing", &PhantomLady::is_chasing);
+    b.property_readonly("_pushing", &PhantomLady::is_pushing);
+    b.property_readonly("_target_position", &PhantomLady::get_target_position);
+    b.method("chase", &PhantomLady::chase, {eng::Value(true)});
+    b.method("spawn_ball", &PhantomLady::spawn_ball, {eng::Value(300.0)});
+    b.method("snd", &PhantomLady::snd);
+    b.method("_on_TimerUpdateChasePos_timeout", &PhantomLady::_on_TimerUpdateChasePos_timeout);
+    b.method("_on_TimerAttack_timeout", &PhantomLady::_on_TimerAttack_timeout);
+    b.method("_on_HurtboxEnemy_damaged", &PhantomLady::_on_HurtboxEnemy_damaged);
+    b.method("_on_EnemyBase_enemy_defeated", &PhantomLady::_on_EnemyBase_enemy_defeated);
+    b.method("_on_AreaPlayerDetect_object_entered", &PhantomLady::_on_AreaPlayerDetect_object_entered);
+    b.method("_on_AreaPlayerDetect_object_exited", &PhantomLady::_on_AreaPlayerDetect_object_exited);
     b.method("_on_VisibilityNotifierCameraArea_screen_entered",
-             &SpectralLady::_on_VisibilityNotifierCameraArea_screen_entered);
-    b.method("_on_HurtboxEnemySimple_defeated", &SpectralLady::_on_HurtboxEnemySimple_defeated);
+             &PhantomLady::_on_VisibilityNotifierCameraArea_screen_entered);
+    b.method("_on_HurtboxEnemySimple_defeated", &PhantomLady::_on_HurtboxEnemySimple_defeated);
 }
 
-void SpectralLady::_ready() {
+void PhantomLady::_ready() {
     change_state("idle", true);
     if (!only_idle) _start_flying();
 }
 
-eng::Task SpectralLady::_start_flying() {
+eng::Task PhantomLady::_start_flying() {
     co_await eng::wait(FLY_AFTER);
     if (!is_dead()) _is_flying = true;
 }
 
-void SpectralLady::_physics_process(double) {
+void PhantomLady::_physics_process(double) {
     if (state() == "idle" && _is_flying && !_pushing) {
         turn("to_player");
         velocity = _drift.velocity(double(_is_chasing ? CHASE_SPEED : speed));
@@ -66,7 +66,7 @@ void SpectralLady::_physics_process(double) {
     velocity = move_and_slide(velocity);
 }
 
-void SpectralLady::_on_TimerUpdateChasePos_timeout() {
+void PhantomLady::_on_TimerUpdateChasePos_timeout() {
     EnemyBase* b = base();
     if (!b) return;
     eng::Random& rng = eng::global_random();
@@ -75,7 +75,7 @@ void SpectralLady::_on_TimerUpdateChasePos_timeout() {
     _drift.refresh(get_global_position(), b->get_player_position({x, y}));
 }
 
-void SpectralLady::chase(bool chaseplayer) {
+void PhantomLady::chase(bool chaseplayer) {
     if (only_idle || state() != "idle") return;
     _is_chasing = chaseplayer;
     eng::AnimationPlayer* anim = _anim.of(*this);
@@ -91,13 +91,13 @@ void SpectralLady::chase(bool chaseplayer) {
     if (EnemyBase* b = base()) _drift.refresh(get_global_position(), b->get_player_position());
 }
 
-void SpectralLady::_on_AreaPlayerDetect_object_entered(const eng::Value&) { chase(); }
+void PhantomLady::_on_AreaPlayerDetect_object_entered(const eng::Value&) { chase(); }
 
-void SpectralLady::_on_AreaPlayerDetect_object_exited(const eng::Value&) {
+void PhantomLady::_on_AreaPlayerDetect_object_exited(const eng::Value&) {
     if (_is_chasing) chase(false);
 }
 
-void SpectralLady::_on_HurtboxEnemy_damaged() {
+void PhantomLady::_on_HurtboxEnemy_damaged() {
     if (only_idle || state() != "idle") return;
     if (GhostTrail* trail = _trail.of(*this)) trail->start_trail(0.0, CHASE_TRAIL);
     eng::Timer* push = _push_timer.of(*this);
@@ -107,19 +107,19 @@ void SpectralLady::_on_HurtboxEnemy_damaged() {
 }
 
 // A second blow restarts the timer: both back-offs end at its one timeout.
-eng::Task SpectralLady::_end_back_off(eng::Timer* push) {
+eng::Task PhantomLady::_end_back_off(eng::Timer* push) {
     co_await eng::wait_signal(push, "timeout");
     BACK_OFF.end(*this);
     _pushing = false;
     if (GhostTrail* trail = _trail.of(*this)) trail->stop_trail();
 }
 
-void SpectralLady::_on_VisibilityNotifierCameraArea_screen_entered() {
+void PhantomLady::_on_VisibilityNotifierCameraArea_screen_entered() {
     if (only_idle) return;
     if (eng::Timer* t = _attack_timer.of(*this)) t->start(FIRST_ATTACK);
 }
 
-void SpectralLady::_on_TimerAttack_timeout() {
+void PhantomLady::_on_TimerAttack_timeout() {
     if (eng::Timer* t = _attack_timer.of(*this)) t->start(eng::global_random().randf_range(ATTACK_MIN, ATTACK_MAX));
     if (only_idle || !kit::on_screen(_notifier.of(*this)) || state() != "idle") return;
     velocity = eng::Vector2();
@@ -129,12 +129,12 @@ void SpectralLady::_on_TimerAttack_timeout() {
     if (eng::AnimationPlayer* anim = _anim.of(*this)) _end_attack(anim);
 }
 
-eng::Task SpectralLady::_end_attack(eng::AnimationPlayer* anim) {
+eng::Task PhantomLady::_end_attack(eng::AnimationPlayer* anim) {
     co_await eng::wait_signal(anim, "animation_finished");
     change_state("idle");
 }
 
-void SpectralLady::spawn_ball(double ball_speed) {
+void PhantomLady::spawn_ball(double ball_speed) {
     turn("to_player");
     kit::play_sound("shoot_projectile");
     const kit::Spawn spawn{"src/game_objects/enemies_weapons/fireball_elisia", nullptr, true, false};
@@ -142,9 +142,9 @@ void SpectralLady::spawn_ball(double ball_speed) {
                          [&](eng::Node& ball) { ball.set("max_speed", ball_speed); });
 }
 
-void SpectralLady::snd(const std::string& val) { kit::play_sound(val); }
+void PhantomLady::snd(const std::string& val) { kit::play_sound(val); }
 
-void SpectralLady::_on_HurtboxEnemySimple_defeated(const std::string& orb) {
+void PhantomLady::_on_HurtboxEnemySimple_defeated(const std::string& orb) {
     eng::Node* balls = _balls.of(*this);
     eng::Node* ball = balls ? balls->get_node_or_null(eng::NodePath(orb)) : nullptr;
     if (!ball) return;
@@ -152,11 +152,11 @@ void SpectralLady::_on_HurtboxEnemySimple_defeated(const std::string& orb) {
     if (auto* burst = ball->get_node_as<eng::CPUParticles2D>("ExplosionParticlesSmall")) burst->restart();
 }
 
-void SpectralLady::_on_EnemyBase_enemy_defeated(const eng::Value&) {
+void PhantomLady::_on_EnemyBase_enemy_defeated(const eng::Value&) {
     _is_flying = false;
     _is_chasing = false;
 }
 
-ENG_REGISTER_SCRIPT(SpectralLady, "src/game_objects/enemies/spectral_lady");
+ENG_REGISTER_SCRIPT(PhantomLady, "src/game_objects/enemies/phantom_lady");
 
 } // namespace qv

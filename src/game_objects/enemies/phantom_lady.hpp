@@ -16,13 +16,13 @@ namespace qv {
 // A floating lady in mourning that drifts near the heroine, quickens when she comes close, backs
 // off when struck, and now and then casts a homing ball from its magic circle. The orbs around
 // it can be broken. Placed `only_idle`, it is a still figure of a room.
-class SpectralLady : public EnemyBody {
-    ENG_CLASS(SpectralLady, EnemyBody)
+class PhantomLady : public EnemyBody {
+    ENG_CLASS(PhantomLady, EnemyBody)
 public:
     bool only_idle = false;
 
-    SpectralLady();
-    static void bind_members(eng::ClassBinder<SpectralLady>& b);
+    PhantomLady();
+    static void bind_members(eng::ClassBinder<PhantomLady>& b);
     void _ready() override;
     void _physics_process(double delta) override;
 

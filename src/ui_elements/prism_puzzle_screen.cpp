@@ -1,4 +1,4 @@
-#include "src/ui_elements/spectre_puzzle_screen.hpp"
+#include "src/ui_elements/prism_puzzle_screen.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -12,8 +12,8 @@
 #include "engine/ui/label.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/autoload/vars_global.hpp"
-#include "src/ui_elements/spectre.hpp"
-#include "src/ui_elements/spectrum_puzzle_line.hpp"
+#include "src/ui_elements/prism.hpp"
+#include "src/ui_elements/prism_puzzle_line.hpp"
 
 namespace qv {
 
@@ -46,36 +46,36 @@ bool key_before(const eng::Value& a, const eng::Value& b) {
 
 } // namespace
 
-void SpectrePuzzleScreen::bind_members(eng::ClassBinder<SpectrePuzzleScreen>& b) {
-    b.property("hint", &SpectrePuzzleScreen::hint);
-    b.property("puzzleid", &SpectrePuzzleScreen::puzzleid);
-    b.property("elements_to_show", &SpectrePuzzleScreen::elements_to_show);
-    b.method("open", &SpectrePuzzleScreen::open);
-    b.method("close", &SpectrePuzzleScreen::close);
-    b.method("is_active", &SpectrePuzzleScreen::is_active);
-    b.method("is_resolved", &SpectrePuzzleScreen::is_resolved);
-    b.method("_on_InteractEspectraMenuPuzzle_interact_requested", &SpectrePuzzleScreen::_on_InteractEspectraMenuPuzzle_interact_requested);
-    b.method("_on_BtnPuzzleAccept_pressed", &SpectrePuzzleScreen::_on_BtnPuzzleAccept_pressed);
-    b.method("_on_BtnExitPuzzle_pressed", &SpectrePuzzleScreen::_on_BtnExitPuzzle_pressed);
-    b.method("_on_prompt_visibility_changed", &SpectrePuzzleScreen::_on_prompt_visibility_changed);
+void PrismPuzzleScreen::bind_members(eng::ClassBinder<PrismPuzzleScreen>& b) {
+    b.property("hint", &PrismPuzzleScreen::hint);
+    b.property("puzzleid", &PrismPuzzleScreen::puzzleid);
+    b.property("elements_to_show", &PrismPuzzleScreen::elements_to_show);
+    b.method("open", &PrismPuzzleScreen::open);
+    b.method("close", &PrismPuzzleScreen::close);
+    b.method("is_active", &PrismPuzzleScreen::is_active);
+    b.method("is_resolved", &PrismPuzzleScreen::is_resolved);
+    b.method("_on_InteractEspectraMenuPuzzle_interact_requested", &PrismPuzzleScreen::_on_InteractEspectraMenuPuzzle_interact_requested);
+    b.method("_on_BtnPuzzleAccept_pressed", &PrismPuzzleScreen::_on_BtnPuzzleAccept_pressed);
+    b.method("_on_BtnExitPuzzle_pressed", &PrismPuzzleScreen::_on_BtnExitPuzzle_pressed);
+    b.method("_on_prompt_visibility_changed", &PrismPuzzleScreen::_on_prompt_visibility_changed);
     b.signal("opened");
     b.signal("closed");
     b.signal("resolved");
 }
 
-SpectrePuzzleScreen::SpectrePuzzleScreen() { elements_to_show.set(int64_t(0), "PB;82"); }
+PrismPuzzleScreen::PrismPuzzleScreen() { elements_to_show.set(int64_t(0), "PB;82"); }
 
-std::vector<SpectrumPuzzleLine*> SpectrePuzzleScreen::get_lines() const {
-    std::vector<SpectrumPuzzleLine*> lines;
+std::vector<PrismPuzzleLine*> PrismPuzzleScreen::get_lines() const {
+    std::vector<PrismPuzzleLine*> lines;
     if (eng::Node* column = get_node_or_null("SpectraPuzzle/VBxElementsSpectres"))
         for (eng::Node* child : column->get_children())
-            if (auto* line = dynamic_cast<SpectrumPuzzleLine*>(child); line && !line->is_queued_for_deletion())
+            if (auto* line = dynamic_cast<PrismPuzzleLine*>(child); line && !line->is_queued_for_deletion())
                 lines.push_back(line);
     return lines;
 }
 
-void SpectrePuzzleScreen::_ready() {
-    _line_scene = eng::ResourceLoader::load_scene("src/ui_elements/spectrum_puzzle_line");
+void PrismPuzzleScreen::_ready() {
+    _line_scene = eng::ResourceLoader::load_scene("src/ui_elements/prism_puzzle_line");
     if (auto* label = get_node_as<eng::Label>("SpectraPuzzle/LblTextPuzzle")) {
         label->set_text(eng::tr(hint));
         label->set_visible(!hint.empty());
@@ -85,7 +85,7 @@ void SpectrePuzzleScreen::_ready() {
     _on_prompt_visibility_changed();
 }
 
-void SpectrePuzzleScreen::_build_lines() {
+void PrismPuzzleScreen::_build_lines() {
     auto* column = get_node_or_null("SpectraPuzzle/VBxElementsSpectres");
     if (!column || !_line_scene) return;
     std::vector<eng::Value> keys;
@@ -94,12 +94,12 @@ void SpectrePuzzleScreen::_build_lines() {
     for (const eng::Value& key : keys) {
         const eng::Value entry = elements_to_show.get(key);
         const std::vector<std::string> parts = split(entry.is_string() ? entry.to_string() : std::string(), ';');
-        if (parts.size() != 2 || !Spectre::is_element(parts[0])) {
-            eng::log_error(eng::cat("SpectrePuzzleScreen '", get_name(), "': elements_to_show ", key.to_string(),
+        if (parts.size() != 2 || !Prism::is_element(parts[0])) {
+            eng::log_error(eng::cat("PrismPuzzleScreen '", get_name(), "': elements_to_show ", key.to_string(),
                                     " is not \"<element>;<label>\" with a known element: ", entry.to_string()));
             continue;
         }
-        auto* line = dynamic_cast<SpectrumPuzzleLine*>(_line_scene->instance());
+        auto* line = dynamic_cast<PrismPuzzleLine*>(_line_scene->instance());
         if (!line) continue;
         line->element = parts[0];
         line->lbl_string = parts[1];
@@ -111,7 +111,7 @@ void SpectrePuzzleScreen::_build_lines() {
     }
 }
 
-std::string SpectrePuzzleScreen::_stored_flag(const std::string& element) const {
+std::string PrismPuzzleScreen::_stored_flag(const std::string& element) const {
     const VarsGlobal* vars = VarsGlobal::singleton();
     if (!vars) return {};
     const std::string prefix = puzzleid + element + "=";
@@ -125,8 +125,8 @@ std::string SpectrePuzzleScreen::_stored_flag(const std::string& element) const 
     return {};
 }
 
-eng::Dictionary SpectrePuzzleScreen::read_stored(const std::string& element) const {
-    eng::Dictionary counts = Spectre::empty_counts();
+eng::Dictionary PrismPuzzleScreen::read_stored(const std::string& element) const {
+    eng::Dictionary counts = Prism::empty_counts();
     const std::string flag = _stored_flag(element);
     if (flag.empty()) return counts;
     const std::string body = flag.substr(puzzleid.size() + element.size() + 1);
@@ -135,9 +135,9 @@ eng::Dictionary SpectrePuzzleScreen::read_stored(const std::string& element) con
         int n = -1;
         const bool number = parts.size() == 2 && !parts[1].empty() &&
                             std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), n).ptr == parts[1].data() + parts[1].size();
-        const auto& codes = Spectre::colour_codes();
+        const auto& codes = Prism::colour_codes();
         if (!number || n < 0 || n > 3 || std::find(codes.begin(), codes.end(), parts[0]) == codes.end()) {
-            eng::log_debug(eng::cat("SpectrePuzzleScreen: \"", pair, "\" in the flag ", flag, " is no colour and count; it counts 0"));
+            eng::log_debug(eng::cat("PrismPuzzleScreen: \"", pair, "\" in the flag ", flag, " is no colour and count; it counts 0"));
             continue;
         }
         counts.set(parts[0], int64_t(n));
@@ -145,63 +145,63 @@ eng::Dictionary SpectrePuzzleScreen::read_stored(const std::string& element) con
     return counts;
 }
 
-std::string SpectrePuzzleScreen::flag_for(const std::string& element, const eng::Dictionary& counts) const {
+std::string PrismPuzzleScreen::flag_for(const std::string& element, const eng::Dictionary& counts) const {
     std::string flag = puzzleid + element + "=";
     bool first = true;
-    for (const std::string& c : Spectre::colour_codes()) {
+    for (const std::string& c : Prism::colour_codes()) {
         flag += eng::cat(first ? "" : ",", c, ":", counts.get(c).to_int());
         first = false;
     }
     return flag;
 }
 
-void SpectrePuzzleScreen::_store_lines() {
+void PrismPuzzleScreen::_store_lines() {
     VarsGlobal* vars = VarsGlobal::singleton();
     if (!vars) return;
-    for (SpectrumPuzzleLine* line : get_lines()) {
+    for (PrismPuzzleLine* line : get_lines()) {
         const std::string stored = _stored_flag(line->element);
         if (!stored.empty()) {
             const eng::Dictionary old = read_stored(line->element);
             bool any = false;
-            for (const std::string& c : Spectre::colour_codes()) any = any || old.get(c).to_int() != 0;
+            for (const std::string& c : Prism::colour_codes()) any = any || old.get(c).to_int() != 0;
             if (any) vars->erase_flag(stored);
         }
         vars->add_flag(flag_for(line->element, line->get_spectre()));
     }
 }
 
-bool SpectrePuzzleScreen::is_active() const {
+bool PrismPuzzleScreen::is_active() const {
     auto* panel = get_node_as<eng::CanvasItem>("SpectraPuzzle");
     return panel && panel->is_visible();
 }
 
-bool SpectrePuzzleScreen::is_resolved() const {
+bool PrismPuzzleScreen::is_resolved() const {
     const VarsGlobal* vars = VarsGlobal::singleton();
     return vars && vars->has_flag(puzzleid);
 }
 
-void SpectrePuzzleScreen::_show_panel() {
+void PrismPuzzleScreen::_show_panel() {
     if (auto* panel = get_node_as<eng::CanvasItem>("SpectraPuzzle")) panel->show();
-    const std::vector<SpectrumPuzzleLine*> lines = get_lines();
+    const std::vector<PrismPuzzleLine*> lines = get_lines();
     if (!lines.empty()) lines.front()->focus_btn();
 }
 
-void SpectrePuzzleScreen::open() {
+void PrismPuzzleScreen::open() {
     play("ui_accept");
     _show_panel();
     emit_signal("opened");
 }
 
-void SpectrePuzzleScreen::close() {
+void PrismPuzzleScreen::close() {
     play("ui_cancel");
     if (auto* panel = get_node_as<eng::CanvasItem>("SpectraPuzzle")) panel->hide();
     _store_lines();
     emit_signal("closed");
 }
 
-void SpectrePuzzleScreen::accept() {
-    const std::vector<SpectrumPuzzleLine*> lines = get_lines();
-    const bool solved = std::all_of(lines.begin(), lines.end(), [](const SpectrumPuzzleLine* l) { return l->is_correct(); });
+void PrismPuzzleScreen::accept() {
+    const std::vector<PrismPuzzleLine*> lines = get_lines();
+    const bool solved = std::all_of(lines.begin(), lines.end(), [](const PrismPuzzleLine* l) { return l->is_correct(); });
     if (!solved) {
         play("ui_incorrect");
         return;
@@ -213,26 +213,26 @@ void SpectrePuzzleScreen::accept() {
     if (VarsGlobal* vars = VarsGlobal::singleton()) vars->add_flag(puzzleid);
 }
 
-void SpectrePuzzleScreen::_process(double) {
+void PrismPuzzleScreen::_process(double) {
     if (!is_active() || is_resolved()) return;
     const eng::Input& input = eng::Input::get();
     if (input.is_action_just_pressed("ui_cancel")) close();
     else if (input.is_action_just_pressed("ui_start")) accept();
 }
 
-void SpectrePuzzleScreen::_on_BtnPuzzleAccept_pressed() {
+void PrismPuzzleScreen::_on_BtnPuzzleAccept_pressed() {
     if (is_active()) accept();
 }
 
-void SpectrePuzzleScreen::_on_BtnExitPuzzle_pressed() {
+void PrismPuzzleScreen::_on_BtnExitPuzzle_pressed() {
     if (is_active()) close();
 }
 
-void SpectrePuzzleScreen::_on_InteractEspectraMenuPuzzle_interact_requested() {
+void PrismPuzzleScreen::_on_InteractEspectraMenuPuzzle_interact_requested() {
     if (!is_active()) _open_after_lock();
 }
 
-eng::Task SpectrePuzzleScreen::_open_after_lock() {
+eng::Task PrismPuzzleScreen::_open_after_lock() {
     play("ui_accept");
     if (VarsGlobal* vars = VarsGlobal::singleton()) {
         if (eng::Node* player = vars->Player.get()) {
@@ -245,11 +245,11 @@ eng::Task SpectrePuzzleScreen::_open_after_lock() {
     _show_panel();
 }
 
-void SpectrePuzzleScreen::_on_prompt_visibility_changed() {
+void PrismPuzzleScreen::_on_prompt_visibility_changed() {
     auto* icon = get_node_as<eng::CanvasItem>("SpectraPuzzle/HbxHelperIncreasePuzzle/HelperIconBtn");
     if (auto* row = get_node_as<eng::CanvasItem>("SpectraPuzzle/HbxHelperIncreasePuzzle")) row->set_visible(icon && icon->is_visible());
 }
 
-ENG_REGISTER_SCRIPT(SpectrePuzzleScreen, "src/ui_elements/spectre_puzzle_screen");
+ENG_REGISTER_SCRIPT(PrismPuzzleScreen, "src/ui_elements/prism_puzzle_screen");
 
 } // namespace qv

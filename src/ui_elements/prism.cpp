@@ -1,4 +1,4 @@
-#include "src/ui_elements/spectre.hpp"
+#include "src/ui_elements/prism.hpp"
 
 #include <algorithm>
 #include <map>
@@ -33,47 +33,47 @@ const std::map<std::string, std::vector<std::string>>& elements() {
 
 } // namespace
 
-const std::vector<std::string>& Spectre::colour_codes() {
+const std::vector<std::string>& Prism::colour_codes() {
     static const std::vector<std::string> codes = {"RD", "OR", "YE", "GR", "CY", "PR"};
     return codes;
 }
 
-void Spectre::bind_members(eng::ClassBinder<Spectre>& b) {
-    b.property("element", &Spectre::element);
-    b.property("custom_spectre", &Spectre::custom_spectre);
-    b.property("auto_start_see_spectre", &Spectre::auto_start_see_spectre);
-    b.property("hash_colors", &Spectre::hash_colors);
-    b.method("update_spectre", &Spectre::update_spectre, {true});
+void Prism::bind_members(eng::ClassBinder<Prism>& b) {
+    b.property("element", &Prism::element);
+    b.property("custom_spectre", &Prism::custom_spectre);
+    b.property("auto_start_see_spectre", &Prism::auto_start_see_spectre);
+    b.property("hash_colors", &Prism::hash_colors);
+    b.method("update_spectre", &Prism::update_spectre, {true});
 }
 
-const std::vector<std::string>& Spectre::columns_of(const std::string& code) {
+const std::vector<std::string>& Prism::columns_of(const std::string& code) {
     static const std::vector<std::string> none;
     auto it = elements().find(code);
     return it == elements().end() ? none : it->second;
 }
 
-eng::Color Spectre::colour_of(const std::string& code) {
+eng::Color Prism::colour_of(const std::string& code) {
     auto it = palette().find(code);
     return it == palette().end() ? palette().at("BL") : it->second;
 }
 
-eng::Dictionary Spectre::empty_counts() {
+eng::Dictionary Prism::empty_counts() {
     eng::Dictionary d;
     for (const std::string& c : colour_codes()) d.set(c, int64_t(0));
     return d;
 }
 
-int Spectre::hash_word_to_number(const std::string& word, const std::string& for_element, const std::string& colour) {
+int Prism::hash_word_to_number(const std::string& word, const std::string& for_element, const std::string& colour) {
     const std::string text = word + for_element + colour;
     int64_t sum = 0;
     for (size_t i = 0; i < text.size();) sum += FuncsArrays::next_code_point(text, i);
     return int(sum % 4);
 }
 
-eng::Dictionary Spectre::get_spectre_hashes(const std::string& for_element) const {
+eng::Dictionary Prism::get_spectre_hashes(const std::string& for_element) const {
     const std::string code = for_element.empty() ? element : for_element;
     const std::vector<std::string>& columns = columns_of(code);
-    if (columns.empty()) eng::log_debug(eng::cat("Spectre '", get_name(), "': no element \"", code, "\"; its spectrum is dark"));
+    if (columns.empty()) eng::log_debug(eng::cat("Prism '", get_name(), "': no element \"", code, "\"; its spectrum is dark"));
     const VarsGlobal* vars = VarsGlobal::singleton();
     const eng::Value name = vars ? vars->game_data.get("save_name") : eng::Value();
     const std::string save_name = name.is_string() ? name.to_string() : std::string();
@@ -84,7 +84,7 @@ eng::Dictionary Spectre::get_spectre_hashes(const std::string& for_element) cons
     return out;
 }
 
-std::vector<eng::CanvasItem*> Spectre::_cells() const {
+std::vector<eng::CanvasItem*> Prism::_cells() const {
     std::vector<eng::CanvasItem*> cells;
     for (eng::Node* child : get_children())
         if (child->get_name().str().starts_with("ClrRect"))
@@ -92,7 +92,7 @@ std::vector<eng::CanvasItem*> Spectre::_cells() const {
     return cells;
 }
 
-eng::Dictionary Spectre::get_current_spectre_hashes() const {
+eng::Dictionary Prism::get_current_spectre_hashes() const {
     eng::Dictionary out = empty_counts();
     const std::vector<eng::CanvasItem*> cells = _cells();
     for (const std::string& c : colour_codes()) {
@@ -103,7 +103,7 @@ eng::Dictionary Spectre::get_current_spectre_hashes() const {
     return out;
 }
 
-void Spectre::update_spectre(bool userealhash) {
+void Prism::update_spectre(bool userealhash) {
     if (userealhash) hash_colors = get_spectre_hashes();
     const std::vector<std::string>& columns = columns_of(custom_spectre ? "PB" : element);
     std::vector<eng::Color> strip;
@@ -116,10 +116,10 @@ void Spectre::update_spectre(bool userealhash) {
     for (size_t i = 0; i < cells.size(); ++i) cells[i]->set_self_modulate(i < strip.size() ? strip[i] : colour_of("BL"));
 }
 
-void Spectre::_ready() {
+void Prism::_ready() {
     if (auto_start_see_spectre) update_spectre(true);
 }
 
-ENG_REGISTER_SCRIPT(Spectre, "src/ui_elements/spectre");
+ENG_REGISTER_SCRIPT(Prism, "src/ui_elements/prism");
 
 } // namespace qv

@@ -5,13 +5,13 @@
 namespace qv {
 
 // A count from 0 to 3 that each press raises, wrapping back to 0.
-class SpectrumNumBtn : public eng::Button {
-    ENG_CLASS(SpectrumNumBtn, eng::Button)
+class PrismNumBtn : public eng::Button {
+    ENG_CLASS(PrismNumBtn, eng::Button)
 public:
     static constexpr int MAX_NUM = 3;
     int num = 0;
 
-    static void bind_members(eng::ClassBinder<SpectrumNumBtn>& b);
+    static void bind_members(eng::ClassBinder<PrismNumBtn>& b);
     void _ready() override;
 
     void update_info();

@@ -10,20 +10,20 @@
 
 namespace qv {
 
-class SpectrumPuzzleLine;
+class PrismPuzzleLine;
 
 // The spectrum puzzle: one line per element to match against its true spectrum. The counts the
 // player set are kept as saved flags, one per element ("<puzzleid><element>=RD:3,OR:2,..."), so
 // an unfinished puzzle reopens as it was left; the solved puzzle is the saved flag `puzzleid`.
-class SpectrePuzzleScreen : public eng::CanvasLayer {
-    ENG_CLASS(SpectrePuzzleScreen, eng::CanvasLayer)
+class PrismPuzzleScreen : public eng::CanvasLayer {
+    ENG_CLASS(PrismPuzzleScreen, eng::CanvasLayer)
 public:
     std::string hint;
     std::string puzzleid = "puzzlespectre";
     eng::Dictionary elements_to_show; // index -> "<element>;<label>"
 
-    static void bind_members(eng::ClassBinder<SpectrePuzzleScreen>& b);
-    SpectrePuzzleScreen();
+    static void bind_members(eng::ClassBinder<PrismPuzzleScreen>& b);
+    PrismPuzzleScreen();
 
     void _ready() override;
     void _process(double delta) override;
@@ -33,7 +33,7 @@ public:
     void accept();
     bool is_active() const;
     bool is_resolved() const;
-    std::vector<SpectrumPuzzleLine*> get_lines() const;
+    std::vector<PrismPuzzleLine*> get_lines() const;
 
     // The counts of the last saved flag of `element`; a colour that does not parse counts 0.
     eng::Dictionary read_stored(const std::string& element) const;

@@ -14,8 +14,8 @@ namespace qv {
 // play-through has its own; the puzzle lines draw counts the player set instead.
 //
 // Its cells are its children whose names begin with "ClrRect", in child order, three a column.
-class Spectre : public eng::Control {
-    ENG_CLASS(Spectre, eng::Control)
+class Prism : public eng::Control {
+    ENG_CLASS(Prism, eng::Control)
 public:
     static constexpr int CELLS_PER_COLUMN = 3;
     // The six colour codes, in the order counts are kept; "BL" is an unlit cell.
@@ -26,7 +26,7 @@ public:
     bool auto_start_see_spectre = false;
     eng::Dictionary hash_colors; // the counts it draws
 
-    static void bind_members(eng::ClassBinder<Spectre>& b);
+    static void bind_members(eng::ClassBinder<Prism>& b);
     void _ready() override;
 
     // The sum of the code points of word + element + colour, modulo 4.

@@ -1,4 +1,4 @@
-#include "src/game_objects/enemies/spectral_hound.hpp"
+#include "src/game_objects/enemies/phantom_hound.hpp"
 
 #include "engine/scene/await.hpp"
 #include "engine/scene/script_registry.hpp"
@@ -20,19 +20,19 @@ const kit::GroundMover MOVER{SPEEDS};
 
 } // namespace
 
-SpectralHound::SpectralHound() : EnemyBody(GRAVITY, SPEED) {}
+PhantomHound::PhantomHound() : EnemyBody(GRAVITY, SPEED) {}
 
-void SpectralHound::bind_members(eng::ClassBinder<SpectralHound>& b) {
-    b.method("_on_VisibilityNotifier2D_screen_entered", &SpectralHound::_on_VisibilityNotifier2D_screen_entered);
-    b.method("_on_HurtboxEnemy_damaged", &SpectralHound::_on_HurtboxEnemy_damaged);
+void PhantomHound::bind_members(eng::ClassBinder<PhantomHound>& b) {
+    b.method("_on_VisibilityNotifier2D_screen_entered", &PhantomHound::_on_VisibilityNotifier2D_screen_entered);
+    b.method("_on_HurtboxEnemy_damaged", &PhantomHound::_on_HurtboxEnemy_damaged);
 }
 
-void SpectralHound::_ready() {
+void PhantomHound::_ready() {
     kit::play_sound("roar_hound");
     change_state("run", true);
 }
 
-void SpectralHound::_physics_process(double delta) {
+void PhantomHound::_physics_process(double delta) {
     eng::Timer* damaged = _damaged.of(*this);
     // The hop back carries on along the floor while the knock-back lasts.
     const bool knocked_back = damaged && !damaged->is_stopped();
@@ -41,20 +41,20 @@ void SpectralHound::_physics_process(double delta) {
     kit::wall_turn(*this, kit::ALWAYS);
 }
 
-void SpectralHound::_on_VisibilityNotifier2D_screen_entered() { _face_player_next_frame(); }
+void PhantomHound::_on_VisibilityNotifier2D_screen_entered() { _face_player_next_frame(); }
 
-eng::Task SpectralHound::_face_player_next_frame() {
+eng::Task PhantomHound::_face_player_next_frame() {
     co_await eng::next_frame();
     turn("to_player");
 }
 
-void SpectralHound::_on_HurtboxEnemy_damaged() {
+void PhantomHound::_on_HurtboxEnemy_damaged() {
     turn("to_player");
     if (eng::Timer* damaged = _damaged.of(*this)) damaged->start(KNOCK_TIME);
     // Along the facing after the turn: with the old one when the cool-down held it back.
     velocity = eng::Vector2(KNOCK_BACK.x * double(-facing()), KNOCK_BACK.y);
 }
 
-ENG_REGISTER_SCRIPT(SpectralHound, "src/game_objects/enemies/spectral_hound");
+ENG_REGISTER_SCRIPT(PhantomHound, "src/game_objects/enemies/phantom_hound");
 
 } // namespace qv

@@ -7,20 +7,20 @@
 
 namespace qv {
 
-class Spectre;
-class SpectrumNumBtn;
+class Prism;
+class PrismNumBtn;
 
 // One element of the spectrum puzzle: its label, the spectrum the player's counts make, and a
 // count button per colour. With `show_green_if_correct`, on the easiest difficulty two green
 // marks show while the line matches the element's true spectrum.
-class SpectrumPuzzleLine : public eng::Control {
-    ENG_CLASS(SpectrumPuzzleLine, eng::Control)
+class PrismPuzzleLine : public eng::Control {
+    ENG_CLASS(PrismPuzzleLine, eng::Control)
 public:
     std::string lbl_string = "99";
     std::string element = "PB";
     bool show_green_if_correct = false;
 
-    static void bind_members(eng::ClassBinder<SpectrumPuzzleLine>& b);
+    static void bind_members(eng::ClassBinder<PrismPuzzleLine>& b);
     void _ready() override;
 
     // Counts by colour code into the buttons and the line; a colour missing or not a count 0-3
@@ -37,8 +37,8 @@ public:
     void _on_num_changed(int numbercurrent, const std::string& colour);
 
 private:
-    Spectre* _spectre() const;
-    SpectrumNumBtn* _button(const std::string& colour) const;
+    Prism* _spectre() const;
+    PrismNumBtn* _button(const std::string& colour) const;
 
     eng::Dictionary _picked;
 };

@@ -11,10 +11,10 @@
 #include "engine/ui/label.hpp"
 #include "src/autoload/savedata.hpp"
 #include "src/autoload/vars_global.hpp"
-#include "src/ui_elements/spectre.hpp"
-#include "src/ui_elements/spectre_puzzle_screen.hpp"
-#include "src/ui_elements/spectrum_num_btn.hpp"
-#include "src/ui_elements/spectrum_puzzle_line.hpp"
+#include "src/ui_elements/prism.hpp"
+#include "src/ui_elements/prism_puzzle_screen.hpp"
+#include "src/ui_elements/prism_num_btn.hpp"
+#include "src/ui_elements/prism_puzzle_line.hpp"
 #include "tests/src/ui_elements/front_end_fixture.hpp"
 #include "tests/support/fake_game_interface.hpp"
 #include "tests/support/fake_heroine.hpp"
@@ -44,17 +44,17 @@ int by_hand(const std::string& text) {
     return sum % 4;
 }
 
-TEST(SpectreHash, IsTheSumOfTheCodePointsModuloFour) {
+TEST(PrismHash, IsTheSumOfTheCodePointsModuloFour) {
     int sum = 0;
     for (char ch : std::string("VODUVEZPBRD")) sum += ch;
     EXPECT_EQ(sum, 859);
-    EXPECT_EQ(Spectre::hash_word_to_number("VODUVEZ", "PB", "RD"), 3);
+    EXPECT_EQ(Prism::hash_word_to_number("VODUVEZ", "PB", "RD"), 3);
     // Code points, not bytes: "Ñ" is one code point (209) in two bytes (195 + 145 = 340).
-    EXPECT_EQ(Spectre::hash_word_to_number("\xc3\x91", "", ""), 209 % 4);
-    EXPECT_EQ(Spectre::hash_word_to_number("", "", ""), 0);
+    EXPECT_EQ(Prism::hash_word_to_number("\xc3\x91", "", ""), 209 % 4);
+    EXPECT_EQ(Prism::hash_word_to_number("", "", ""), 0);
 }
 
-class SpectrumTest : public test::FrontEndTest {
+class PrismTest : public test::FrontEndTest {
 protected:
     void SetUp() override {
         test::FrontEndTest::SetUp();
@@ -71,14 +71,14 @@ protected:
         EXPECT_NE(node, nullptr) << path;
         return node;
     }
-    Spectre* spectre(const char* element) {
-        auto* s = instance<Spectre>("src/ui_elements/spectre");
+    Prism* spectre(const char* element) {
+        auto* s = instance<Prism>("src/ui_elements/prism");
         s->element = element;
         root()->add_child(s);
         return s;
     }
-    SpectrePuzzleScreen* screen(const std::vector<std::string>& entries) {
-        auto* s = instance<SpectrePuzzleScreen>("src/ui_elements/spectre_puzzle_screen");
+    PrismPuzzleScreen* screen(const std::vector<std::string>& entries) {
+        auto* s = instance<PrismPuzzleScreen>("src/ui_elements/prism_puzzle_screen");
         s->puzzleid = "neuman-puzzle";
         s->elements_to_show.clear();
         for (size_t i = 0; i < entries.size(); ++i) s->elements_to_show.set(int64_t(i), entries[i]);
@@ -100,8 +100,8 @@ protected:
     const Counts lead_truth = {{"RD", 3}, {"OR", 2}, {"YE", 3}, {"GR", 2}, {"CY", 1}, {"PR", 3}};
 };
 
-TEST_F(SpectrumTest, EveryElementsTrueCountsFollowTheSaveNameAndItsColumns) {
-    Spectre* s = spectre("PB");
+TEST_F(PrismTest, EveryElementsTrueCountsFollowTheSaveNameAndItsColumns) {
+    Prism* s = spectre("PB");
     const std::map<std::string, std::vector<std::string>> lit = {
         {"FE", {"OR", "YE", "GR", "CY", "PR"}}, {"CU", {"OR", "YE", "CY"}}, {"AG", {"GR", "PR"}},
         {"SN", {"RD", "GR", "PR"}},             {"AU", {"RD", "YE", "GR", "CY", "PR"}},
@@ -122,8 +122,8 @@ TEST_F(SpectrumTest, EveryElementsTrueCountsFollowTheSaveNameAndItsColumns) {
     EXPECT_EQ(counts_of(s->get_spectre_hashes()), lead_truth);
 }
 
-TEST_F(SpectrumTest, TheLeadStripOfVoduvezReadsCellByCell) {
-    Spectre* s = spectre("PB");
+TEST_F(PrismTest, TheLeadStripOfVoduvezReadsCellByCell) {
+    Prism* s = spectre("PB");
     s->update_spectre(true);
     const std::vector<std::string> want = {"RD", "RD", "RD", "OR", "OR", "BL", "YE", "YE", "YE",
                                            "GR", "GR", "BL", "CY", "BL", "BL", "PR", "PR", "PR"};
@@ -132,12 +132,12 @@ TEST_F(SpectrumTest, TheLeadStripOfVoduvezReadsCellByCell) {
         if (child->get_name().str().starts_with("ClrRect")) cells.push_back(dynamic_cast<eng::CanvasItem*>(child));
     ASSERT_EQ(cells.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i)
-        EXPECT_EQ(cells[i]->get_self_modulate(), Spectre::colour_of(want[i])) << "cell " << i << " should be " << want[i];
+        EXPECT_EQ(cells[i]->get_self_modulate(), Prism::colour_of(want[i])) << "cell " << i << " should be " << want[i];
     EXPECT_EQ(counts_of(s->get_current_spectre_hashes()), lead_truth);
 }
 
-TEST_F(SpectrumTest, ASpectrumDrawsOnlyItsElementsColumnsUnlessCustom) {
-    Spectre* s = spectre("AG");
+TEST_F(PrismTest, ASpectrumDrawsOnlyItsElementsColumnsUnlessCustom) {
+    Prism* s = spectre("AG");
     s->hash_colors = dict_of({{"RD", 3}, {"OR", 3}, {"YE", 3}, {"GR", 2}, {"CY", 3}, {"PR", 1}});
     s->update_spectre(false);
     EXPECT_EQ(counts_of(s->get_current_spectre_hashes()), (Counts{{"RD", 0}, {"OR", 0}, {"YE", 0}, {"GR", 2}, {"CY", 0}, {"PR", 1}}));
@@ -146,20 +146,20 @@ TEST_F(SpectrumTest, ASpectrumDrawsOnlyItsElementsColumnsUnlessCustom) {
     EXPECT_EQ(counts_of(s->get_current_spectre_hashes()), (Counts{{"RD", 3}, {"OR", 3}, {"YE", 3}, {"GR", 2}, {"CY", 3}, {"PR", 1}}));
 }
 
-TEST_F(SpectrumTest, ACountButtonWrapsAfterThree) {
-    auto* b = instance<SpectrumNumBtn>("src/ui_elements/spectrum_num_btn");
+TEST_F(PrismTest, ACountButtonWrapsAfterThree) {
+    auto* b = instance<PrismNumBtn>("src/ui_elements/prism_num_btn");
     root()->add_child(b);
     record(b, "num_changed");
     for (int i = 0; i < 4; ++i) b->emit_signal("pressed");
     EXPECT_EQ(b->num, 0);
     EXPECT_EQ(b->get_text(), "0");
-    EXPECT_EQ(events, (std::vector<std::string>{"SpectrumNumBtn:num_changed 1", "SpectrumNumBtn:num_changed 2",
-                                                "SpectrumNumBtn:num_changed 3", "SpectrumNumBtn:num_changed 0"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"PrismNumBtn:num_changed 1", "PrismNumBtn:num_changed 2",
+                                                "PrismNumBtn:num_changed 3", "PrismNumBtn:num_changed 0"}));
     EXPECT_EQ(sfx("ui_put_object"), 4u);
 }
 
-TEST_F(SpectrumTest, ClosingStoresEachLineAsAFlagThatReopensAfterASaveAndALoad) {
-    SpectrePuzzleScreen* s = screen({"PB;82", "AG;47"});
+TEST_F(PrismTest, ClosingStoresEachLineAsAFlagThatReopensAfterASaveAndALoad) {
+    PrismPuzzleScreen* s = screen({"PB;82", "AG;47"});
     ASSERT_EQ(s->get_lines().size(), 2u);
     EXPECT_EQ(s->get_lines()[0]->get_name(), "PB");
     EXPECT_EQ(s->get_lines()[0]->get_node_as<eng::Label>("Label")->get_text(), "82");
@@ -181,11 +181,11 @@ TEST_F(SpectrumTest, ClosingStoresEachLineAsAFlagThatReopensAfterASaveAndALoad) 
     ASSERT_EQ(saves->load_game(0, "vask"), eng::Error::OK);
     s->queue_free();
     settle();
-    SpectrePuzzleScreen* again = screen({"PB;82", "AG;47"});
+    PrismPuzzleScreen* again = screen({"PB;82", "AG;47"});
     EXPECT_EQ(counts_of(again->get_lines()[0]->get_spectre()), (Counts{{"RD", 1}, {"OR", 0}, {"YE", 0}, {"GR", 0}, {"CY", 0}, {"PR", 0}}));
 }
 
-TEST_F(SpectrumTest, AStoredFlagThatDoesNotParseCountsZeroForThatColour) {
+TEST_F(PrismTest, AStoredFlagThatDoesNotParseCountsZeroForThatColour) {
     const std::vector<std::pair<std::string, Counts>> cases = {
         {"RD:3,OR:2,YE:3,GR:2,CY:1,PR:3", lead_truth},
         {"RD:3,XX:2,YE:3", {{"RD", 3}, {"OR", 0}, {"YE", 3}, {"GR", 0}, {"CY", 0}, {"PR", 0}}},
@@ -197,17 +197,17 @@ TEST_F(SpectrumTest, AStoredFlagThatDoesNotParseCountsZeroForThatColour) {
     for (const auto& [stored, want] : cases) {
         SCOPED_TRACE(stored);
         vars->game_data.set("flags", eng::Array{"neuman-puzzlePB=RD:1", "neuman-puzzlePB=" + stored});
-        SpectrePuzzleScreen* s = screen({"PB;82"});
+        PrismPuzzleScreen* s = screen({"PB;82"});
         EXPECT_EQ(counts_of(s->get_lines()[0]->get_spectre()), want) << "the last stored flag counts";
         s->queue_free();
         settle();
     }
 }
 
-TEST_F(SpectrumTest, AWrongAcceptKeepsTheCountsAndARightOneClosesThenResolvesThenSetsTheFlag) {
-    SpectrePuzzleScreen* s = screen({"PB;82"});
+TEST_F(PrismTest, AWrongAcceptKeepsTheCountsAndARightOneClosesThenResolvesThenSetsTheFlag) {
+    PrismPuzzleScreen* s = screen({"PB;82"});
     s->open();
-    SpectrumPuzzleLine* line = s->get_lines()[0];
+    PrismPuzzleLine* line = s->get_lines()[0];
     line->set_spectre(dict_of({{"RD", 3}, {"OR", 2}}));
     inject_tap("ui_start");
     settle();
@@ -229,7 +229,7 @@ TEST_F(SpectrumTest, AWrongAcceptKeepsTheCountsAndARightOneClosesThenResolvesThe
     line->set_spectre(dict_of(lead_truth));
     line->update_spectre_visible();
     s->get_node_as<eng::BaseButton>("SpectraPuzzle/BtnPuzzleAccept")->emit_signal("pressed");
-    EXPECT_EQ(events, (std::vector<std::string>{"SpectrePuzzleScreen:closed", "SpectrePuzzleScreen:resolved"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"PrismPuzzleScreen:closed", "PrismPuzzleScreen:resolved"}));
     EXPECT_FALSE(flag_at_closed);
     EXPECT_FALSE(flag_at_resolved);
     EXPECT_TRUE(s->is_resolved());
@@ -244,14 +244,14 @@ TEST_F(SpectrumTest, AWrongAcceptKeepsTheCountsAndARightOneClosesThenResolvesThe
     EXPECT_TRUE(s->is_active());
 }
 
-TEST_F(SpectrumTest, GreenMarksShowOnlyOnTheEasiestDifficultyWhileTheLineIsRight) {
+TEST_F(PrismTest, GreenMarksShowOnlyOnTheEasiestDifficultyWhileTheLineIsRight) {
     for (int difficulty : {0, 1, 2}) {
         for (bool right : {true, false}) {
             SCOPED_TRACE(difficulty);
             SCOPED_TRACE(right);
             vars->game_data.set("difficulty_base", int64_t(difficulty));
-            SpectrePuzzleScreen* s = screen({"PB;82"});
-            SpectrumPuzzleLine* line = s->get_lines()[0];
+            PrismPuzzleScreen* s = screen({"PB;82"});
+            PrismPuzzleLine* line = s->get_lines()[0];
             line->set_spectre(dict_of(right ? lead_truth : Counts{{"RD", 2}}));
             line->update_spectre_visible();
             const bool shown = difficulty == 0 && right;
@@ -263,24 +263,24 @@ TEST_F(SpectrumTest, GreenMarksShowOnlyOnTheEasiestDifficultyWhileTheLineIsRight
     }
 }
 
-TEST_F(SpectrumTest, ACountButtonRedrawsItsLine) {
+TEST_F(PrismTest, ACountButtonRedrawsItsLine) {
     vars->game_data.set("difficulty_base", int64_t(0));
-    SpectrePuzzleScreen* s = screen({"SN;50"});
-    SpectrumPuzzleLine* line = s->get_lines()[0];
+    PrismPuzzleScreen* s = screen({"SN;50"});
+    PrismPuzzleLine* line = s->get_lines()[0];
     const Counts truth = counts_of(line->get_hash_spectre());
     for (const std::string& c : COLOURS)
-        for (int i = 0; i < truth.at(c); ++i) line->get_node_as<SpectrumNumBtn>("Buttons/" + c)->emit_signal("pressed");
+        for (int i = 0; i < truth.at(c); ++i) line->get_node_as<PrismNumBtn>("Buttons/" + c)->emit_signal("pressed");
     EXPECT_EQ(counts_of(line->get_current_hash_spectre()), truth);
     EXPECT_TRUE(line->is_correct());
     EXPECT_TRUE(line->get_node_as<eng::CanvasItem>("ClrRectGr")->is_visible());
 }
 
-TEST_F(SpectrumTest, TheInteractionLocksAndShowsThePanelHalfASecondLater) {
+TEST_F(PrismTest, TheInteractionLocksAndShowsThePanelHalfASecondLater) {
     auto* heroine = make<test::FakeHeroine>("Player", root());
     auto* gui = make<test::FakeGameInterface>("GameInterface", root());
     vars->Player = heroine;
     vars->GameInterface = gui;
-    SpectrePuzzleScreen* s = screen({"PB;82", "HG;80"});
+    PrismPuzzleScreen* s = screen({"PB;82", "HG;80"});
     s->_on_InteractEspectraMenuPuzzle_interact_requested();
     EXPECT_EQ(sfx("ui_accept"), 1u);
     EXPECT_FALSE(heroine->enabled_input);
@@ -295,12 +295,12 @@ TEST_F(SpectrumTest, TheInteractionLocksAndShowsThePanelHalfASecondLater) {
     inject_tap("ui_cancel");
     settle();
     EXPECT_FALSE(s->is_active());
-    EXPECT_EQ(events, (std::vector<std::string>{"SpectrePuzzleScreen:closed"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"PrismPuzzleScreen:closed"}));
 }
 
-TEST_F(SpectrumTest, AnEntryThatNamesNoElementIsLeftOutWithAnError) {
+TEST_F(PrismTest, AnEntryThatNamesNoElementIsLeftOutWithAnError) {
     eng::LogCapture log;
-    SpectrePuzzleScreen* s = screen({"XX;1", "PB", "CU;29"});
+    PrismPuzzleScreen* s = screen({"XX;1", "PB", "CU;29"});
     ASSERT_EQ(s->get_lines().size(), 1u);
     EXPECT_EQ(s->get_lines()[0]->element, "CU");
     EXPECT_EQ(log.count("elements_to_show"), 2u);
