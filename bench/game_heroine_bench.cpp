@@ -1,34 +1,16 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
+#include "bench/demo_room.hpp"
 #include "engine/input/input.hpp"
-#include "engine/io/resource_fs.hpp"
-#include "engine/io/resource_loader.hpp"
-#include "engine/scene/packed_scene.hpp"
-#include "engine/scene/scene_tree.hpp"
-#include "engine/scene/viewport.hpp"
-#include "src/autoload/autoloads.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/game_objects/characters/voduvez.hpp"
 
 namespace {
 
-// The demo room with the heroine in it, running back and forth along its floor, under the root
-// the game gives its tree: a viewport, whose pass walks every node each frame.
-struct DemoRoom {
-    DemoRoom() {
-        const char* source = std::getenv("QV_SOURCE_DIR");
-        eng::ResourceFS::init(source ? source : QV_SOURCE_DIR);
-        qv::add_autoloads(tree);
-        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene("stages/vask/ruins/ruins_entrance");
-        if (scene) tree.get_root()->add_child(scene->instance());
-        tree.step_frames(30);
+// The demo room with the heroine in it, running back and forth along its floor.
+struct DemoRoom : qv::bench::DemoRoom {
+    DemoRoom() : qv::bench::DemoRoom(30) {
         heroine = dynamic_cast<qv::Voduvez*>(qv::VarsGlobal::singleton()->Player.get());
-    }
-    ~DemoRoom() {
-        eng::Input::get().reset();
-        eng::ResourceFS::shutdown();
     }
     void steer(int frame) {
         // A lap of four seconds each way keeps her running, turning and landing.
@@ -38,7 +20,6 @@ struct DemoRoom {
         if (frame % 90 == 0) eng::Input::get().action_press("jump");
         if (frame % 90 == 20) eng::Input::get().action_release("jump");
     }
-    eng::SceneTree tree{new eng::Viewport()};
     qv::Voduvez* heroine = nullptr;
 };
 

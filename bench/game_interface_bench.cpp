@@ -1,31 +1,17 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
-#include "engine/io/resource_fs.hpp"
-#include "engine/io/resource_loader.hpp"
-#include "engine/scene/packed_scene.hpp"
-#include "engine/scene/scene_tree.hpp"
+#include "bench/demo_room.hpp"
 #include "engine/scene/viewport.hpp"
-#include "src/autoload/autoloads.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/ui/game_interface.hpp"
 
 namespace {
 
-// The demo room under the root the game gives its tree, settled past its entry.
-struct DemoRoom {
-    DemoRoom() {
-        const char* source = std::getenv("QV_SOURCE_DIR");
-        eng::ResourceFS::init(source ? source : QV_SOURCE_DIR);
-        qv::add_autoloads(tree);
-        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene("stages/vask/ruins/ruins_entrance");
-        if (scene) tree.get_root()->add_child(scene->instance());
-        tree.step_frames(90);
+// The demo room settled past its entry, with its interface.
+struct DemoRoom : qv::bench::DemoRoom {
+    DemoRoom() : qv::bench::DemoRoom(90) {
         ui = dynamic_cast<qv::GameInterface*>(qv::VarsGlobal::singleton()->GameInterface.get());
     }
-    ~DemoRoom() { eng::ResourceFS::shutdown(); }
-    eng::SceneTree tree{new eng::Viewport()};
     qv::GameInterface* ui = nullptr;
 };
 

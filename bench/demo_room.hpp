@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdlib>
+
+#include "engine/input/input.hpp"
+#include "engine/io/resource_fs.hpp"
+#include "engine/io/resource_loader.hpp"
+#include "engine/scene/packed_scene.hpp"
+#include "engine/scene/scene_tree.hpp"
+#include "engine/scene/viewport.hpp"
+#include "src/autoload/autoloads.hpp"
+
+namespace qv::bench {
+
+// The demo room under the root the game gives its tree (a viewport, whose pass walks every node
+// each frame), with the autoloads, stepped `settle_frames` past its entry.
+struct DemoRoom {
+    explicit DemoRoom(int settle_frames) {
+        const char* source = std::getenv("QV_SOURCE_DIR");
+        eng::ResourceFS::init(source ? source : QV_SOURCE_DIR);
+        qv::add_autoloads(tree);
+        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene("stages/vask/ruins/ruins_entrance");
+        if (scene) tree.get_root()->add_child(scene->instance());
+        tree.step_frames(settle_frames);
+    }
+    ~DemoRoom() {
+        eng::Input::get().reset();
+        eng::ResourceFS::shutdown();
+    }
+    DemoRoom(const DemoRoom&) = delete;
+    DemoRoom& operator=(const DemoRoom&) = delete;
+
+    eng::SceneTree tree{new eng::Viewport()};
+};
+
+} // namespace qv::bench
