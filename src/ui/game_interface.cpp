@@ -620,7 +620,8 @@ void GameInterface::_notification(int what) {
 }
 
 void GameInterface::_on_gamepad_connection_changed(bool connected) {
-    if (!connected) pause_game(0);
+    // A pad lost while the menu is open must not close it under the player.
+    if (!connected && !is_menu_open()) pause_game(0);
 }
 
 void GameInterface::_on_achievement_obtained(const std::string& id_ach) {

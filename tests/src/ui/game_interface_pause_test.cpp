@@ -16,6 +16,7 @@
 #include "src/autoload/debug_menu.hpp"
 #include "src/autoload/gamepad.hpp"
 #include "src/autoload/savedata.hpp"
+#include "src/autoload/screen_filter.hpp"
 #include "src/autoload/thermal_bar.hpp"
 #include "src/ui_elements/gamepad_dpad_echo.hpp"
 #include "tests/src/ui/interface_fixture.hpp"
@@ -203,6 +204,24 @@ TEST_F(PauseFrameTest, TheQuickSaveIsAskedAgainAtEveryOpening) {
     gi->enabled_quicksave = false;
     gi->pause_game(0);
     EXPECT_TRUE(quicksave->is_disabled());
+}
+
+TEST_F(PauseFrameTest, LosingAGamepadOpensTheMenuAndNeverClosesIt) {
+    enter();
+    gi->_on_gamepad_connection_changed(false);
+    ASSERT_TRUE(menu_open());
+    gi->_on_gamepad_connection_changed(false);
+    EXPECT_TRUE(menu_open());
+    EXPECT_TRUE(shown("CtrlPause/Equip"));
+}
+
+TEST_F(PauseFrameTest, TheCurvedFiltersOverlayFollowsItsSetting) {
+    enter();
+    for (bool on : {true, false}) {
+        ScreenFilter::singleton()->vhs_add = on;
+        gi->update_vhs_setting();
+        EXPECT_EQ(shown("%CRTVHSAdd"), on);
+    }
 }
 
 TEST_F(PauseFrameTest, TheQuickSaveNeedsANormalSave) {
