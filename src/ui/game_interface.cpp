@@ -85,6 +85,10 @@ constexpr const char* STATUS_POPUP_SCENE = "src/ui_elements/negative_status_indi
 constexpr const char* SET_LETTERS = "ABCD";
 constexpr const char* MENU_PAUSE_KEY = "menu";  // the pause menu's own hold
 constexpr int NOTE_SCROLL_STEP = 3;           // px a frame
+constexpr double DEATH_TIME_SCALE = 0.6;      // the death screen's slow motion
+constexpr int64_t REVIVAL_HP = 10;
+constexpr int64_t REVIVAL_CARPATITIA = 2;     // carried to be offered, taken above the easiest difficulty
+constexpr const char* SAVE_SLOTS_SCENE = "src/screens/manage_savegame";
 
 // Where the scene keeps what this code touches, looked up once.
 struct Paths {

@@ -4,13 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/object_id.hpp"
 #include "engine/core/value.hpp"
-#include "engine/input/input.hpp"
 #include "engine/scene/await.hpp"
 #include "engine/scene/packed_scene.hpp"
 #include "engine/ui/control.hpp"
 
 namespace eng {
+class Input;
 class TabContainer;
 class TimeScaleOwner;
 class Timer;
@@ -32,10 +33,6 @@ public:
     static constexpr int VIEW_W = 341;
     static constexpr int VIEW_H = 192;
     static constexpr int64_t NO_SUBWEAPON_FRAME = 9;
-    static constexpr double DEATH_TIME_SCALE = 0.6;
-    static constexpr int64_t REVIVAL_HP = 10;
-    static constexpr int64_t REVIVAL_CARPATITIA = 2;
-    static constexpr const char* SAVE_SLOTS_SCENE = "src/screens/manage_savegame";
 
     // --- exported
     std::string area_title;
