@@ -104,9 +104,9 @@ SmolVoduvez::SmolVoduvez()
 void SmolVoduvez::bind_members(eng::ClassBinder<SmolVoduvez>& b) {
     b.property("state", &SmolVoduvez::get_state_name, &SmolVoduvez::_set_state_by_name);
     b.property_readonly("prev_state", &SmolVoduvez::get_prev_state_name);
+    b.property("facing", &SmolVoduvez::facing);
     b.property("velocity", &SmolVoduvez::velocity);
     b.property("direction", &SmolVoduvez::direction);
-    b.property("facing", &SmolVoduvez::facing);
     b.property("speed_max", &SmolVoduvez::speed_max);
     b.property("fall_multiplier", &SmolVoduvez::fall_multiplier);
     b.property("jump_velocity", &SmolVoduvez::jump_velocity);
