@@ -417,14 +417,15 @@ void SmolVoduvez::_on_landed() {
 // --- moves ----------------------------------------------------------------------------------
 
 void SmolVoduvez::move(eng::Vector2 dir) {
+    direction = dir;
     if (dir.x == 0) return;
     if (!_in(State::CROUCH)) {
         const double target = dir.x * speed_max;
         if (is_on_floor()) velocity.x = target;
         else velocity.x += (target - velocity.x) * AIR_STEER;
     }
+    // She turns also while crouching.
     if (side_of(dir.x) != facing && anim_current != "changedir") _turn(side_of(dir.x));
-    direction = dir;
 }
 
 void SmolVoduvez::_turn(int64_t side) {

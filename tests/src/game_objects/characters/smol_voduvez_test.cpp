@@ -188,6 +188,48 @@ TEST_F(ChildTest, InWaterEveryPressIsAStrokeThatNeverUsesUpHerJumps) {
     EXPECT_DOUBLE_EQ(c->speed_max, 90.0);
 }
 
+TEST_F(ChildTest, DownAndJumpDropsHerThroughAPlankButNotThroughAFloor) {
+    struct Case {
+        const char* name;
+        bool plank;
+        double lands_at; // px, her feet
+    } cases[] = {{"a plank", true, 100.0}, {"a solid floor", false, 0.0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        eng::StaticBody2D* below = floor_at(100);
+        eng::StaticBody2D* top = box(eng::Rect2(-100, 0, 200, 8), k.plank);
+        SmolVoduvez* c = spawn_child({0, -1});
+        ASSERT_NE(c, nullptr);
+        frames(10);
+        hold("ui_down");
+        frames(2);
+        ASSERT_EQ(c->get_state_name(), "crouch");
+        press_jump();
+        release_jump();
+        release("ui_down");
+        frames(60);
+        EXPECT_TRUE(c->is_on_floor());
+        EXPECT_NEAR(c->get_position().y, k.lands_at, 0.5);
+        c->free();
+        top->free();
+        below->free();
+    }
+}
+
+// Unlike the heroine, she is nudged round a ceiling's corner also when thrown or without controls.
+TEST_F(ChildTest, ThrownWithoutControlsSheIsStillNudgedRoundACeilingsCorner) {
+    SmolVoduvez* c = child_on_floor();
+    ASSERT_NE(c, nullptr);
+    c->set_enabled_input(false);
+    box(eng::Rect2(-100, -60, 98, 16)); // its edge 3 px over her left side
+    c->knockback(3, 1);
+    ASSERT_EQ(c->get_state_name(), "hurt");
+    c->velocity.x = 0; // straight up, so only the nudge can clear the edge
+    ASSERT_TRUE(step_until([&] { return c->velocity.y >= 0; }, 60));
+    EXPECT_LT(c->get_position().y, -40.0) << "she rose past the ceiling";
+    EXPECT_GT(c->get_position().x, 2.9);
+}
+
 TEST_F(ChildTest, ASlideCostsFortyStaminaAndIsRefusedBelowIt) {
     struct Case {
         int64_t stamina, left;
