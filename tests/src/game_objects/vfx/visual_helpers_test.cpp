@@ -173,6 +173,17 @@ TEST_F(VisualHelpersTest, BelowTheHighestLevelTheLightGivesWayToItsAdditiveSprit
 
 // ---------------------------------------------------------------- vignette
 
+// A room's scenario as far as the vignette sees it: the camera it hands out.
+class StandInScenario : public eng::Node {
+    ENG_CLASS(StandInScenario, eng::Node)
+public:
+    eng::Node2D* camera = nullptr;
+    eng::Node2D* get_camera_node() const { return camera; }
+    static void bind_members(eng::ClassBinder<StandInScenario>& b) {
+        b.property_readonly("CameraNode", &StandInScenario::get_camera_node);
+    }
+};
+
 class VignetteTest : public VisualHelpersTest {
 protected:
     VignettePlayer* add_vignette() {
@@ -214,13 +225,18 @@ TEST_F(VignetteTest, FollowsTheHeroineOnceItsStartTimerRunsOutOrElseTheCamera) {
     EXPECT_EQ(v->get_global_position(), eng::Vector2(70, 60));
 
     // Off the heroine: the room camera's place.
-    auto* scenario = new eng::Node();
+    auto* scenario = new StandInScenario();
     scenario->set_name("GameScenario");
     room->add_child(scenario);
     vars->GameScenario = scenario;
     v->follow_player = false;
     tree.step_frame();
     EXPECT_EQ(v->get_global_position(), eng::Vector2(70, 60)) << "no camera: it stays";
+    scenario->camera = new eng::Node2D();
+    scenario->camera->set_position({170, 96});
+    scenario->add_child(scenario->camera);
+    tree.step_frame();
+    EXPECT_EQ(v->get_global_position(), eng::Vector2(170, 96));
 }
 
 // ---------------------------------------------------------------- white outline
