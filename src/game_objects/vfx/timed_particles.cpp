@@ -16,7 +16,7 @@ void TimedParticles::_ready() {
     auto* timer = get_node_as<eng::Timer>("TimerFree");
     if (!timer) {
         // Bursts come often; one that never goes would pile up in the room.
-        eng::log_error(eng::cat(get_class_name(), " '", get_name(), "': needs TimerFree"));
+        eng::log_error(eng::cat(get_class_name(), ": needs TimerFree"));
         queue_free();
         return;
     }
