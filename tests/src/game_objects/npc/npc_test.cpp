@@ -92,6 +92,12 @@ TEST_F(NpcTest, ItTurnsToTheHeroineOnItsTimerWhenAskedAndAlwaysWhenItComesIntoVi
         heroine->set_position({300, 100});
         npc->facing_to_player();
         EXPECT_EQ(npc->get_scale().x, 1.0);
+        // She walks past it and out of its reach on the other side.
+        heroine->set_position({110, 100});
+        tree.step_frames(2);
+        heroine->set_position({20, 100});
+        tree.step_frames(2);
+        EXPECT_EQ(npc->get_scale().x, c.auto_facing ? -1.0 : 1.0) << "leaving its reach";
         heroine->set_position({40, 100});
         npc->free();
     }
