@@ -1,6 +1,5 @@
 #include "src/game_objects/props/small_bell.hpp"
 
-#include "engine/physics/area2d.hpp"
 #include "engine/scene/animation_player.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/script_registry.hpp"
@@ -15,8 +14,6 @@ void SmallBell::bind_members(eng::ClassBinder<SmallBell>& b) {
     b.method("_on_Area2D_area_entered", &SmallBell::_on_Area2D_area_entered);
     b.signal("sounded", {"bellareanode"});
 }
-
-void SmallBell::_ready() {}
 
 bool SmallBell::is_swinging() const {
     auto* anim = get_node_as<eng::AnimationPlayer>("AnimationPlayer");

@@ -11,7 +11,6 @@ class SmallBell : public eng::Node2D {
     ENG_CLASS(SmallBell, eng::Node2D)
 public:
     static void bind_members(eng::ClassBinder<SmallBell>& b);
-    void _ready() override;
 
     // Called by the swing animations.
     void bellstrike_a();
