@@ -70,6 +70,7 @@ TEST_F(SmallBellTest, ItSwingsAwayFromTheHeroineRingsTwiceAndCallsTheGhosts) {
     }
     EXPECT_TRUE(bell->is_in_group("small_bell"));
     EXPECT_TRUE(ring->is_in_group("bell"));
+    EXPECT_EQ(ring->get_collision_layer(), 1u << SmallBell::RING_LAYER_BIT) << "where the ghosts look for it";
 }
 
 TEST_F(SmallBellTest, ABlowWhileItSwingsNeitherRingsAgainNorCallsTheGhosts) {
