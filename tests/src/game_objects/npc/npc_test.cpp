@@ -44,6 +44,16 @@ TEST_F(NpcTest, EachCharacterRenamesTheNodeAndTakesItsOwnFrames) {
         EXPECT_EQ(sprite->get_sprite_frames()->get_path(), "res://src/game_objects/npc/" + lower + "_spriteframes.res.json");
         EXPECT_TRUE(sprite->is_playing());
         EXPECT_EQ(sprite->get_animation(), "idle");
+        // Every pose is drawn art of the character, not a placeholder.
+        const eng::Ref<eng::SpriteFrames>& frames = sprite->get_sprite_frames();
+        for (const char* anim : {"idle", "talk", "crouch"}) {
+            ASSERT_GT(frames->get_frame_count(anim), 0) << anim;
+            for (int i = 0; i < frames->get_frame_count(anim); ++i) {
+                eng::Ref<eng::Texture> tex = frames->get_frame(anim, i);
+                ASSERT_TRUE(tex && tex->has_image()) << anim << " " << i;
+                EXPECT_NE(tex->get_image_path().find("npc/" + lower + "."), std::string::npos) << tex->get_image_path();
+            }
+        }
         npc->free();
     }
 }
