@@ -9,6 +9,7 @@
 
 #include "engine/core/random.hpp"
 #include "engine/input/input.hpp"
+#include "engine/platform/midi_player.hpp"
 #include "engine/scene/animation_player.hpp"
 #include "engine/scene/sprite.hpp"
 #include "engine/scene/timer.hpp"
@@ -140,6 +141,31 @@ TEST_F(DoomcloneArenaTest, ZombiesShowRisingWalkingAndFalling) {
     tree->step_seconds(0.7);
     EXPECT_EQ(body->get_frame(), 11) << "lies where it fell until it goes";
     EXPECT_FALSE(anim->is_playing());
+}
+
+TEST_F(DoomcloneArenaTest, TitleMusicLoopsAndATrackThatCannotPlayIsNotRetried) {
+    DoomcloneMain* game = open_game();
+    ASSERT_NE(game, nullptr);
+    auto* title = game->get_node_as<eng::MidiPlayer>("MidiPlayer2");
+    ASSERT_TRUE(title->is_playing());
+    record(title, "finished");
+    if (eng::MidiPlayer::is_available()) {
+        tree->step_seconds(26.0); // the loop is 32 beats at 76 a minute
+        EXPECT_EQ(events.size(), 1u);
+        EXPECT_TRUE(title->is_playing()) << "round again";
+        events.clear();
+    }
+    // Back on the title after a round, with a track that is not there.
+    title->set_file("assets/music/no_such_track.mid");
+    start_round();
+    player->kill();
+    tree->step_seconds(3.1);
+    events.clear();
+    inject_tap("attack");
+    tree->step_frames(30);
+    ASSERT_EQ(game->get_page(), DoomcloneMain::Page::TITLE);
+    EXPECT_EQ(events.size(), 1u) << "tried once, not every frame";
+    EXPECT_FALSE(title->is_playing());
 }
 
 // A round a moment after three zombies rose in front of the player, through his own camera.
