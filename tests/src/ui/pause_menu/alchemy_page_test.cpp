@@ -174,6 +174,19 @@ TEST_F(AlchemyPageTest, OwnedEntriesWithoutAMemberOrARowAreLeftOut) {
     EXPECT_TRUE(log.contains("500 is no member of EC_ACTION"));
 }
 
+TEST_F(AlchemyPageTest, TheTypeButtonsShowThemselvesOnTouchScreensAndTheirKeysOtherwise) {
+    for (bool touch : {false, true}) {
+        SCOPED_TRACE(touch);
+        config->set_value("touch_screen_btn", "visible", touch);
+        show(Type::ALLOY);
+        for (const char* path : {"%BtnPrevCircuitType", "%BtnNextCircuitType"}) {
+            auto* button = page->get_node_as<eng::CanvasItem>(path);
+            EXPECT_EQ(button->get_self_modulate().a, touch ? 1.0 : 0.0) << path;
+            EXPECT_EQ(button->get_node_as<eng::CanvasItem>("HelperIconBtn")->is_visible(), !touch) << path;
+        }
+    }
+}
+
 // The page in the pause menu's tabs, with a list longer than its box.
 class AlchemyScrollTest : public AlchemyPageTest {
 protected:
