@@ -8,6 +8,7 @@
 #include "src/ui/game_interface.hpp"
 #include "src/ui/pause_menu/alchemy_page.hpp"
 #include "src/ui/pause_menu/equip_page.hpp"
+#include "src/ui/pause_menu/status_panel.hpp"
 #include "tests/src/ui/pause_menu/pause_page_fixture.hpp"
 
 namespace qv::test {
@@ -30,6 +31,9 @@ protected:
         make<eng::Control>("INVENTORY", tabs);
         equip = add_page<EquipPage>("src/ui/pause_menu/equip_page");
         alchemy = add_page<AlchemyPage>("src/ui/pause_menu/alchemy_page");
+        status = dynamic_cast<StatusPanel*>(eng::ResourceLoader::load_scene("src/ui/pause_menu/status_panel")->instance());
+        tabs->get_child(0)->add_child(status);
+        unique(status);
         root()->add_child(ui);
         settle();
         for (const char* s : {"equip_changed", "alloy_changed", "set_changed"}) record(ui, s);
@@ -51,6 +55,7 @@ protected:
     eng::TabContainer* tabs = nullptr;
     EquipPage* equip = nullptr;
     AlchemyPage* alchemy = nullptr;
+    StatusPanel* status = nullptr;
 };
 
 TEST_F(InterfacePagesTest, TheSetLabelsWrapAroundAndTheLightTakesTheSetsColour) {
@@ -104,6 +109,15 @@ TEST_F(InterfacePagesTest, FromSetAToBThePiecesStayWhileAlloyAndActionFollowTheS
     ui->_on_EquipTabContainer_tab_changed(1);
     settle();
     EXPECT_EQ(texts(equip->get_list()), (std::vector<std::string>{"None", "=> Draco Ring"}));
+}
+
+TEST_F(InterfacePagesTest, TheInterfaceFillsTheStatusPanelAndTheEquipList) {
+    data().set("lvl", 7);
+    ui->update_stats_pause();
+    EXPECT_EQ(text_of(status, "%LblLVL"), "LVL 07");
+    own({E_DRACO});
+    ui->update_equip_buttons(0);
+    EXPECT_EQ(ids(equip->get_list()), (std::vector<int64_t>{-1, int64_t(E_DRACO)}));
 }
 
 TEST_F(InterfacePagesTest, ThePagesSignalsAreTheInterfaces) {
