@@ -165,6 +165,9 @@ TEST_F(EquipPageTest, TheSlotTypeStepsWrapAndOnlyItsToggleLooksPressed) {
     page->select_type_step(1);
     EXPECT_EQ(page->selected_type_equip, 0);
     EXPECT_EQ(text_of(page, "%LblEquipTypeTitle"), "ACCESORY");
+    page->get_node_as<eng::BaseButton>("%BtnEquipType2")->emit_signal("pressed");
+    EXPECT_EQ(page->selected_type_equip, 2);
+    EXPECT_EQ(text_of(page, "%LblEquipTypeTitle"), "EQUIP_MID");
 }
 
 } // namespace
