@@ -15,7 +15,7 @@ namespace {
 
 using E = GVar::EQUIPMENT;
 
-class ScrolledListTest : public PausePageTest {
+class ScrolledListGolden : public PausePageTest {
 protected:
     // The page's frame with these pieces owned and the last one worn.
     eng::Ref<eng::Image> draw(std::initializer_list<GVar::EQUIPMENT> pieces, int64_t worn) {
@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(ScrolledListTest, AListLongerThanItsBoxDrawsNothingOutsideIt) {
+TEST_F(ScrolledListGolden, AListLongerThanItsBoxDrawsNothingOutsideIt) {
     const auto long_list = {E::SACUANJOCHE, E::SORCERER_RING, E::CHEAP_NECKLACE, E::PIRATESCARF, E::DRACO_RING,
                             E::BRACELETNONEG, E::DEXTRGLOVES, E::GOLDENRING, E::LUCKCHARM, E::RISKRING};
     const eng::Ref<eng::Image> scrolled = draw(long_list, int64_t(E::RISKRING));
