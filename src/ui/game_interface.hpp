@@ -85,6 +85,12 @@ public:
     void on_calm_voduvez();
     void update_sets_labels();
 
+    // --- the pause menu's pages (their own classes; the interface only dispatches)
+    void update_stats_pause();
+    void update_equip_buttons(int64_t type_select);
+    void _on_EquipTabContainer_tab_changed(int64_t tab);
+    void _on_ButtonSwitchSet_set_changed(int64_t current_set);
+
     // --- pausing and the menus' frame
     // 0 the pause-menu page, 1 the map page; while the menu holds the pause, closes it.
     void pause_game(int64_t what_show = 0);
@@ -94,7 +100,6 @@ public:
     // One tab along in "prev" or "next", wrapping, a frame later.
     void _select_new_tab(eng::TabContainer* TabCont, const std::string& direction);
     void _on_QuickMenu_set_changed();
-    void _on_ButtonSwitchSetAlchemy_set_changed(int64_t current_set);
     // Until the map page: centring and zoom reach its map, the marker menu only opens.
     void _on_BtnCenterMap_pressed();
     void _on_BtnZoomMap_pressed();
@@ -180,6 +185,10 @@ private:
     void _schedule_area_title();
     void _show_area_title();
     void _connect_services();
+    void _connect_pages();
+    void _on_page_equip_changed();
+    void _on_page_alloy_changed();
+    void _on_page_set_changed();
     void _hand_minimap_objects();
     void _apply_page_locks();
     void _on_player_stats_changed();
