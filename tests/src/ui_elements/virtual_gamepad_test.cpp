@@ -160,6 +160,53 @@ TEST_F(VirtualGamepadTest, BOpensTheSetMenuOnlyWithMultipleSets) {
     EXPECT_EQ(sounds("ui_subweapon_switch"), 1u);
 }
 
+TEST_F(VirtualGamepadTest, TheMousePicksASetAsAFingerDoes) {
+    config->set_value("touch_screen_btn", "joystick", false);
+    own(GVar::EC_ABILITY::MULTIPLE_EQUIPMENT);
+    play_pad();
+    const eng::Vector2 b = spot("B");
+    auto at = [this](const char* set) { return pad->get_node_as<eng::Node2D>(eng::cat("%", set))->get_global_position(); };
+    auto lit = [this](const char* set) { return pad->get_node_as<eng::CanvasItem>(eng::cat("%", set, "/LightSet"))->is_visible(); };
+    auto point = [this](eng::Vector2 to, int mask = 0) {
+        move_mouse(to, mask);
+        tree->step_frames(2);
+    };
+
+    // A finger holds B, the mouse points.
+    finger(0, b, true);
+    point(at("SetC"));
+    EXPECT_EQ(pad->get_set_selected(), 2);
+    EXPECT_TRUE(lit("SetC"));
+    point(at("SetC") + eng::Vector2(30, 30));
+    EXPECT_EQ(pad->get_set_selected(), -1) << "leaving the set clears it";
+    EXPECT_FALSE(lit("SetC"));
+    point(at("SetB"));
+    finger(0, b, false);
+    EXPECT_EQ(record().get("player_current_set").to_int(), 1);
+    EXPECT_FALSE(lit("SetB"));
+
+    // Moved while the menu was shut, the mouse counts once it opens under it.
+    point(at("SetA"));
+    EXPECT_EQ(pad->get_set_selected(), -1);
+    finger(0, b, true);
+    EXPECT_EQ(pad->get_set_selected(), 0);
+    finger(0, b, false);
+    EXPECT_EQ(record().get("player_current_set").to_int(), 0);
+
+    // The mouse alone, as a finger: press B, drag to a set, let go there.
+    eng::Input::get().set_emulate_touch_from_mouse(true);
+    point(b);
+    mouse_button(b, true);
+    tree->step_frames(2);
+    ASSERT_TRUE(pad->is_set_menu_open());
+    point(at("SetC"), eng::mouse_button_mask(eng::MOUSE_BUTTON_LEFT));
+    mouse_button(at("SetC"), false);
+    tree->step_frames(2);
+    EXPECT_FALSE(pad->is_set_menu_open());
+    EXPECT_EQ(record().get("player_current_set").to_int(), 2);
+    EXPECT_EQ(sounds("ui_subweapon_switch"), 3u);
+}
+
 TEST_F(VirtualGamepadTest, WhipCommandsLightWithBloodAndWorkOnlyLit) {
     own(GVar::EC_ABILITY::WHIP_SPIN);
     own(GVar::EC_ABILITY::WHIP_CRUSH);
