@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/input/input.hpp"
+#include "engine/io/image.hpp"
 #include "engine/scene/node2d.hpp"
 #include "src/autoload/elemental_circuits.hpp"
 #include "src/autoload/vars_global.hpp"
@@ -234,6 +238,58 @@ TEST_F(VirtualGamepadTest, WhipCommandsLightWithBloodAndWorkOnlyLit) {
     EXPECT_FALSE(pad->get_node_as<eng::CanvasItem>("%Commands")->is_visible());
     pad->_on_C_pressed();
     EXPECT_TRUE(pad->get_node_as<eng::CanvasItem>("%Commands")->is_visible());
+}
+
+// The default layout as the frame shows it: each piece drawn (its own pixels, from its own
+// picture), inside the view, on no other piece.
+TEST_F(VirtualGamepadTest, TheDefaultLayoutFitsTheViewWithoutOverlaps) {
+    for (const bool joystick : {true, false}) {
+        SCOPED_TRACE(joystick ? "joystick" : "d-pad");
+        config->set_value("touch_screen_btn", "visible", true);
+        config->set_value("touch_screen_btn", "joystick", joystick);
+        play_pad();
+        ASSERT_TRUE(pad->is_visible());
+        view()->set_render_disabled(false);
+        auto piece = [this](const char* name) { return pad->get_node_as<eng::CanvasItem>(eng::cat("%", name)); };
+        auto frame = [this] {
+            view()->render();
+            return view()->get_texture_image();
+        };
+        for (const char* name : VirtualGamepad::PIECES) piece(name)->hide();
+        const eng::Ref<eng::Image> empty = frame();
+        const int w = empty->width(), h = empty->height();
+        auto same = [&empty, w](const eng::Image& image, int x, int y) {
+            const long at = (long(y) * w + x) * 4;
+            return std::equal(image.data().begin() + at, image.data().begin() + at + 4, empty->data().begin() + at);
+        };
+        std::vector<int> owner(size_t(w * h), -1);
+        for (int i = 0; i < 10; ++i) {
+            const char* name = VirtualGamepad::PIECES[i];
+            SCOPED_TRACE(name);
+            piece(name)->show();
+            const eng::Ref<eng::Image> alone = frame();
+            piece(name)->hide();
+            int drawn = 0, shared = 0, edge = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (same(*alone, x, y)) continue;
+                    ++drawn;
+                    int& o = owner[size_t(y * w + x)];
+                    if (o >= 0) ++shared;
+                    o = i;
+                    if (x == 0 || y == 0 || x == w - 1 || y == h - 1) ++edge;
+                }
+            EXPECT_GT(drawn, 60) << "hardly drawn";
+            EXPECT_EQ(shared, 0) << "drawn over another piece";
+            EXPECT_EQ(edge, 0) << "cut off by the view's edge";
+        }
+        for (const char* name : VirtualGamepad::PIECES) piece(name)->show();
+        // A picture to look at: QV_LAYOUT_SHOTS=folder.
+        if (const char* shots = std::getenv("QV_LAYOUT_SHOTS")) frame()->save_png(eng::cat(shots, "/virtual_gamepad_", joystick ? "joystick" : "dpad", ".png"));
+        interface->queue_free();
+        heroine->queue_free();
+        tree->step_frames(2);
+    }
 }
 
 TEST_F(VirtualGamepadTest, StepsStopAtTheirLimits) {
