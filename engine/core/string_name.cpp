@@ -5,10 +5,23 @@
 namespace eng {
 namespace {
 
+// Names are looked up far more often than added: a look-up by view builds no string.
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
+// About as many names as the engine's classes and a room's content bring, so a start grows the
+// table without rehashing it over and over.
+constexpr size_t EXPECTED_NAMES = 16384;
+
 struct Interner {
-    std::unordered_set<std::string> names;
+    std::unordered_set<std::string, ViewHash, std::equal_to<>> names;
     const std::string* empty;
-    Interner() { empty = &*names.emplace().first; }
+    Interner() {
+        names.reserve(EXPECTED_NAMES);
+        empty = &*names.emplace().first;
+    }
 };
 
 Interner& interner() {
@@ -23,7 +36,8 @@ StringName::StringName() : _entry(interner().empty) {}
 StringName::StringName(std::string_view text) {
     auto& set = interner().names;
     // Node-based set: element addresses stay put when it rehashes.
-    _entry = &*set.emplace(text).first;
+    auto found = set.find(text);
+    _entry = found != set.end() ? &*found : &*set.emplace(text).first;
 }
 
 } // namespace eng
