@@ -11,9 +11,9 @@ struct ViewHash {
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
 
-// About as many names as the engine's classes and a room's content bring, so a start grows the
-// table without rehashing it over and over.
-constexpr size_t EXPECTED_NAMES = 16384;
+// About as many names as a start brings (3,200 with the demo room), so it grows the
+// table without rehashing it over and over; small enough to stay in the cache.
+constexpr size_t EXPECTED_NAMES = 4096;
 
 struct Interner {
     std::unordered_set<std::string, ViewHash, std::equal_to<>> names;
