@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/io/image.hpp"
 #include "engine/scene/node2d.hpp"
@@ -290,6 +291,24 @@ TEST_F(VirtualGamepadTest, TheDefaultLayoutFitsTheViewWithoutOverlaps) {
         heroine->queue_free();
         tree->step_frames(2);
     }
+}
+
+TEST_F(VirtualGamepadTest, WhipButtonsAskNothingOfAPlayerWithoutTheWhip) {
+    own(GVar::EC_ABILITY::WHIP_SPIN);
+    own(GVar::EC_ABILITY::WHIP_CRUSH);
+    play_pad();
+    record().set("player_bl_max", int64_t(100));
+    record().set("player_bl_now", int64_t(100));
+    interface->emit_signal("hud_updated");
+    // The child form has no whip operations at all.
+    auto* child = new eng::Node2D();
+    root()->add_child(child);
+    VarsGlobal::singleton()->Player = child;
+    eng::LogCapture log;
+    pad->_on_BtnWhipSpin_pressed();
+    pad->_on_BtnWhipCrush_pressed();
+    pad->_on_X2_pressed();
+    for (const eng::LogRecord& r : log.records()) EXPECT_NE(r.level, eng::LogLevel::Error) << r.text;
 }
 
 TEST_F(VirtualGamepadTest, StepsStopAtTheirLimits) {
