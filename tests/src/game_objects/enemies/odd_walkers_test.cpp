@@ -1,4 +1,4 @@
-// The special walkers in the enemy test room: the impaled skeleton's downs that book nothing and
+// The odd walkers in the enemy test room: the impaled skeleton's downs that book nothing and
 // its one real defeat, the warrior's guard by level, the seed bomb's ceiling, fuse and burst, and
 // the sea star's crawl.
 
@@ -23,7 +23,7 @@
 namespace qv::test {
 namespace {
 
-class SpecialWalkersTest : public EnemyRoomTest {
+class OddWalkersTest : public EnemyRoomTest {
 protected:
     void SetUp() override {
         EnemyRoomTest::SetUp();
@@ -88,7 +88,7 @@ protected:
 
 // --- the impaled skeleton
 
-TEST_F(SpecialWalkersTest, AKillByWeaknessBooksEverythingOnceAndTheSkeletonStaysDead) {
+TEST_F(OddWalkersTest, AKillByWeaknessBooksEverythingOnceAndTheSkeletonStaysDead) {
     floor_at(0);
     heroine_at({-150, 0});
     auto* s = settled<ImpaledSkeleton>("impaled_skeleton");
@@ -113,7 +113,7 @@ TEST_F(SpecialWalkersTest, AKillByWeaknessBooksEverythingOnceAndTheSkeletonStays
     EXPECT_EQ(kills("impaled_skeleton"), 1);
 }
 
-TEST_F(SpecialWalkersTest, DownsByAnythingButAWeaknessBookNothingAndTheSkeletonRisesWhole) {
+TEST_F(OddWalkersTest, DownsByAnythingButAWeaknessBookNothingAndTheSkeletonRisesWhole) {
     floor_at(0);
     heroine_at({-150, 0});
     auto* s = settled<ImpaledSkeleton>("impaled_skeleton");
@@ -149,7 +149,7 @@ TEST_F(SpecialWalkersTest, DownsByAnythingButAWeaknessBookNothingAndTheSkeletonR
     EXPECT_EQ(kills("impaled_skeleton"), 1);
 }
 
-TEST_F(SpecialWalkersTest, ARisingSkeletonCanNeitherBeHurtNorHurtUntilItsRevivalEnds) {
+TEST_F(OddWalkersTest, ARisingSkeletonCanNeitherBeHurtNorHurtUntilItsRevivalEnds) {
     floor_at(0);
     heroine_at({-150, 0});
     auto* s = settled<ImpaledSkeleton>("impaled_skeleton");
@@ -173,7 +173,7 @@ TEST_F(SpecialWalkersTest, ARisingSkeletonCanNeitherBeHurtNorHurtUntilItsRevival
 
 // --- the skeleton warrior
 
-TEST_F(SpecialWalkersTest, TheWarriorGuardsAtTheAttackPressByLevelAndState) {
+TEST_F(OddWalkersTest, TheWarriorGuardsAtTheAttackPressByLevelAndState) {
     struct Case {
         int64_t level;
         bool striking;
@@ -199,7 +199,7 @@ TEST_F(SpecialWalkersTest, TheWarriorGuardsAtTheAttackPressByLevelAndState) {
     }
 }
 
-TEST_F(SpecialWalkersTest, APressWithTheHeroineOutOfTheNearRayDropsTheGuardEvenWhileDefending) {
+TEST_F(OddWalkersTest, APressWithTheHeroineOutOfTheNearRayDropsTheGuardEvenWhileDefending) {
     floor_at(0);
     set_level(2);
     FakeHeroine* h = heroine_at({30, 0});
@@ -221,7 +221,7 @@ TEST_F(SpecialWalkersTest, APressWithTheHeroineOutOfTheNearRayDropsTheGuardEvenW
     ASSERT_TRUE(step_until([&] { return b->state == "walk"; }, 90));
 }
 
-TEST_F(SpecialWalkersTest, AShieldOnlyWarriorStruckWalksOnInsteadOfStriking) {
+TEST_F(OddWalkersTest, AShieldOnlyWarriorStruckWalksOnInsteadOfStriking) {
     floor_at(0);
     heroine_at({-150, 0});
     auto* w = settled<SkeletonWarrior>("skeleton_warrior", {0, 0}, [](SkeletonWarrior& s) { s.only_shield = true; });
@@ -244,7 +244,7 @@ TEST_F(SpecialWalkersTest, AShieldOnlyWarriorStruckWalksOnInsteadOfStriking) {
 
 // --- the seed bomb
 
-TEST_F(SpecialWalkersTest, ASeedBombOnTheCeilingDropsWhenTheHeroinePassesBelow) {
+TEST_F(OddWalkersTest, ASeedBombOnTheCeilingDropsWhenTheHeroinePassesBelow) {
     floor_at(0);
     box(eng::Rect2(-400, -112, 800, 32)); // a ceiling at y = -80
     FakeHeroine* h = heroine_at({-150, 0});
@@ -261,7 +261,7 @@ TEST_F(SpecialWalkersTest, ASeedBombOnTheCeilingDropsWhenTheHeroinePassesBelow) 
 // About one hit in four drops a bomb from the ceiling (each hit draws once; the draws here are
 // seeded one by one, since a landed hit seeds its own critical roll), and a bomb on the floor is
 // never thrown up by a hit.
-TEST_F(SpecialWalkersTest, AHitDropsACeilingBombOneTimeInFourAndNeverLiftsAFloorOne) {
+TEST_F(OddWalkersTest, AHitDropsACeilingBombOneTimeInFourAndNeverLiftsAFloorOne) {
     floor_at(0);
     box(eng::Rect2(-400, -112, 800, 32));
     heroine_at({-150, 0});
@@ -285,7 +285,7 @@ TEST_F(SpecialWalkersTest, AHitDropsACeilingBombOneTimeInFourAndNeverLiftsAFloor
     }
 }
 
-TEST_F(SpecialWalkersTest, AFuseEndingAfterTheHeroineLeftComesToNothingAndTheNextApproachLightsItAgain) {
+TEST_F(OddWalkersTest, AFuseEndingAfterTheHeroineLeftComesToNothingAndTheNextApproachLightsItAgain) {
     floor_at(0);
     FakeHeroine* h = heroine_at({-150, 0});
     auto* bomb = settled<Seedbomb>("seedbomb");
@@ -315,7 +315,7 @@ TEST_F(SpecialWalkersTest, AFuseEndingAfterTheHeroineLeftComesToNothingAndTheNex
     EXPECT_EQ(b->state, "dead");
 }
 
-TEST_F(SpecialWalkersTest, ASeedBombDestroyedByTheHeroineStillBursts) {
+TEST_F(OddWalkersTest, ASeedBombDestroyedByTheHeroineStillBursts) {
     floor_at(0);
     heroine_at({-150, 0});
     auto* bomb = settled<Seedbomb>("seedbomb");
@@ -329,7 +329,7 @@ TEST_F(SpecialWalkersTest, ASeedBombDestroyedByTheHeroineStillBursts) {
 
 // --- the sea star
 
-TEST_F(SpecialWalkersTest, ASeaStarWithNoDirectionStaysStillAndOneNotMovingByRotationSpinsInPlace) {
+TEST_F(OddWalkersTest, ASeaStarWithNoDirectionStaysStillAndOneNotMovingByRotationSpinsInPlace) {
     floor_at(0);
     heroine_at({-150, 0});
     auto* still = spawn<SeaStar>("sea_star", {-60, -9}, [](SeaStar& s) { s.dir = 0; });
@@ -344,7 +344,7 @@ TEST_F(SpecialWalkersTest, ASeaStarWithNoDirectionStaysStillAndOneNotMovingByRot
         << "30 degrees a second";
 }
 
-TEST_F(SpecialWalkersTest, ASeaStarRunsAlongTheFloorAndClimbsTheWallItMeets) {
+TEST_F(OddWalkersTest, ASeaStarRunsAlongTheFloorAndClimbsTheWallItMeets) {
     floor_at(0);
     wall_at(60);
     heroine_at({-150, 0});
