@@ -31,6 +31,7 @@ void GreatDemon::bind_members(eng::ClassBinder<GreatDemon>& b) {
     b.method("_set_dash", &GreatDemon::_set_dash, {true});
     b.method("_snd", &GreatDemon::_snd);
     b.method("_on_TimerPatrol_timeout", &GreatDemon::_on_TimerPatrol_timeout);
+    b.method("_start_patrol", &GreatDemon::_start_patrol);
     b.method("_on_EnemyBase_state_changed", &GreatDemon::_on_EnemyBase_state_changed);
     b.method("_on_AreaSeePlayer_object_entered", &GreatDemon::_on_AreaSeePlayer_object_entered);
     b.method("_on_HurtboxEnemy_damaged", &GreatDemon::_on_HurtboxEnemy_damaged);
@@ -63,7 +64,7 @@ void GreatDemon::_set_dash(bool val) { _dashing = val; }
 
 void GreatDemon::_snd(const std::string& name) { kit::play_sound(name); }
 
-void GreatDemon::_on_TimerPatrol_timeout() {
+void GreatDemon::_start_patrol() {
     eng::Timer* t = patrol_timer();
     if (state() == "idle") {
         kit::random_facing(base());

@@ -32,7 +32,9 @@ public:
     // Called by the animations.
     void _set_dash(bool val = true);
     void _snd(const std::string& name);
-    void _on_TimerPatrol_timeout();
+    void _on_TimerPatrol_timeout() { _start_patrol(); }
+    // The patrol step: standing sets off to a random side, walking stops; an attack waits.
+    void _start_patrol();
     void _on_EnemyBase_state_changed(const std::string& state);
     void _on_AreaSeePlayer_object_entered(const eng::Value& obj);
     void _on_HurtboxEnemy_damaged();

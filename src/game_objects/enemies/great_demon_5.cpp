@@ -20,6 +20,7 @@ GreatDemon5::GreatDemon5() : GreatDemon(Member{SPEED, true, {"attack", "attack2"
 
 void GreatDemon5::bind_members(eng::ClassBinder<GreatDemon5>& b) {
     b.property("inverted_gravity", &GreatDemon5::inverted_gravity);
+    b.method("_choose_rnd_attack", &GreatDemon5::_choose_rnd_attack);
     b.method("_spawn_bloodwave", &GreatDemon5::_spawn_bloodwave);
 }
 
@@ -32,7 +33,9 @@ void GreatDemon5::_ready() {
     GreatDemon::_ready();
 }
 
-void GreatDemon5::_start_attack() {
+void GreatDemon5::_start_attack() { _choose_rnd_attack(); }
+
+void GreatDemon5::_choose_rnd_attack() {
     if (eng::Timer* t = patrol_timer()) t->stop();
     change_state(eng::global_random().bounded(2) == 0 ? "attack" : "attack2");
 }

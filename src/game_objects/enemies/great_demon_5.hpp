@@ -18,6 +18,8 @@ public:
     static void bind_members(eng::ClassBinder<GreatDemon5>& b);
     void _ready() override;
 
+    // Either attack, with equal chances.
+    void _choose_rnd_attack();
     // Called by the attack animations.
     void _spawn_bloodwave();
 
