@@ -17,6 +17,8 @@ constexpr int MIN_SIZE = 1;
 constexpr int MAX_SIZE = 512;
 // Changing texts (timers, counters) would grow the cache forever; past this it starts over.
 constexpr size_t MAX_CACHED_RUNS = 2048;
+// Labels measure their lines every frame; shaping a line again each time is the costly part.
+constexpr size_t MAX_CACHED_WIDTHS = 4096;
 
 struct FontState {
     std::string path = DEFAULT_FONT_PATH;
@@ -25,6 +27,7 @@ struct FontState {
     std::unordered_map<int, TTF_Font*> fonts; // null: that size failed to open
     std::unordered_set<std::string> reported;
     std::unordered_map<std::string, TextRun> runs;
+    std::unordered_map<std::string, int> widths; // by run_key, as measured (not as drawn)
 
     ~FontState() {
         close_fonts();
@@ -36,6 +39,7 @@ struct FontState {
             if (font) TTF_CloseFont(font);
         fonts.clear();
         runs.clear();
+        widths.clear();
     }
 };
 
@@ -73,6 +77,14 @@ void for_each_line(std::string_view text, Fn&& fn) {
     }
 }
 
+// One key per size and line; a newline is never inside a line.
+std::string run_key(std::string_view text, int size) {
+    std::string key = std::to_string(size);
+    key.push_back('\n');
+    key.append(text);
+    return key;
+}
+
 } // namespace
 
 void set_font_path(const std::string& path) {
@@ -88,9 +100,7 @@ const TextRun* get_text_run(std::string_view text, int size) {
     if (text.empty()) return nullptr;
     size = clamp_size(size);
     FontState& s = state();
-    std::string key = std::to_string(size);
-    key.push_back('\n'); // never inside a run's text
-    key.append(text);
+    std::string key = run_key(text, size);
     if (auto it = s.runs.find(key); it != s.runs.end()) return it->second.width > 0 ? &it->second : nullptr;
     TTF_Font* font = font_for(size);
     if (!font) return nullptr;
@@ -120,16 +130,25 @@ const TextRun* get_text_run(std::string_view text, int size) {
 }
 
 Vector2 measure_text(std::string_view text, int size) {
+    size = clamp_size(size);
     TTF_Font* font = font_for(size);
     if (!font) return {};
+    FontState& s = state();
     int widest = 0;
     int lines = 0;
     for_each_line(text, [&](std::string_view line) {
         ++lines;
         if (line.empty()) return;
-        std::string copy(line);
+        std::string key = run_key(line, size);
+        if (auto it = s.widths.find(key); it != s.widths.end()) {
+            widest = std::max(widest, it->second);
+            return;
+        }
         int w = 0, h = 0;
-        if (TTF_SizeUTF8(font, copy.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+        if (TTF_SizeUTF8(font, key.c_str() + key.size() - line.size(), &w, &h) != 0) return;
+        if (s.widths.size() >= MAX_CACHED_WIDTHS) s.widths.clear();
+        s.widths.emplace(std::move(key), w);
+        widest = std::max(widest, w);
     });
     if (text.empty()) return Vector2(0, TTF_FontHeight(font));
     return Vector2(widest, (lines - 1) * TTF_FontLineSkip(font) + TTF_FontHeight(font));
@@ -147,6 +166,9 @@ int get_font_ascent(int size) {
 
 bool is_font_available(int size) { return font_for(size) != nullptr; }
 
-void clear_text_cache() { state().runs.clear(); }
+void clear_text_cache() {
+    state().runs.clear();
+    state().widths.clear();
+}
 
 } // namespace eng

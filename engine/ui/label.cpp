@@ -12,6 +12,17 @@ namespace eng {
 
 ENG_REGISTER_CLASS(Label);
 
+namespace {
+// Every label reads these each frame; interned once instead of per look-up.
+const StringName FONT("font");
+const StringName LINE_SPACING("line_spacing");
+const StringName FONT_COLOR("font_color");
+const StringName FONT_COLOR_SHADOW("font_color_shadow");
+const StringName FONT_OUTLINE_MODULATE("font_outline_modulate");
+const StringName SHADOW_OFFSET_X("shadow_offset_x");
+const StringName SHADOW_OFFSET_Y("shadow_offset_y");
+} // namespace
+
 void Label::bind_members(ClassBinder<Label>& b) {
     b.property("text", &Label::get_text, &Label::set_text);
     b.property("translate", &Label::is_translating, &Label::set_translate);
@@ -113,7 +124,7 @@ void Label::set_max_lines_visible(int lines) {
 }
 
 const std::vector<std::string>& Label::_lines() const {
-    Ref<Font> font = get_font("font");
+    Ref<Font> font = get_font(FONT);
     std::string text = get_displayed_text();
     double width = _autowrap ? get_size().x : 0;
     if (_cache_valid && text == _cache_text && width == _cache_width && font->get_size() == _cache_font_size)
@@ -136,12 +147,12 @@ int Label::get_visible_line_count() const {
 
 int Label::get_total_character_count() const { return int(utf8_visible_count(get_displayed_text())); }
 
-int Label::get_line_height() const { return get_font("font")->get_height() + get_constant("line_spacing"); }
+int Label::get_line_height() const { return get_font(FONT)->get_height() + get_constant(LINE_SPACING); }
 
 Vector2 Label::get_minimum_size() const {
-    Ref<Font> font = get_font("font");
+    Ref<Font> font = get_font(FONT);
     int lines = get_visible_line_count();
-    double spacing = get_constant("line_spacing");
+    double spacing = get_constant(LINE_SPACING);
     double height = lines > 0 ? lines * double(font->get_height()) + (lines - 1) * spacing : font->get_height();
     if (_autowrap) return Vector2(1, height);
     if (_clip) return Vector2(0, height);
@@ -157,7 +168,7 @@ void Label::_notification(int what) {
 }
 
 void Label::_draw_self(CanvasDrawer& drawer) {
-    Ref<Font> font = get_font("font");
+    Ref<Font> font = get_font(FONT);
     const std::vector<std::string>& lines = _lines();
     if (_cache_text != _drawn_text) {
         // The language (or the text) changed since the last layout: settle the size after drawing.
@@ -171,17 +182,17 @@ void Label::_draw_self(CanvasDrawer& drawer) {
     int first = std::min<int>(_lines_skipped, int(lines.size()));
     int count = get_visible_line_count();
     double line_h = font->get_height();
-    double spacing = get_constant("line_spacing");
+    double spacing = get_constant(LINE_SPACING);
     double total = count > 0 ? count * line_h + (count - 1) * spacing : 0;
     double y = 0;
     if (_valign == VALIGN_CENTER) y = std::floor((size.y - total) / 2);
     else if (_valign == VALIGN_BOTTOM) y = size.y - total;
     else if (_valign == VALIGN_FILL && count > 1) spacing += (size.y - total) / (count - 1);
 
-    Color color = get_color("font_color");
-    Color shadow = get_color("font_color_shadow");
-    Color outline = font->get_outline_color() * get_color("font_outline_modulate");
-    Vector2 shadow_offset(get_constant("shadow_offset_x"), get_constant("shadow_offset_y"));
+    Color color = get_color(FONT_COLOR);
+    Color shadow = get_color(FONT_COLOR_SHADOW);
+    Color outline = font->get_outline_color() * get_color(FONT_OUTLINE_MODULATE);
+    Vector2 shadow_offset(get_constant(SHADOW_OFFSET_X), get_constant(SHADOW_OFFSET_Y));
     // Characters still to show before the limit, across lines.
     int64_t budget = _visible_chars < 0 ? -1 : _visible_chars;
     for (int i = 0; i < first; ++i) budget = budget < 0 ? -1 : std::max<int64_t>(0, budget - int64_t(utf8_visible_count(lines[i])));

@@ -283,7 +283,7 @@ void VirtualGamepad::_on_Set_exited(eng::Node*, int64_t set) {
 
 void VirtualGamepad::_on_X2_pressed() {
     if (edit_mode) return;
-    if (VarsGlobal* vars = VarsGlobal::singleton(); vars && vars->Player.get()) vars->Player.get()->call("whip_attack", "atk-m");
+    if (VarsGlobal* vars = VarsGlobal::singleton(); vars && vars->Player.get()) vars->Player.get()->call_if_exists("whip_attack", "atk-m");
 }
 
 void VirtualGamepad::_on_C_pressed() {
@@ -306,14 +306,14 @@ void VirtualGamepad::_on_BtnWhipSpin_pressed() {
     auto* button = get_node_as<eng::CanvasItem>("%BtnWhipSpin");
     VarsGlobal* vars = VarsGlobal::singleton();
     if (edit_mode || !button || button->get_modulate().a < 1.0 || !vars || !vars->Player.get()) return;
-    vars->Player.get()->call("execute_command", "whip_spin");
+    vars->Player.get()->call_if_exists("execute_command", "whip_spin");
 }
 
 void VirtualGamepad::_on_BtnWhipCrush_pressed() {
     auto* button = get_node_as<eng::CanvasItem>("%BtnWhipCrush");
     VarsGlobal* vars = VarsGlobal::singleton();
     if (edit_mode || !button || button->get_modulate().a < 1.0 || !vars || !vars->Player.get()) return;
-    vars->Player.get()->call("execute_command", "whip_h");
+    vars->Player.get()->call_if_exists("execute_command", "whip_h");
 }
 
 void VirtualGamepad::_on_VirtualJoystick_position_changed(eng::Vector2 position) {

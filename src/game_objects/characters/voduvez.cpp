@@ -24,10 +24,10 @@
 #include "src/autoload/debug_menu.hpp"
 #include "src/autoload/elemental_circuits.hpp"
 #include "src/autoload/features.hpp"
-#include "src/autoload/gamepad.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/classes/funcs_scenes.hpp"
 #include "src/classes/gvar.hpp"
+#include "src/game_objects/characters/player_body.hpp"
 #include "src/game_objects/elemental_circuit.hpp"
 #include "src/game_objects/elemental_circuits/aetheris_gladio_spawner.hpp"
 #include "src/game_objects/room/g_scenario.hpp"
@@ -76,9 +76,7 @@ constexpr double STRONG_HIT_INVINCIBLE = 2.0; // times the invulnerable time, af
 constexpr double BODY_Y = -24.0;             // px, BodyNode above her feet
 constexpr double BODY_Y_INVERTED = -20.0;    // px, the same while gravity is inverted
 constexpr double BACK_WALL_SHAKE = 0.8;      // camera trauma
-constexpr double DEATH_RISE = 100.0;         // px
-constexpr double DEATH_RISE_TIME = 10.0;     // s
-constexpr double DEATH_BLOOD_LIFETIME = 10.0; // s
+constexpr const char* DEATH_TINT = "ff0000";
 
 // The whip.
 constexpr int64_t ALLOY_COST = 20;           // mana, every stroke with an alloy
@@ -114,10 +112,9 @@ constexpr int64_t SWORDS_ONE = 1, SWORDS_MERIO = 8;
 
 constexpr const char* K_CODE_TEXT = "I am the morning sun, come to vanquish this horrible night!";
 
-// Pad rumbles: weak and strong motor, seconds.
-struct Rumble {
-    double weak, strong, secs;
-};
+// Pad rumbles and after-image trails.
+using Rumble = PlayerBody::Rumble;
+using Trail = PlayerBody::Trail;
 constexpr Rumble WALLSLIDE_RUMBLE{0.1, 0.1, 0.1};
 constexpr Rumble AUTO_CROUCH_RUMBLE{0.2, 0.5, 0.3};
 constexpr Rumble HIT_WHILE_DEAD_RUMBLE{1.0, 1.0, 3.0};
@@ -130,31 +127,11 @@ constexpr Rumble BACKDASH_RUMBLE{0.2, 0.1, 0.3};
 constexpr Rumble AIR_DASH_RUMBLE{0.6, 0.7, 0.3};
 constexpr Rumble SLIDE_RUMBLE{0.2, 0.1, 0.3};
 
-// After-image trails: seconds (0 until stopped) and the time between two ghosts.
-struct Trail {
-    double secs, every;
-};
 constexpr Trail CROUCH_TRAIL{0.5, 0.08}; // crouching and sliding
 constexpr Trail DODGE_TRAIL{0.5, 0.1};
 constexpr Trail BACKDASH_TRAIL{0.3, 0.1};
 constexpr Trail DASH_TRAIL{0.0, 0.2};
 constexpr Trail AIR_KICK_TRAIL{0.5, 0.01};
-
-// What each knock-back intensity does: camera trauma, rumble, the after-image trail (none when
-// no ghost comes), the push in px/s (against gravity and away) and the crouch on landing in
-// seconds (0: none, only the no-input time ends).
-struct Knock {
-    double shake;
-    Rumble rumble;
-    Trail trail;
-    double rise, push, landing_crouch;
-};
-constexpr Knock KNOCKS[] = {
-    {0.5, {1.0, 1.0, 0.8}, {0.0, 0.2}, 250.0, 500.0, 1.1},
-    {0.4, {0.3, 0.0, 0.3}, {0.0, 0.0}, 75.0, 25.0, 0.0},
-    {0.6, {0.4, 0.1, 0.3}, {0.0, 0.0}, 150.0, 75.0, 0.4},
-    {0.6, {0.8, 0.8, 0.6}, {5.0, 0.1}, 200.0, 100.0, 0.6},
-};
 
 // States the frame's state fix leaves alone: poses, the turn, a hit, the chain and the circuits.
 bool left_alone_by_fix(Voduvez::State s) {
@@ -268,9 +245,7 @@ eng::Input& input() { return eng::Input::get(); }
 
 int64_t sign_of(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
-void rumble(const Rumble& r) {
-    if (Gamepad* pad = Gamepad::singleton()) pad->start_vibration(0, r.weak, r.strong, r.secs);
-}
+void rumble(const Rumble& r) { PlayerBody::rumble(r); }
 } // namespace
 
 Voduvez::Voduvez()
@@ -774,21 +749,7 @@ void Voduvez::_physics_process(double delta) {
 
 bool Voduvez::_attempt_correction(double amount, double delta) {
     if (state == State::HURT || state == State::DEAD || !enabled_input) return false;
-    if (velocity.y >= 0) return false;
-    const eng::Vector2 rise(0, velocity.y * delta);
-    eng::Transform2D from = get_global_transform();
-    if (!test_move(from, rise)) return false;
-    for (double shift = CORNER_STEP; shift <= amount + 1e-9; shift += CORNER_STEP) {
-        for (double dir : {-1.0, 1.0}) {
-            eng::Transform2D moved = from;
-            moved.origin.x += dir * shift;
-            if (test_move(from, {dir * shift, 0}) || test_move(moved, rise)) continue;
-            set_global_position(get_global_position() + eng::Vector2(dir * shift, 0));
-            if (sign_of(velocity.x) == -int64_t(dir)) velocity.x = 0;
-            return true;
-        }
-    }
-    return false;
+    return PlayerBody::correct_corner(*this, velocity, amount, CORNER_STEP, delta);
 }
 
 void Voduvez::_read_input() {
@@ -924,8 +885,8 @@ void Voduvez::_on_landed() {
         _dash_count = 0;
         _play_sfx("floor_foot");
     }
-    if (_knockback_intensity >= 0) {
-        const double crouch = KNOCKS[_knockback_intensity].landing_crouch;
+    if (PlayerBody::is_knock(_knockback_intensity)) {
+        const double crouch = PlayerBody::knock(_knockback_intensity).landing_crouch;
         if (crouch > 0) auto_crouch(crouch);
         else _stop_timer(T::AFTER_DAMAGE);
         velocity = {};
@@ -1110,7 +1071,7 @@ void Voduvez::_on_TimeInvencibility_timeout() {
 void Voduvez::knockback(int64_t intensity, int64_t dir) {
     VarsGlobal* vars = VarsGlobal::singleton();
     if (vars && vars->is_equipped(3, GVar::EQUIPMENT::WEIGHT_BOOTS) && intensity != 1) intensity = 2;
-    if (intensity < 0 || intensity >= int64_t(std::size(KNOCKS))) intensity = 1;
+    if (!PlayerBody::is_knock(intensity)) intensity = 1;
     if (intensity == 0) {
         _play_sfx("impact_player_hurt2");
         _play_voice("voduvez_death_medium");
@@ -1137,7 +1098,7 @@ void Voduvez::knockback(int64_t intensity, int64_t dir) {
     if (input().is_action_pressed("ui_down")) input().action_release("ui_down");
     change_state("hurt", true, false);
     _snap_vector = {};
-    const Knock& k = KNOCKS[intensity];
+    const PlayerBody::Knock& k = PlayerBody::knock(intensity);
     _shake_camera(k.shake);
     rumble(k.rumble);
     if (k.trail.every > 0) _ghost_trail(k.trail.secs, k.trail.every);
@@ -1177,18 +1138,8 @@ void Voduvez::death() {
     set_process(false);
     set_physics_process(false);
     if (AnimDeactivateHBCols && AnimDeactivateHBCols->has_animation("reset")) AnimDeactivateHBCols->play("reset");
-    if (auto* blood = get_node_as<eng::CPUParticles2D>("BodyNode/Particles2DBloodHurt")) {
-        blood->set_lifetime(DEATH_BLOOD_LIFETIME);
-        blood->set_lifetime_randomness(1.0);
-        blood->set_emitting(true);
-    }
-    auto* rise = new eng::Tween();
-    rise->set_name("TweenDeath");
-    add_child(rise);
-    rise->interpolate_property(this, "position", get_position(), get_position() - eng::Vector2(0, DEATH_RISE),
-                               DEATH_RISE_TIME);
-    rise->start();
-    set_modulate(eng::Color::html("ff0000"));
+    PlayerBody::rise_dead(*this, get_node_as<eng::CPUParticles2D>("BodyNode/Particles2DBloodHurt"),
+                          eng::Color::html(DEATH_TINT));
 }
 
 void Voduvez::change_physics_params(const std::string& param) {

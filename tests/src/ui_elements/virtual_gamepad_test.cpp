@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/node2d.hpp"
 #include "src/autoload/elemental_circuits.hpp"
@@ -187,6 +188,24 @@ TEST_F(VirtualGamepadTest, WhipCommandsLightWithBloodAndWorkOnlyLit) {
     EXPECT_FALSE(pad->get_node_as<eng::CanvasItem>("%Commands")->is_visible());
     pad->_on_C_pressed();
     EXPECT_TRUE(pad->get_node_as<eng::CanvasItem>("%Commands")->is_visible());
+}
+
+TEST_F(VirtualGamepadTest, WhipButtonsAskNothingOfAPlayerWithoutTheWhip) {
+    own(GVar::EC_ABILITY::WHIP_SPIN);
+    own(GVar::EC_ABILITY::WHIP_CRUSH);
+    play_pad();
+    record().set("player_bl_max", int64_t(100));
+    record().set("player_bl_now", int64_t(100));
+    interface->emit_signal("hud_updated");
+    // The child form has no whip operations at all.
+    auto* child = new eng::Node2D();
+    root()->add_child(child);
+    VarsGlobal::singleton()->Player = child;
+    eng::LogCapture log;
+    pad->_on_BtnWhipSpin_pressed();
+    pad->_on_BtnWhipCrush_pressed();
+    pad->_on_X2_pressed();
+    for (const eng::LogRecord& r : log.records()) EXPECT_NE(r.level, eng::LogLevel::Error) << r.text;
 }
 
 TEST_F(VirtualGamepadTest, StepsStopAtTheirLimits) {

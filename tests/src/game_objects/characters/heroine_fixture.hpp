@@ -53,20 +53,23 @@ protected:
         return box(eng::Rect2(from_x, top, to_x - from_x, 32));
     }
 
-    // Spawns her with her feet at `at` and waits until she reads input.
-    Voduvez* spawn(eng::Vector2 at) {
-        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene("src/game_objects/characters/voduvez");
+    // Spawns a playable character from its scene with her feet at `at` and waits until she reads
+    // input.
+    template <class C>
+    C* spawn_character(const char* scene_path, eng::Vector2 at) {
+        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(scene_path);
         EXPECT_TRUE(scene);
         if (!scene) return nullptr;
-        auto* v = dynamic_cast<Voduvez*>(scene->instance());
-        EXPECT_NE(v, nullptr);
-        if (!v) return nullptr;
-        v->set_position(at);
-        room->add_child(v);
-        for (int i = 0; i < 30 && !v->is_character_ready(); ++i) tree.step_frame();
-        EXPECT_TRUE(v->is_character_ready());
-        return v;
+        auto* c = dynamic_cast<C*>(scene->instance());
+        EXPECT_NE(c, nullptr);
+        if (!c) return nullptr;
+        c->set_position(at);
+        room->add_child(c);
+        for (int i = 0; i < 30 && !c->is_character_ready(); ++i) tree.step_frame();
+        EXPECT_TRUE(c->is_character_ready());
+        return c;
     }
+    Voduvez* spawn(eng::Vector2 at) { return spawn_character<Voduvez>("src/game_objects/characters/voduvez", at); }
     // Spawned just above a floor and settled on it.
     Voduvez* spawn_on_floor(double floor_top = 0, double x = 0) {
         floor_at(floor_top);
@@ -103,10 +106,10 @@ protected:
         frames(1);
         eng::Input::get().parse_input_event(eng::InputEventAction::make(action, false));
     }
-    static eng::Timer* timer_of(const Voduvez* v, const char* name) {
+    static eng::Timer* timer_of(const eng::Node* v, const char* name) {
         return v->get_node_as<eng::Timer>(eng::NodePath(std::string("Timers/") + name));
     }
-    static bool running(const Voduvez* v, const char* name) {
+    static bool running(const eng::Node* v, const char* name) {
         const eng::Timer* t = timer_of(v, name);
         return t && !t->is_stopped();
     }

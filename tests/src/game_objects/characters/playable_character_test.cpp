@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "src/game_objects/characters/playable_character.hpp"
+#include "src/game_objects/characters/smol_voduvez.hpp"
 #include "src/ui/game_interface.hpp"
 #include "tests/src/game_objects/characters/heroine_fixture.hpp"
 
@@ -87,6 +88,25 @@ TEST_F(PlayableCharacterTest, AHeldDirectionIsReleasedDuringTheAreaTitle) {
     EXPECT_FALSE(eng::Input::get().is_action_pressed("ui_right"));
 }
 
+TEST_F(PlayableCharacterTest, HerChildNamesSpawnTheChildFormInItsPlace) {
+    for (const char* name : {"smol_voduvez", "maria"}) {
+        SCOPED_TRACE(name);
+        vars->current_player_char = name;
+        eng::LogCapture log;
+        place_marker({40, -10});
+        frames(3);
+        auto* child = dynamic_cast<SmolVoduvez*>(spawn_room->get_node_or_null("SmolVoduvez"));
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->get_position(), eng::Vector2(40, -10));
+        EXPECT_EQ(vars->Player.get(), child);
+        EXPECT_EQ(spawn_room->get_node_or_null("Voduvez"), nullptr);
+        for (const eng::LogRecord& r : log.records()) EXPECT_NE(r.level, eng::LogLevel::Error) << r.text;
+        child->free();
+        if (eng::Node* after = spawn_room->get_node_or_null("After")) after->free();
+    }
+    EXPECT_EQ(spawn_room->added, 2);
+}
+
 struct LockCase {
     const char* character;
     bool locked;
@@ -102,7 +122,7 @@ TEST_P(PlayableCharacterLocks, MenuLocksFollowWhoPlays) {
     ui->reparent_scenario = false;
     room->add_child(ui);
     vars->current_player_char = c.character;
-    eng::LogCapture log; // the child form and unknown names have no scene here
+    eng::LogCapture log; // unknown names have no scene
     place_marker({0, -10});
     frames(3);
     EXPECT_EQ(vars->map_button_disabled, c.locked);

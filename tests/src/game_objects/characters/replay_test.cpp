@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/input/input_recording.hpp"
+#include "src/game_objects/characters/smol_voduvez.hpp"
 #include "tests/src/game_objects/characters/heroine_fixture.hpp"
 
 namespace qv::test {
@@ -16,12 +18,15 @@ constexpr const char* DEMO_RUN = "res://assets/demo/ruins_entrance_run.json";
 
 class DemoRunTest : public HeroineTest {
 protected:
-    // Plays the recorded run through a fresh copy of the demo room; where she ends up. `watch`
-    // sees the heroine after every frame.
-    eng::Vector2 play_once(std::string* state = nullptr, const std::function<void(Voduvez&)>& watch = {}) {
+    // Plays the recorded run through a fresh copy of the demo room as `character` (her class is
+    // C); where she ends up. `watch` sees her after every frame.
+    template <class C = Voduvez>
+    eng::Vector2 play_once(std::string* state = nullptr, const std::function<void(C&)>& watch = {},
+                           const char* character = "voduvez") {
         eng::Input::get().reset();
         eng::global_random().seed(7);
         vars->reset_data();
+        vars->current_player_char = character;
         eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(DEMO_ROOM);
         EXPECT_TRUE(scene);
         if (!scene) return {};
@@ -34,9 +39,9 @@ protected:
         while (!player.is_done()) {
             player.feed();
             tree.step_frame();
-            if (auto* v = dynamic_cast<Voduvez*>(vars->Player.get()); v && watch) watch(*v);
+            if (auto* v = dynamic_cast<C*>(vars->Player.get()); v && watch) watch(*v);
         }
-        auto* v = dynamic_cast<Voduvez*>(vars->Player.get());
+        auto* v = dynamic_cast<C*>(vars->Player.get());
         EXPECT_NE(v, nullptr);
         eng::Vector2 at = v ? v->get_global_position() : eng::Vector2();
         if (state && v) *state = v->get_state_name();
@@ -67,7 +72,7 @@ TEST_F(DemoRunTest, TheRecordedRunDropsThroughAPlankHangsFromTheMagnetAndSwims) 
     constexpr double PLANK_TOP = 272.0, FLOOR = 336.0; // px, the first plank's row and the floor
     bool on_plank = false, dropped = false, inverted = false, swam = false;
     double plank_x = 0;
-    play_once(nullptr, [&](Voduvez& v) {
+    play_once<Voduvez>(nullptr, [&](Voduvez& v) {
         const eng::Vector2 at = v.get_global_position();
         if (v.is_on_floor() && std::abs(at.y - PLANK_TOP) < 1.0 && !dropped) {
             on_plank = true;
@@ -82,6 +87,26 @@ TEST_F(DemoRunTest, TheRecordedRunDropsThroughAPlankHangsFromTheMagnetAndSwims) 
     EXPECT_TRUE(dropped);
     EXPECT_TRUE(inverted);
     EXPECT_TRUE(swam);
+}
+
+// The same run played by the child form: the room spawns her, she walks the room with her own,
+// shorter jumps, swims in the pool and ends in the same place every time, without an error.
+TEST_F(DemoRunTest, TheChildFormPlaysTheRecordedRunTheSameWayEveryTime) {
+    eng::LogCapture log;
+    double furthest = 0;
+    bool jumped = false, swam = false;
+    std::string state;
+    const auto watch = [&](SmolVoduvez& v) {
+        furthest = std::max(furthest, v.get_global_position().x);
+        jumped = jumped || v.get_state_name() == "jump";
+        swam = swam || v.physics_param == "water";
+    };
+    const eng::Vector2 first = play_once<SmolVoduvez>(&state, watch, "smol_voduvez");
+    EXPECT_TRUE(jumped);
+    EXPECT_TRUE(swam);
+    EXPECT_GT(furthest, 480.0) << "she got well into the room";
+    EXPECT_EQ(play_once<SmolVoduvez>(nullptr, {}, "smol_voduvez"), first);
+    for (const eng::LogRecord& r : log.records()) EXPECT_NE(r.level, eng::LogLevel::Error) << r.text;
 }
 
 } // namespace
