@@ -26,8 +26,9 @@ constexpr const char* RATTLE = "enemy_damage_skeleton";
 constexpr kit::StateSpeed SPEEDS[] = {{"walk", 1.0}, {"idle", 0.0, true}, {"dead", 0.0, true}};
 const kit::GroundMover MOVER{SPEEDS};
 constexpr kit::TurnRule NOT_STRIKING{{"walk", "idle", "defend", "dead"}};
-// Walks 1 or 2 s at first, then 1 to 6 s at a time, and stands 1 or 2 s in between.
-const kit::TwoTimerPatrol PATROL{1, 2, 1, 6, 1, 2};
+// Walks 1 or 2 s at first, then 1 to 6 s at a time, and stands 1 or 2 s in between; a strike
+// under way keeps its facing.
+const kit::TwoTimerPatrol PATROL{1, 2, 1, 6, 1, 2, "walk", "idle", "attack", false};
 
 } // namespace
 

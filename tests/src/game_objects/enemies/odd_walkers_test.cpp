@@ -221,6 +221,29 @@ TEST_F(OddWalkersTest, APressWithTheHeroineOutOfTheNearRayDropsTheGuardEvenWhile
     ASSERT_TRUE(step_until([&] { return b->state == "walk"; }, 90));
 }
 
+// Whatever side the patrol would draw, a strike under way keeps its facing; out of it the warrior
+// takes a side again.
+TEST_F(OddWalkersTest, TheWarriorsPatrolTurnsItOnlyOutsideAStrike) {
+    floor_at(0);
+    heroine_at({-150, 0});
+    auto* w = settled<SkeletonWarrior>("skeleton_warrior");
+    EnemyBase* b = base_of(w);
+    int turned = 0;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        b->change_state("attack", true);
+        b->change_direction("1");
+        eng::global_random().seed(seed);
+        w->_on_TimerIdleToWalk_timeout();
+        EXPECT_EQ(b->facing, 1) << "seed " << seed;
+        b->change_state("idle", true);
+        eng::global_random().seed(seed);
+        w->_on_TimerIdleToWalk_timeout();
+        turned += b->facing == -1;
+        EXPECT_EQ(b->state, "walk");
+    }
+    EXPECT_GT(turned, 0);
+}
+
 TEST_F(OddWalkersTest, AShieldOnlyWarriorStruckWalksOnInsteadOfStriking) {
     floor_at(0);
     heroine_at({-150, 0});
