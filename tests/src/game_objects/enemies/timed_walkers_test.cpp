@@ -47,23 +47,35 @@ protected:
 
 // --- the mummy and the spider
 
-TEST_F(TimedWalkersTest, AMummyWhoseAttackTimerRanOutOffScreenThrowsWithinHalfASecondOfComingIntoView) {
+struct TimedAttacker {
+    const char* scene;
+    const char* attack;
+};
+
+class ComingIntoViewTest : public TimedWalkersTest, public ::testing::WithParamInterface<TimedAttacker> {};
+
+// Its attack timer ran out while it was out of view: it tries again every half second.
+TEST_P(ComingIntoViewTest, AnAttackerWhoseTimerRanOutOffScreenAttacksWithinHalfASecondOfComingIntoView) {
     floor_at(0, -800, 800);
     heroine_at({-700, 0});
-    auto* m = settled<Mummy>("mummy", {400, 0});
+    auto* m = settled<Mummy>(GetParam().scene, {400, 0});
     EnemyBase* b = base_of(m);
     seconds(6.0);
-    ASSERT_NE(b->state, "throw") << "never while out of view";
+    ASSERT_NE(b->state, GetParam().attack) << "never while out of view";
     ASSERT_TRUE(b->state == "idle" || b->state == "walk");
     look_at(m->get_position());
     int waited = 0;
-    while (b->state != "throw" && waited < 60) {
+    while (b->state != GetParam().attack && waited < 60) {
         frames(1);
         ++waited;
     }
-    EXPECT_EQ(b->state, "throw");
+    EXPECT_EQ(b->state, GetParam().attack);
     EXPECT_LE(waited, 31) << "at most half a second and the frame it takes to see itself";
 }
+
+INSTANTIATE_TEST_SUITE_P(Members, ComingIntoViewTest,
+                         ::testing::Values(TimedAttacker{"mummy", "throw"}, TimedAttacker{"giant_spider", "attack"}),
+                         [](const ::testing::TestParamInfo<TimedAttacker>& tp) { return std::string(tp.param.scene); });
 
 TEST_F(TimedWalkersTest, AMummysWrapsLeaveBetweenEightAboveAndSixteenBelowTheMarkerAt130To160) {
     floor_at(0, -800, 800);
