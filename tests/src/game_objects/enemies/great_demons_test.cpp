@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ protected:
     AttackLog attacks;
 
 private:
-    std::vector<std::vector<Entry>> _records;
+    std::deque<std::vector<Entry>> _records; // a deque: the handlers hold references into it
     double _clock = 0.0;
 };
 

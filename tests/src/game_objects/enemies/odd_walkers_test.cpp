@@ -81,6 +81,8 @@ protected:
     }
 
     AttackLog attacks;
+    // Members, not locals: the handlers can still run while the tree is torn down.
+    std::vector<std::string> seen;
     int room_defeats = 0;
     int component_defeats = 0;
     int hurtbox_defeats = 0;
@@ -251,8 +253,7 @@ TEST_F(OddWalkersTest, AShieldOnlyWarriorStruckWalksOnInsteadOfStriking) {
     EnemyBase* b = base_of(w);
     EXPECT_NE(w->get_node_as<eng::Sprite>("Sprite")->get_texture_path().find("assets/sprites/enemies/skeleton_shield"),
               std::string::npos);
-    std::vector<std::string> seen;
-    b->connect("state_changed", eng::Callable::from_function(b, [&seen](std::span<const eng::Value> args) {
+    b->connect("state_changed", eng::Callable::from_function(b, [this](std::span<const eng::Value> args) {
                    seen.push_back(args[0].to_string());
                    return eng::Value();
                }));
