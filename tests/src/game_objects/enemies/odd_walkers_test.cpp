@@ -30,16 +30,6 @@ protected:
         attacks.watch(tree, scenario);
         data().set("player_int", 10);
     }
-    template <class T>
-    T* settled(const char* scene, eng::Vector2 at = {0, 0}, const std::function<void(T&)>& before = {}) {
-        T* e = spawn<T>(scene, at, [&](T& body) {
-            body.template get_node_as<EnemyBase>("EnemyBase")->auto_facing_on_ready = false;
-            if (before) before(body);
-        });
-        frames(10);
-        if (EnemyBase* b = base_of(e)) b->change_direction("1");
-        return e;
-    }
     void press_attack() {
         eng::Input::get().action_press("attack");
         frames(1);

@@ -25,12 +25,6 @@ protected:
         EnemyRoomTest::SetUp();
         attacks.watch(tree, scenario);
     }
-    template <class T>
-    T* settled(const char* scene, eng::Vector2 at = {0, 0}, int n = 10) {
-        T* e = spawn<T>(scene, at, [](T& body) { body.template get_node_as<EnemyBase>("EnemyBase")->auto_facing_on_ready = false; });
-        frames(n);
-        return e;
-    }
     // Seeds the random source so that its next pick among `n` is `want`.
     static void next_pick(uint32_t n, uint32_t want) {
         for (uint64_t seed = 1;; ++seed) {
@@ -107,7 +101,7 @@ TEST_F(TimedWalkersTest, AMummysWrapsLeaveBetweenEightAboveAndSixteenBelowTheMar
 TEST_F(TimedWalkersTest, AGiantSpiderLeansWithTheSlopeAndKeepsItsLeanInTheAir) {
     heroine_at({-700, 0});
     eng::StaticBody2D* ramp = slope(-200, 200, 120);
-    auto* s = settled<GiantSpider>("giant_spider", {0, -75}, 30);
+    auto* s = settled<GiantSpider>("giant_spider", {0, -75}, {}, 30);
     auto* look = s->get_node_as<eng::Node2D>("GiantSpider");
     ASSERT_TRUE(s->is_on_floor());
     const double lean = -std::atan2(120.0, 400.0);
@@ -190,7 +184,7 @@ TEST_F(TimedWalkersTest, AnArrechavalaWalksOffALedge) {
 TEST_F(TimedWalkersTest, LaCeguaTurnsAtAnEdgeEvenMidAttackButAtAWallOnlyWhileWalking) {
     heroine_at({300, 0});
     floor_at(0, -800, 40);
-    auto* edge = settled<LaCegua>("la_cegua", {28, 0}, 40);
+    auto* edge = settled<LaCegua>("la_cegua", {28, 0}, {}, 40);
     EnemyBase* eb = base_of(edge);
     eb->change_direction("1", false, true);
     eb->change_state("atk_fast", true);
@@ -200,7 +194,7 @@ TEST_F(TimedWalkersTest, LaCeguaTurnsAtAnEdgeEvenMidAttackButAtAWallOnlyWhileWal
 
     wall_at(-100);
     heroine_at({-300, 0});
-    auto* wall = settled<LaCegua>("la_cegua", {-85, 0}, 40);
+    auto* wall = settled<LaCegua>("la_cegua", {-85, 0}, {}, 40);
     EnemyBase* wb = base_of(wall);
     wb->change_direction("-1", false, true);
     wall->velocity.x = -50.0;
