@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Rewrites the golden frames (tests/engine/render/golden/*.png, and the demo room's in
-# tests/src/stages/vask/ruins/golden) from what the renderer draws now. Only for a deliberate change in drawing: look at every PNG git shows as changed before
+# Rewrites the golden frames (tests/engine/render/golden/*.png, and the game's in the golden
+# folders beside their suites) from what the renderer draws now. Only for a deliberate change in drawing: look at every PNG git shows as changed before
 # committing it. QV_BUILD_DIR picks the build folder.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -9,4 +9,6 @@ cmake -S "$root" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target engine_render_tests game_tests
 QV_UPDATE_GOLDEN=1 "$build/tests/engine_render_tests" --gtest_filter='*Golden*'
 QV_UPDATE_GOLDEN=1 "$build/tests/game_tests" --gtest_filter='*Golden*'
-git -C "$root" status --short -- tests/engine/render/golden tests/src/stages/vask/ruins/golden
+cd "$root"
+mapfile -t folders < <(find tests -type d -name golden | sort)
+git status --short -- "${folders[@]}"

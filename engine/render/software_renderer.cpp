@@ -20,11 +20,11 @@
 namespace eng {
 
 struct SoftwareRenderer::Effect {
-    enum Kind { NONE, FLAT_COLOR, OUTLINE, DISSOLVE, VIGNETTE, CRT };
+    enum Kind { NONE, FLAT_COLOR, OUTLINE, DISSOLVE, VIGNETTE, CRT, SPOT_VIGNETTE, SNOW };
     Kind kind = NONE;
     Color color{0, 0, 0, 1};
-    double value = 0;  // dissolve amount, vignette scale
-    int thickness = 0; // outline, in texels
+    double value = 0;  // dissolve amount, vignette scale, snow speed
+    int thickness = 0; // outline, in texels; snow layers
     bool scan_rows = false, scan_columns = false, crt_vignette = false;
 };
 
@@ -39,6 +39,20 @@ constexpr int MAX_TEXT_OUTLINE = 8;
 constexpr double PLACEHOLDER_BORDER_DARKEN = 0.45;
 constexpr int SCAN_LINE_KEEP = 179; // of 255: odd rows (or columns) keep 70 %
 constexpr double CRT_VIGNETTE_STRENGTH = 0.6; // the darkest a CRT's corner gets
+// The clear hole of a spot vignette fades in over its outer part, from this share of its radius.
+constexpr double SPOT_SOFT_START = 0.55;
+// Snow: layers run from near (big, fast, bright) to far (small, slow, faint).
+constexpr int MAX_SNOW_LAYERS = 64;
+constexpr double SNOW_NEAR_CELL = 36.0; // px: one flake at most per cell of a layer's grid
+constexpr double SNOW_FAR_CELL = 14.0;
+constexpr double SNOW_NEAR_FALL = 90.0; // px/s at speed 1
+constexpr double SNOW_FAR_FALL = 30.0;
+constexpr double SNOW_NEAR_ALPHA = 1.0;
+constexpr double SNOW_FAR_ALPHA = 0.4;
+constexpr double SNOW_BIG_FLAKE_DEPTH = 0.35; // nearer layers than this have 2 px flakes
+constexpr double SNOW_DENSITY = 0.55;         // share of cells that hold a flake
+constexpr double SNOW_SWAY = 3.0;             // px each side
+constexpr double SNOW_SWAY_RATE = 1.3;        // rad/s
 // Light on a pixel, in 1/256 steps: up to four times its colour, as tints go.
 constexpr int LIGHT_ONE = 256;
 constexpr int MAX_LIGHT_FACTOR = 4 * LIGHT_ONE;
@@ -170,6 +184,12 @@ inline double texel_noise(int x, int y) {
     return double(h) / 4294967296.0;
 }
 
+// The same for a snow cell: one of several draws (k) of cell (x, y) of layer `layer`.
+inline double cell_noise(int64_t x, int64_t y, int layer, int k) {
+    return texel_noise(int(uint32_t(x) * 2654435761u + uint32_t(layer) * 97u + uint32_t(k)),
+                       int(uint32_t(y) ^ (uint32_t(layer) * 40503u) ^ (uint32_t(k) << 24)));
+}
+
 Color param_color(const ShaderMaterial& m, const char* name, const char* alt, Color fallback) {
     Value v = m.get_shader_param(name);
     if (v.is_nil() && alt) v = m.get_shader_param(alt);
@@ -215,6 +235,15 @@ Effect effect_of(const DrawItem& item) {
         fx.scan_columns = param_bool(*m, "show_vertical_scan_lines", false);
         fx.crt_vignette = param_bool(*m, "show_vignette", false);
         fx.color.a = 1;
+    } else if (shader == "spot_vignette") {
+        fx.kind = Effect::SPOT_VIGNETTE;
+        fx.color = param_color(*m, "color", "colour", Color(0, 0, 0, 1));
+        fx.value = param_real(*m, "SCALE", 0.0);
+    } else if (shader == "snow") {
+        fx.kind = Effect::SNOW;
+        fx.value = param_real(*m, "speed", 0.5);
+        const double layers = param_real(*m, "num_of_layers", 20.0);
+        fx.thickness = std::isfinite(layers) ? int(std::clamp(layers, 0.0, double(MAX_SNOW_LAYERS))) : 0;
     }
     return fx;
 }
@@ -1075,9 +1104,70 @@ void SoftwareRenderer::_screen_effect_over(const Transform2D& xform, const Rect2
 }
 
 template <class Pen>
+void SoftwareRenderer::_spot_vignette(const Transform2D& xform, const Rect2& rect, Color color, const Effect& fx,
+                                      const Pen& pen) {
+    const Rect2 r = rect.abs();
+    const Vector2 centre = r.size * 0.5;
+    const double outer = std::max(0.0, fx.value) * std::max(r.size.x, r.size.y);
+    const double inner = outer * SPOT_SOFT_START;
+    Rgba c = rgba8(Color(fx.color.r, fx.color.g, fx.color.b, fx.color.a * color.a));
+    if (c.a == 0) return;
+    scan_quad(_px.data(), _w, _clip, xform, r, r.size.x, r.size.y, 0, [&](uint8_t* d, int x, int y, double u, double v) {
+        double dist = std::hypot(u - centre.x, v - centre.y);
+        if (dist <= inner) return;
+        int a = c.a;
+        if (dist < outer) {
+            double t = (dist - inner) / (outer - inner);
+            a = int(c.a * t * t * (3 - 2 * t) + 0.5);
+        }
+        pen(d, x, y, c.r, c.g, c.b, a);
+    });
+}
+
+template <class Pen>
+void SoftwareRenderer::_snow(const Transform2D& xform, const Rect2& rect, Color color, const Effect& fx,
+                             const Pen& pen) {
+    const Rect2 r = rect.abs();
+    const int layers = fx.thickness;
+    if (layers <= 0 || r.size.x <= 0 || r.size.y <= 0 || !std::isfinite(fx.value) || !std::isfinite(_time)) return;
+    Rgba base = rgba8(color);
+    if (base.a == 0) return;
+    for (int i = 0; i < layers; ++i) {
+        const double depth = layers > 1 ? double(i) / double(layers - 1) : 0.0;
+        const double cell = SNOW_NEAR_CELL + (SNOW_FAR_CELL - SNOW_NEAR_CELL) * depth;
+        const double fall = fx.value * (SNOW_NEAR_FALL + (SNOW_FAR_FALL - SNOW_NEAR_FALL) * depth);
+        const int size = depth < SNOW_BIG_FLAKE_DEPTH ? 2 : 1;
+        const int alpha = int(base.a * (SNOW_NEAR_ALPHA + (SNOW_FAR_ALPHA - SNOW_NEAR_ALPHA) * depth) + 0.5);
+        // The grid slides down; a whole number of cells is taken off so the rows stay small.
+        double shift = std::fmod(_time * fall, cell * 4096.0);
+        const int64_t row0 = int64_t(std::floor((r.position.y - shift) / cell)) - 1;
+        const int64_t row1 = int64_t(std::floor((r.end().y - shift) / cell));
+        const int64_t col0 = int64_t(std::floor(r.position.x / cell)) - 1;
+        const int64_t col1 = int64_t(std::floor(r.end().x / cell)) + 1;
+        for (int64_t row = row0; row <= row1; ++row)
+            for (int64_t col = col0; col <= col1; ++col) {
+                if (cell_noise(col, row, i, 0) >= SNOW_DENSITY) continue;
+                double phase = cell_noise(col, row, i, 3) * 6.283185307179586;
+                Vector2 p(double(col) * cell + cell_noise(col, row, i, 1) * cell +
+                              std::sin(_time * SNOW_SWAY_RATE + phase) * SNOW_SWAY,
+                          double(row) * cell + cell_noise(col, row, i, 2) * cell + shift);
+                if (!r.has_point(p)) continue;
+                Vector2 s = xform.xform(p);
+                if (!std::isfinite(s.x) || !std::isfinite(s.y)) continue;
+                const int x0 = int(std::floor(s.x)), y0 = int(std::floor(s.y));
+                for (int y = std::max(y0, _clip.y0); y < std::min(y0 + size, _clip.y1); ++y)
+                    for (int x = std::max(x0, _clip.x0); x < std::min(x0 + size, _clip.x1); ++x)
+                        pen(_at(x, y), x, y, base.r, base.g, base.b, alpha);
+            }
+    }
+}
+
+template <class Pen>
 void SoftwareRenderer::_fill_rect(const Transform2D& xform, const Rect2& rect, Color color, const Effect& fx,
                                   const Pen& pen) {
     if (is_screen_effect(fx)) return _screen_effect_over(xform, rect, 1, 1, fx);
+    if (fx.kind == Effect::SPOT_VIGNETTE) return _spot_vignette(xform, rect, color, fx, pen);
+    if (fx.kind == Effect::SNOW) return _snow(xform, rect, color, fx, pen);
     Rgba c = shade_solid(color, fx);
     if (c.a == 0) return;
     if (xform.x.y == 0.0 && xform.y.x == 0.0) {

@@ -30,6 +30,10 @@ class Image;
 //   "vignette"    color, SCALE: an overlay darkening toward the corners of the frame
 //   "crt"         show_horizontal_scan_lines, show_vertical_scan_lines, show_vignette: an
 //                 overlay over what is already drawn
+//   "spot_vignette" color, SCALE: a rectangle in that colour with a clear round hole at its
+//                 centre, whose radius is SCALE times the rectangle's longer side
+//   "snow"        speed, num_of_layers: a rectangle drawn as falling flakes in its colour
+//                 instead of a fill, moving with the frame's time (set_time)
 // Other shaders keep their parameters and draw as if there were no material.
 class SoftwareRenderer {
 public:
@@ -47,6 +51,8 @@ public:
     // Lighting for what is drawn from now on in this frame; null for none. Kept by pointer: it
     // must outlive the frame's drawing.
     void set_lighting(const FrameLighting* lighting);
+    // Game seconds that time-driven effects (snow) show in this frame.
+    void set_time(double seconds) { _time = seconds; }
     void draw(const DrawItem& item);
     void draw_list(std::span<const DrawItem* const> items);
 
@@ -103,6 +109,10 @@ private:
     // Full-screen effects painted over the pixels an item covers.
     void _screen_effect(int x, int y, const Effect& fx);
     void _screen_effect_over(const Transform2D& xform, const Rect2& rect, double tw, double th, const Effect& fx);
+    template <class Pen>
+    void _spot_vignette(const Transform2D& xform, const Rect2& rect, Color color, const Effect& fx, const Pen& pen);
+    template <class Pen>
+    void _snow(const Transform2D& xform, const Rect2& rect, Color color, const Effect& fx, const Pen& pen);
 
     mutable std::vector<uint8_t> _px;
     mutable bool _clear_pending = false;
@@ -111,6 +121,7 @@ private:
     std::vector<uint8_t> _mask;     // scratch for text outlines
     std::unique_ptr<Lights> _lights;
     PixelBox _clip; // the current item's: its clip rectangle within the frame
+    double _time = 0.0;
     int _w = 0;
     int _h = 0;
 };

@@ -172,6 +172,7 @@ void SceneTree::idle_step(double real_delta) {
     Engine& engine = Engine::get();
     double delta = real_delta * engine.get_time_scale();
     _process_delta = delta;
+    _canvas_time += delta;
     ++_frame;
     ++engine._frames;
     _in_idle = true;

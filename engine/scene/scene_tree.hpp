@@ -88,6 +88,9 @@ public:
     double get_process_delta() const { return _process_delta; }
     double get_physics_delta() const { return _physics_delta; }
     uint64_t get_frame() const { return _frame; }
+    // Game seconds of every frame stepped so far, paused ones too: what time-driven drawing
+    // (falling snow) shows, so it moves with slow motion and the same run draws the same.
+    double get_canvas_time() const { return _canvas_time; }
     uint64_t get_physics_frame() const { return _physics_frame; }
 
     // Work the engine's servers do inside a step (physics, animation, audio, drawing).
@@ -195,6 +198,7 @@ private:
     int _exit_code = 0;
     double _accumulator = 0.0;
     double _process_delta = 0.0;
+    double _canvas_time = 0.0;
     double _physics_delta = 0.0;
     uint64_t _frame = 0;
     uint64_t _physics_frame = 0;

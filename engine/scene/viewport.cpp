@@ -274,6 +274,7 @@ void Viewport::_render_self() {
     Vector2 s = get_render_size();
     _renderer->begin(int(s.x), int(s.y), _transparent_bg ? Color::TRANSPARENT : _clear_color);
     _renderer->set_lighting(&_lighting);
+    _renderer->set_time(get_tree() ? get_tree()->get_canvas_time() : 0.0);
     _renderer->draw_list(_sorted);
     // The frame's pixels become the image's; the renderer draws the next one over the last.
     _renderer->finish_into(*_image);

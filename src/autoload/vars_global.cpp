@@ -605,6 +605,21 @@ int64_t VarsGlobal::get_equipped(int slot) const {
     return worn.type() == eng::ValueType::INT ? worn.to_int() : -1;
 }
 
+eng::Array VarsGlobal::get_set_list(const std::string& key) {
+    const eng::Value held = game_data.get(key);
+    if (held.type() == eng::ValueType::ARRAY && held.to_array().size() == size_t(SET_COUNT)) return held.to_array();
+    eng::log_error(eng::cat("VarsGlobal: game_data.", key, " is no list of ", SET_COUNT, " sets; every set is emptied"));
+    eng::Array list;
+    for (int i = 0; i < SET_COUNT; ++i) list.push_back(int64_t(-1));
+    game_data.set(key, list);
+    return list;
+}
+
+int64_t VarsGlobal::get_set_choice(const std::string& key) const {
+    const eng::Value entry = game_data.get(key).to_array().get(get_current_set());
+    return entry.type() == eng::ValueType::INT ? entry.to_int() : -1;
+}
+
 // --- levels and statistics
 
 bool VarsGlobal::add_exp(int64_t expval) {

@@ -90,6 +90,11 @@ public:
     // The EQUIPMENT value worn in a slot (0 accessory .. 3 feet) of the current set, -1 for none.
     int64_t get_equipped(int slot) const;
     bool is_equipped(int slot, GVar::EQUIPMENT item) const { return get_equipped(slot) == int64_t(item); }
+    // The four entries of a per-set key (`player_equip_0`, `player_ec_alloy_selected`, ...), one
+    // per set; made anew with -1 in every set, logged, when the record holds anything else.
+    eng::Array get_set_list(const std::string& key);
+    // The current set's entry of a per-set key, -1 when it is no whole number.
+    int64_t get_set_choice(const std::string& key) const;
 
     // --- levels and statistics
     // Adds experience; true when at least one level was gained. A gain that passes several

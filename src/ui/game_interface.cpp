@@ -10,6 +10,7 @@
 #include "engine/io/resource_loader.hpp"
 #include "engine/scene/animation_player.hpp"
 #include "engine/scene/engine_time.hpp"
+#include "engine/scene/light2d.hpp"
 #include "engine/scene/node2d.hpp"
 #include "engine/scene/particles.hpp"
 #include "engine/scene/scene_tree.hpp"
@@ -41,6 +42,9 @@
 #include "src/classes/funcs_numbers.hpp"
 #include "src/classes/funcs_room.hpp"
 #include "src/classes/gvar.hpp"
+#include "src/ui/pause_menu/alchemy_page.hpp"
+#include "src/ui/pause_menu/equip_page.hpp"
+#include "src/ui/pause_menu/status_panel.hpp"
 #include "src/ui/virtual_gamepad_slot.hpp"
 
 namespace qv {
@@ -76,6 +80,8 @@ constexpr double MINIMAP_OPACITY_DEFAULT = 0.8;
 constexpr double HEARTBEAT_WEAK = 0.4, HEARTBEAT_STRONG = 0.1, HEARTBEAT_SECS = 0.3;
 constexpr const char* STATUS_POPUP_SCENE = "src/ui_elements/negative_status_indication";
 constexpr const char* SET_LETTERS = "ABCD";
+// The light of each set, alpha first where it has eight digits.
+constexpr const char* SET_LIGHTS[VarsGlobal::SET_COUNT] = {"ff00b9", "08ffff", "f91ff900", "f9f9de00"};
 
 // Where the scene keeps what this code touches, looked up once.
 struct Paths {
@@ -272,6 +278,10 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("on_terror_voduvez", &GameInterface::on_terror_voduvez);
     b.method("on_calm_voduvez", &GameInterface::on_calm_voduvez);
     b.method("update_sets_labels", &GameInterface::update_sets_labels);
+    b.method("update_stats_pause", &GameInterface::update_stats_pause);
+    b.method("update_equip_buttons", &GameInterface::update_equip_buttons);
+    b.method("_on_EquipTabContainer_tab_changed", &GameInterface::_on_EquipTabContainer_tab_changed);
+    b.method("_on_ButtonSwitchSet_set_changed", &GameInterface::_on_ButtonSwitchSet_set_changed);
     b.method("pause_game", &GameInterface::pause_game, {eng::Value(0)});
     b.method("update_hud_switch_subweapon_icon", &GameInterface::update_hud_switch_subweapon_icon);
     b.method("update_vhs_setting", &GameInterface::update_vhs_setting);
@@ -373,6 +383,7 @@ void GameInterface::_ready() {
     const eng::Callable leave = eng::callable_mp(this, &GameInterface::_on_GameInterface_tree_exiting);
     if (!is_connected("tree_exiting", this, "_on_GameInterface_tree_exiting") && !is_connected("tree_exiting", leave))
         connect("tree_exiting", leave);
+    _connect_pages();
     _enter_room();
 }
 
@@ -677,8 +688,16 @@ void GameInterface::update_hud_values(bool start_hp_tween) {
 }
 
 void GameInterface::update_sets_labels() {
-    if (auto* label = get_node_as<eng::Label>(paths().lbl_set); label && vars())
-        label->set_text(std::string(1, SET_LETTERS[vars()->get_current_set()]));
+    VarsGlobal* v = vars();
+    if (!v) return;
+    const int64_t set = v->get_current_set(), n = VarsGlobal::SET_COUNT;
+    const std::pair<const char*, int64_t> letters[] = {{"%LblSet", set}, {"%LblSetNext", (set + 1) % n}, {"%LblSetPrev", (set + n - 1) % n}};
+    for (const auto& [path, index] : letters)
+        if (auto* label = get_node_as<eng::Label>(path)) label->set_text(std::string(1, SET_LETTERS[index]));
+    eng::Node* light = get_node_or_null("%LightSet");
+    const eng::Color colour = eng::Color::html(SET_LIGHTS[set]);
+    if (auto* l = dynamic_cast<eng::Light2D*>(light)) l->set_color(colour);
+    else if (auto* item = dynamic_cast<eng::CanvasItem*>(light)) item->set_modulate(colour);
 }
 
 void GameInterface::update_set_info_quick() {
@@ -918,6 +937,61 @@ void GameInterface::on_calm_voduvez() {
     eng::Node* scenario = FuncsRoom::scenario();
     if (audio && scenario && audio->is_playing_music) audio->play_music(scenario->get("music").to_string(), "low");
     play(get_node_as<eng::AnimationPlayer>(paths().terror_anim), "hide");
+}
+
+// ---------------------------------------------------------------- the pause menu's pages
+
+namespace {
+
+template <class Page>
+Page* tab_page(const eng::Node* ui, const char* name) {
+    eng::Node* tabs = ui->get_node_or_null(paths().equip_tabs);
+    return tabs ? dynamic_cast<Page*>(tabs->get_node_or_null(name)) : nullptr;
+}
+
+} // namespace
+
+void GameInterface::_connect_pages() {
+    if (auto* equip = tab_page<EquipPage>(this, "EQUIP"))
+        equip->connect("equip_changed", eng::callable_mp(this, &GameInterface::_on_page_equip_changed));
+    if (auto* alchemy = tab_page<AlchemyPage>(this, AlchemyPage::PAGE_NAME)) {
+        alchemy->connect("alloy_changed", eng::callable_mp(this, &GameInterface::_on_page_alloy_changed));
+        alchemy->connect("set_changed", eng::callable_mp(this, &GameInterface::_on_page_set_changed));
+    }
+}
+
+void GameInterface::_on_page_equip_changed() { emit_signal("equip_changed"); }
+void GameInterface::_on_page_alloy_changed() { emit_signal("alloy_changed"); }
+void GameInterface::_on_page_set_changed() { emit_signal("set_changed"); }
+
+void GameInterface::update_stats_pause() {
+    if (auto* panel = get_node_as<StatusPanel>("%StatusPanel")) panel->update_stats_pause();
+}
+
+void GameInterface::update_equip_buttons(int64_t type_select) {
+    if (auto* equip = tab_page<EquipPage>(this, "EQUIP")) equip->update_equip_buttons(type_select);
+}
+
+void GameInterface::_on_EquipTabContainer_tab_changed(int64_t) {
+    auto* tabs = get_node_as<eng::TabContainer>(paths().equip_tabs);
+    eng::Control* page = tabs ? tabs->get_current_tab_control() : nullptr;
+    if (auto* equip = dynamic_cast<EquipPage*>(page)) equip->update_equip_buttons(equip->selected_type_equip);
+    else if (auto* alchemy = dynamic_cast<AlchemyPage*>(page)) alchemy->refresh_page();
+}
+
+void GameInterface::_on_ButtonSwitchSet_set_changed(int64_t) {
+    emit_signal("set_changed");
+    if (eng::Node* button = get_node_or_null("%ButtonSwitchSetAlchemy"); button && button->has_method("refresh_letter"))
+        button->call("refresh_letter");
+    auto* tabs = get_node_as<eng::TabContainer>(paths().equip_tabs);
+    eng::Control* page = tabs ? tabs->get_current_tab_control() : nullptr;
+    if (auto* alchemy = dynamic_cast<AlchemyPage*>(page)) {
+        alchemy->update_ui_circuit();
+        alchemy->update_alchemy_buttons();
+    } else if (auto* equip = dynamic_cast<EquipPage*>(page)) {
+        equip->update_equip_buttons(equip->selected_type_equip);
+    }
+    update_hud_values(false);
 }
 
 // ---------------------------------------------------------------- pausing

@@ -80,6 +80,12 @@ public:
     void on_calm_voduvez();
     void update_sets_labels();
 
+    // --- the pause menu's pages (their own classes; the interface only dispatches)
+    void update_stats_pause();
+    void update_equip_buttons(int64_t type_select);
+    void _on_EquipTabContainer_tab_changed(int64_t tab);
+    void _on_ButtonSwitchSet_set_changed(int64_t current_set);
+
     // --- pausing and the menus' frame
     void pause_game(int64_t what_show = 0);
     void update_hud_switch_subweapon_icon();
@@ -157,6 +163,10 @@ private:
     void _schedule_area_title();
     void _show_area_title();
     void _connect_services();
+    void _connect_pages();
+    void _on_page_equip_changed();
+    void _on_page_alloy_changed();
+    void _on_page_set_changed();
     void _hand_minimap_objects();
     void _apply_page_locks();
     void _on_player_stats_changed();

@@ -26,6 +26,14 @@ void StairMechanical::_free_node(const char* path) {
     if (eng::Node* n = get_node_or_null(path)) n->queue_free();
 }
 
+void StairMechanical::_drop_outlines() {
+    // The outlines' flash drives the lever sprites' own material: it goes with them, or an
+    // opened lever could keep the ring it had when they were freed.
+    for (const char* s : LEVER_SPRITES)
+        if (auto* sprite = get_node_as<eng::CanvasItem>(s)) sprite->set_material({});
+    for (const char* o : OUTLINES) _free_node(o);
+}
+
 void StairMechanical::_play(const char* anim) {
     if (auto* player = get_node_as<eng::AnimationPlayer>("AnimationPlayer"); player && player->has_animation(anim))
         player->play(anim);
@@ -40,7 +48,7 @@ void StairMechanical::_ready() {
     VarsGlobal* vars = VarsGlobal::singleton();
     if (vars && vars->has_flag(FLAG_PREFIX + ide)) {
         _free_node(PROMPT);
-        for (const char* o : OUTLINES) _free_node(o);
+        _drop_outlines();
         _play("opened");
         return;
     }
@@ -59,9 +67,7 @@ void StairMechanical::_on_interact_requested() {
         if (Audio* a = Audio::singleton()) a->play_sfx("ui_incorrect");
         return;
     }
-    for (const char* s : LEVER_SPRITES)
-        if (auto* sprite = get_node_as<eng::CanvasItem>(s)) sprite->set_material({});
-    for (const char* o : OUTLINES) _free_node(o);
+    _drop_outlines();
     if (eng::Node* prompt = get_node_or_null(PROMPT)) {
         prompt->disconnect("interact_requested", eng::callable_mp(this, &StairMechanical::_on_interact_requested));
         prompt->queue_free();

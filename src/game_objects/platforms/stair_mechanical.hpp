@@ -22,6 +22,7 @@ public:
 
 private:
     void _free_node(const char* path);
+    void _drop_outlines();
     void _play(const char* anim);
     void _on_interact_requested();
 };

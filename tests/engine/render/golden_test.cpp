@@ -95,7 +95,7 @@ TEST_F(GoldenTest, ShaderEffects) {
     Sprite* going = sprite({66, 14});
     going->set_material(material("dissolve", {{"dissolve_value", 0.5}}));
     Sprite* snowy = sprite({14, 44});
-    snowy->set_material(material("snow")); // not drawn by the software renderer: a plain sprite
+    snowy->set_material(material("snow")); // snow falls in rectangles only: a sprite stays as it is
     auto* overlay = make<CanvasLayer>("Overlay", root());
     overlay->set_layer(5);
     ColorRect* vignette = rect({0, 0, 96, 64}, Color(1, 1, 1, 1), overlay);
@@ -141,6 +141,21 @@ TEST_F(GoldenTest, TextWithAndWithoutOutline) {
     label("two\nlines", {68, 40}, 8, 0, Color(0.1, 0.1, 0.1, 1));
     // Font builds differ a little in their edges; the shapes and places must not.
     expect_golden(render(), "text", GoldenTolerance{40, GOLDEN_W * GOLDEN_H / 50});
+}
+
+// A dark room around its light: a spot vignette centred on the tiles, and snow falling over
+// the view on a layer above, drawn at the time of the frame's 30 steps.
+TEST_F(GoldenTest, SpotVignetteAndSnow) {
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) sprite(Vector2(8 + x * 16, 8 + y * 16))->set_frame((x + y) % 2);
+    ColorRect* dark = rect({-52, -68, 200, 200}, Color(1, 1, 1, 1));
+    dark->set_material(material("spot_vignette", {{"color", Color(0.02, 0.02, 0.06, 1)}, {"SCALE", 0.15}}));
+    auto* weather = make<CanvasLayer>("Weather", root());
+    weather->set_layer(2);
+    ColorRect* snow = rect({0, 0, 96, 64}, Color(0.97, 0.96, 0.93, 1), weather);
+    snow->set_material(material("snow", {{"speed", 0.5}, {"num_of_layers", 12}}));
+    tree->step_frames(29);
+    expect_golden(render(), "spot_vignette_snow");
 }
 
 } // namespace

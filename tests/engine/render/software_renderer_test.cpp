@@ -624,3 +624,63 @@ TEST(PlaceholderTest, AFrameOfAMissingSheetIsTheFramesSize) {
 
 } // namespace
 } // namespace eng
+
+namespace eng {
+namespace {
+
+// A spot vignette: its colour all over its rectangle but for a round hole at the centre whose
+// radius is SCALE times the longer side, fading in over the hole's outer part.
+TEST(SpotVignetteTest, ClearHoleAtTheCentreGrowsWithScale) {
+    constexpr int W = 60, H = 40;
+    SoftwareRenderer r;
+    auto draw = [&](double scale, double alpha = 1.0) {
+        r.begin(W, H, Color(1, 1, 1, 1));
+        r.draw(rect_item(Rect2(0, 0, W, H), Color(1, 0, 1, alpha),
+                         material("spot_vignette", {{"color", Color(0, 0, 0, 1)}, {"SCALE", scale}})));
+    };
+    draw(0.25); // a hole 15 px across, clear to 8.25 px
+    EXPECT_EQ(at(r, 30, 20), WHITE) << "the centre is clear";
+    EXPECT_EQ(at(r, 37, 20), WHITE);
+    EXPECT_EQ(at(r, 0, 0), BLACK) << "outside the hole the colour is whole, never the rect's own";
+    Px soft = at(r, 43, 20); // 13.5 px out: inside the fading ring
+    EXPECT_GT(soft.r, 0);
+    EXPECT_LT(soft.r, 255);
+    EXPECT_EQ(at(r, 50, 20), BLACK);
+
+    draw(0.5);
+    EXPECT_EQ(at(r, 43, 20), WHITE) << "a larger scale widens the hole";
+    draw(0.0);
+    EXPECT_EQ(at(r, 30, 20), BLACK) << "no hole at all";
+    draw(0.25, 0.0);
+    EXPECT_EQ(at(r, 0, 0), WHITE) << "a faded item shows nothing";
+}
+
+// Snow draws flakes in the rectangle's colour instead of filling it, and they fall with the time
+// the frame is drawn at; the same time draws the same flakes.
+TEST(SnowTest, FlakesFallWithTimeAndNeverFillTheRectangle) {
+    constexpr int W = 80, H = 60;
+    SoftwareRenderer r;
+    auto frame = [&](double time, double speed, double layers) {
+        r.begin(W, H, Color(0, 0, 0, 1));
+        r.set_time(time);
+        r.draw(rect_item(Rect2(0, 0, W, H), Color(1, 1, 1, 1),
+                         material("snow", {{"speed", speed}, {"num_of_layers", layers}})));
+        return r.pixels();
+    };
+    auto lit = [](const std::vector<uint8_t>& px) {
+        int n = 0;
+        for (size_t i = 0; i < px.size(); i += 4) n += px[i] > 0;
+        return n;
+    };
+    const std::vector<uint8_t> first = frame(1.0, 0.5, 20);
+    EXPECT_GT(lit(first), 20) << "flakes show";
+    EXPECT_LT(lit(first), W * H / 4) << "and the rectangle is not filled";
+    EXPECT_EQ(frame(1.0, 0.5, 20), first) << "the same time draws the same snow";
+    EXPECT_NE(frame(1.5, 0.5, 20), first) << "it falls";
+    EXPECT_LT(lit(frame(1.0, 0.5, 2)), lit(first)) << "fewer layers, fewer flakes";
+    EXPECT_EQ(lit(frame(1.0, 0.5, 0)), 0);
+    EXPECT_EQ(lit(frame(1.0, 0.5, -5)), 0) << "a bad layer count draws nothing";
+}
+
+} // namespace
+} // namespace eng

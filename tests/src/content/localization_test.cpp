@@ -82,7 +82,7 @@ TEST_F(LocalizationTest, EveryKeyTheWorldObjectsShowHasAText) {
     for (const char* key : {"GAME_SAVED", "HEALTH_RECOVERED", "NEEDJADEKEY", "NEEDAMETHYSTKEY", "OBJECT_KEY", "TREASURE",
                             "FINDINGS", "ATK_TITLE", "DEF_TITLE", "INT_TITLE", "HP_TITLE", "MP_TITLE", "SP_TITLE",
                             "POTIONMAX_TITLE", "QTY_INSUF", "GIVEOBJECT", "STAGE_VASK_TITLE", "STATION_RUINS",
-                            "STATION_FURNACE"})
+                            "STATION_FURNACE", "HOWCUTE", "IGOTYOU"})
         EXPECT_TRUE(translated(key)) << key;
     for (GVar::Enum e : {GVar::Enum::KEYS_OBJECTS, GVar::Enum::TREASURES, GVar::Enum::NOTES})
         for (const std::string& member : GVar::keys(e))

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/resource_loader.hpp"
-
+#include "engine/scene/material.hpp"
+#include "engine/ui/color_rect.hpp"
 #include "src/game_objects/elemental_circuits/electro_sphaera.hpp"
 #include "src/game_objects/elemental_circuits/lux_tenebris.hpp"
 #include "src/game_objects/room/g_scenario.hpp"
+#include "src/game_objects/vfx/vignette_player.hpp"
 #include "src/game_objects/weapons/player_axe.hpp"
 #include "tests/src/game_objects/elemental_circuits/spell_fixture.hpp"
 
@@ -208,6 +210,25 @@ TEST_F(LightInTheDarknessTest, ItWidensTheVignetteAndCastingItAgainPutsItOutForF
     EXPECT_EQ(light(), nullptr);
     EXPECT_FALSE(flag());
     EXPECT_NEAR(vignette->vignette_extra_scale, 0.0, 1e-9);
+}
+
+TEST_F(LightInTheDarknessTest, TheHeroinesOwnVignetteOpensItsHoleAndClosesItAgain) {
+    eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene("src/game_objects/vfx/vignette_player");
+    ASSERT_TRUE(scene);
+    auto* vignette = dynamic_cast<VignettePlayer*>(scene->instance());
+    ASSERT_NE(vignette, nullptr);
+    heroine->add_child(vignette);
+    auto hole = [&] {
+        return vignette->get_node_as<eng::ColorRect>("ColorRect")->get_material().cast<eng::ShaderMaterial>()->get_shader_param(
+            "SCALE").to_real();
+    };
+    EXPECT_NEAR(hole(), 0.03, 1e-9);
+    ASSERT_NE(cast(A::LUX_TENEBRIS), nullptr);
+    tree.step_seconds(2.1);
+    EXPECT_NEAR(hole(), 0.15, 1e-9) << "its own scale and the light's together";
+    cast(A::LUX_TENEBRIS);
+    tree.step_seconds(0.5);
+    EXPECT_NEAR(hole(), 0.03, 1e-9);
 }
 
 TEST_F(LightInTheDarknessTest, AChangeOfSetPutsItOut) {

@@ -2,6 +2,7 @@
 
 #include "engine/physics/area2d.hpp"
 #include "engine/scene/animation_player.hpp"
+#include "engine/scene/material.hpp"
 #include "engine/scene/path2d.hpp"
 #include "src/game_objects/hit_hurt_boxes/hitbox_player.hpp"
 #include "src/game_objects/platforms/calcite.hpp"
@@ -150,6 +151,12 @@ TEST_F(PlatformsTest, TheLeverLowersTheStairOnlyFromTheFloorAndRemembersIt) {
     frames(2);
     auto* prompt = stair->get_node_or_null("InteractableArea2DIndicator");
     ASSERT_NE(prompt, nullptr);
+    auto lever_outline = [](StairMechanical* s, const char* sprite) {
+        auto m = s->get_node_as<eng::CanvasItem>(sprite)->get_material().cast<eng::ShaderMaterial>();
+        return m ? m->get_shader() : std::string("none");
+    };
+    EXPECT_EQ(lever_outline(stair, "Lever/Switch"), "outline") << "the lever flashes its white outline";
+    EXPECT_EQ(lever_outline(stair, "Lever/SwitchBase"), "outline");
 
     // In the air.
     v->velocity = {0, -200};
@@ -170,6 +177,7 @@ TEST_F(PlatformsTest, TheLeverLowersTheStairOnlyFromTheFloorAndRemembersIt) {
     frames(2);
     EXPECT_EQ(stair->get_node_or_null("InteractableArea2DIndicator"), nullptr);
     EXPECT_EQ(stair->get_node_or_null("Lever/Switch/WhiteOutlineSpriteIndicator2"), nullptr);
+    EXPECT_EQ(lever_outline(stair, "Lever/Switch"), "none");
     tree.step_seconds(1.3);
     EXPECT_EQ(starts("stair_mechanical"), clanks + 1) << "the opening clanks once";
     EXPECT_EQ(stair->get_node_as<eng::Node2D>("Stair")->get_position(), eng::Vector2(40, 0));
@@ -182,6 +190,7 @@ TEST_F(PlatformsTest, TheLeverLowersTheStairOnlyFromTheFloorAndRemembersIt) {
     frames(3);
     EXPECT_EQ(again->get_node_as<eng::Node2D>("Stair")->get_position(), eng::Vector2(40, 0));
     EXPECT_EQ(again->get_node_or_null("InteractableArea2DIndicator"), nullptr);
+    EXPECT_EQ(lever_outline(again, "Lever/SwitchBase"), "none") << "an opened lever has no outline left";
     EXPECT_EQ(later, 0);
     EXPECT_EQ(starts("stair_mechanical"), clanks + 1);
 
