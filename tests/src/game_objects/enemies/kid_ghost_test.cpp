@@ -9,6 +9,7 @@
 #include "engine/physics/area2d.hpp"
 #include "engine/physics/collision_shape2d.hpp"
 #include "src/game_objects/enemies/kid_ghost.hpp"
+#include "src/game_objects/props/small_bell.hpp"
 #include "tests/src/game_objects/enemies/enemy_room_fixture.hpp"
 
 namespace qv::test {
@@ -35,7 +36,7 @@ protected:
     eng::Area2D* ringing_area(eng::Node2D* bell) {
         eng::Area2D* area = add_area(bell, {}, "Area2D", {8, 8});
         area->add_to_group("bell");
-        area->set_collision_layer(1u << 10);
+        area->set_collision_layer(1u << SmallBell::RING_LAYER_BIT);
         return area;
     }
     // What the bell does when it is struck.
@@ -114,7 +115,7 @@ TEST_F(KidGhostTest, AnAreaOutsideTheBellGroupDoesNotTouchIt) {
     auto* g = spawn<KidGhost>("kid_ghost", {0, -30});
     ASSERT_NE(g, nullptr);
     eng::Area2D* stray = add_area(scenario, {0, -30}, "Stray", {8, 8});
-    stray->set_collision_layer(1u << 10);
+    stray->set_collision_layer(1u << SmallBell::RING_LAYER_BIT);
     frames(5);
     EXPECT_FALSE(g->is_dead());
     EXPECT_TRUE(defeated.empty());
@@ -136,6 +137,36 @@ TEST_F(KidGhostTest, DyingDuringItsChaseStopsTheCycleAtItsNextStep) {
         ASSERT_FALSE(hurting(g));
     }
     EXPECT_TRUE(g->is_chasing()) << "the cycle ended with its death, not with a fade-out";
+}
+
+// --- with the room's own bell
+
+TEST_F(KidGhostTest, AWhippedBellCallsItAndAfterEnoughRingsItReachesTheBellAndIsLaidToRest) {
+    heroine_at({200, 60});
+    untouchable();
+    auto* bell = instance_as<SmallBell>("src/game_objects/props/small_bell");
+    ASSERT_NE(bell, nullptr);
+    bell->set_position({0, 0});
+    scenario->add_child(bell);
+    auto* g = spawn<KidGhost>("kid_ghost", {-100, 0});
+    ASSERT_NE(g, nullptr);
+    frames(2);
+    auto whip = [&] {
+        HitboxPlayer* w = weapon("whip_a", bell->get_node_as<eng::Area2D>("Area2D"));
+        ASSERT_NE(w, nullptr);
+        frames(1);
+        w->free();
+    };
+    whip();
+    EXPECT_EQ(g->get_target_node(), bell);
+    EXPECT_TRUE(g->get_node_as<eng::Sprite>("Kidghost")->is_flipped_h()) << "the bell lies to its right";
+    // Each ring brings it about 75 px nearer; a ring while it is out is ignored.
+    for (int ring = 0; ring < 4 && !g->is_dead(); ++ring) {
+        seconds(3.2);
+        if (!g->is_dead()) whip();
+    }
+    ASSERT_TRUE(step_until([&] { return g->is_dead(); }, 60 * 4));
+    EXPECT_EQ(defeated, std::vector<std::string>{"misingno"});
 }
 
 } // namespace
