@@ -53,6 +53,12 @@ void SpawnerFlyingEnemies::bind_members(eng::ClassBinder<SpawnerFlyingEnemies>& 
 void SpawnerFlyingEnemies::_ready() {
     if (enemy != "bat" && enemy != "balor")
         eng::log_error(eng::cat(get_path(), ": enemy \"", enemy, "\" is neither \"bat\" nor \"balor\"; nothing will fly"));
+    if (direction_to_move != "-1" && direction_to_move != "1" && direction_to_move != "auto")
+        eng::log_warning(eng::cat(get_path(), ": direction_to_move \"", direction_to_move, "\" is none of -1, 1, auto; auto it is"));
+    if (time_spawn < 0.0) {
+        eng::log_warning(eng::cat(get_path(), ": time_spawn ", time_spawn, " is below 0 s; 0 s it is"));
+        time_spawn = 0.0;
+    }
     if (auto* t = get_node_as<eng::Timer>("TimerSpawn")) t->start(FIRST_ATTEMPT);
 }
 
@@ -91,7 +97,7 @@ eng::Vector2 SpawnerFlyingEnemies::get_position_outside_camera() {
     if (direction_to_move == "-1") _direction = -1;
     else if (direction_to_move == "1") _direction = 1;
     else {
-        // From the side she faces, toward her.
+        // From the side she faces, toward her ("auto", and anything unknown).
         const int64_t facing = player && player->get("facing").to_int() < 0 ? -1 : 1;
         _direction = -facing;
     }

@@ -42,7 +42,10 @@ void MocuanaDeadSon::_on_TimerActive_timeout() {
 
 // Not a defeat: the hurt box books nothing for a child that fades by itself.
 void MocuanaDeadSon::_on_TimerAutoDead_timeout() {
-    if (!is_dead()) change_state(EnemyBase::DEAD);
+    if (is_dead()) return;
+    change_state(EnemyBase::DEAD);
+    // Nor can a blow while it fades make a defeat of it.
+    if (eng::Node* hurtbox = base() ? base()->get_hurtbox() : nullptr) hurtbox->set_deferred("monitoring", false);
 }
 
 ENG_REGISTER_SCRIPT(MocuanaDeadSon, "src/game_objects/enemies/mocuana_dead_son");

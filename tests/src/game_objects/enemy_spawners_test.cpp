@@ -155,6 +155,30 @@ TEST_F(SpawnersTest, ABalorComesAsAFlyingBalorWithItsDirection) {
     EXPECT_EQ(balors[0]->dir_x, -1);
 }
 
+TEST_F(SpawnersTest, BadFlyingSettingsAreLoggedAndGoSafe) {
+    eng::LogCapture log;
+    FakeHeroine* her = heroine_at({0, 0});
+    her->facing = 1;
+    untouchable();
+    auto* s = flying_spawner([](SpawnerFlyingEnemies& f) {
+        f.direction_to_move = "2";
+        f.time_spawn = -3.0;
+    });
+    EXPECT_TRUE(log.contains("direction_to_move \"2\""));
+    EXPECT_EQ(s->time_spawn, 0.0);
+    s->spawn();
+    frames(1);
+    ASSERT_EQ(living<Bat>().size(), 1u);
+    EXPECT_EQ(living<Bat>()[0]->dir_x, -1) << "as auto";
+
+    auto* dragon = flying_spawner([](SpawnerFlyingEnemies& f) { f.enemy = "dragon"; });
+    EXPECT_TRUE(log.contains("enemy \"dragon\""));
+    dragon->spawn();
+    frames(1);
+    EXPECT_EQ(living<Bat>().size(), 1u);
+    EXPECT_EQ(dragon->get_total_spawned(), 0);
+}
+
 // --- the flying-enemy spawner: when
 
 TEST_F(SpawnersTest, TheCapFreesOnePlaceForEachFlyerDefeatedOrGoneAndOnlyOneForADefeatedFlyerThatGoesToo) {

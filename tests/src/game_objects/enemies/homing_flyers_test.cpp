@@ -254,6 +254,8 @@ TEST_F(HomingFlyersTest, AMocuanaChildPlacedAroundHerDiesByItsTimerAndBooksNothi
     EXPECT_GE(son->speed, 50);
     EXPECT_LE(son->speed, 90);
     ASSERT_TRUE(step_until([&] { return base_of(son)->is_dead(); }, 60 * 7));
+    frames(1);
+    defeat(son); // a blow while it fades
     EXPECT_EQ(defeats, 0);
     EXPECT_EQ(deaths_of("mocuana_dead_son"), 0);
 }
