@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include "engine/core/ref_counted.hpp"
@@ -52,6 +53,7 @@ struct Spawn {
     const char* dir_field = "dir"; // "direction" in some scenes; null for none
     bool deferred = true;          // at the end of the frame, as a rule; some members add at once
     bool gated = false;            // throwers: nothing while the player is down or the enemy off screen
+    bool required = true;          // false: a scene still to come is skipped with a debug line
 };
 
 // The new node (in the room, or on its way there at the frame's end); null when the gate held it
@@ -61,5 +63,8 @@ eng::Node* spawn_into_room(const EnemyBase* base, eng::Ref<eng::PackedScene>& sl
                            const std::function<void(eng::Node&)>& setup = {});
 // The player has less than 1 hit point left (or there is no record).
 bool player_down();
+// The members of `group` in the whole tree of `from`, leaving out those queued for freeing: a
+// summon cap frees a place in the frame its holder goes, not at the frame's end.
+size_t count_in_group(const eng::Node& from, const char* group);
 
 } // namespace qv::kit
