@@ -38,8 +38,7 @@ void AhuizoteGanadoSpider::_on_TimerSpawnPoison_timeout() {
         return own ? own->identifier : std::string("ahuizote_ganado_spider");
     }();
     const eng::Vector2 at = get_global_position() + eng::Vector2(GAS_AHEAD * double(facing()), 0.0);
-    kit::spawn_into_room(base(), _flask, FLASK, nullptr, true, [&](eng::Node& flask) {
-        if (auto* placed = dynamic_cast<eng::Node2D*>(&flask)) placed->set_position(at);
+    kit::spawn_into_room_at(base(), _flask, FLASK, at, [&](eng::Node& flask) {
         flask.set("kick_force", 0.0);
         flask.set("play_snd", false);
         flask.call("kick", eng::global_random().bounded(2) == 0 ? 1 : -1);

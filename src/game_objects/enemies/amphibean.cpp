@@ -101,10 +101,7 @@ void Amphibean::_on_HurtboxEnemy_defeated() {
 }
 
 void Amphibean::_splash() {
-    const eng::Vector2 at = _original_position;
-    kit::spawn_into_room(base(), _splash_scene, SPLASH, nullptr, true, [at](eng::Node& splash) {
-        if (auto* placed = dynamic_cast<eng::Node2D*>(&splash)) placed->set_position(at);
-    });
+    kit::spawn_into_room_at(base(), _splash_scene, SPLASH, _original_position);
 }
 
 ENG_REGISTER_SCRIPT(Amphibean, "src/game_objects/enemies/amphibean");

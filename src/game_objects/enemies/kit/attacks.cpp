@@ -53,6 +53,14 @@ eng::Node* spawn_into_room(const EnemyBase* base, eng::Ref<eng::PackedScene>& sl
     return node;
 }
 
+eng::Node* spawn_into_room_at(const EnemyBase* base, eng::Ref<eng::PackedScene>& slot, const Spawn& spawn,
+                              eng::Vector2 at, const std::function<void(eng::Node&)>& setup) {
+    return spawn_into_room(base, slot, spawn, nullptr, true, [&](eng::Node& node) {
+        if (auto* placed = dynamic_cast<eng::Node2D*>(&node)) placed->set_position(at);
+        if (setup) setup(node);
+    });
+}
+
 size_t count_in_group(const eng::Node& from, const char* group) {
     eng::SceneTree* tree = from.get_tree();
     if (!tree) return 0;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/ref_counted.hpp"
+#include "engine/core/vector2.hpp"
 #include "engine/scene/packed_scene.hpp"
 #include "src/game_objects/enemies/kit/state_set.hpp"
 
@@ -61,6 +62,9 @@ struct Spawn {
 eng::Node* spawn_into_room(const EnemyBase* base, eng::Ref<eng::PackedScene>& slot, const Spawn& spawn,
                            const eng::Node2D* at, bool on_screen = true,
                            const std::function<void(eng::Node&)>& setup = {});
+// The same placed at a point of the room instead of at a marker.
+eng::Node* spawn_into_room_at(const EnemyBase* base, eng::Ref<eng::PackedScene>& slot, const Spawn& spawn,
+                              eng::Vector2 at, const std::function<void(eng::Node&)>& setup = {});
 // The player has less than 1 hit point left (or there is no record).
 bool player_down();
 // The members of `group` in the whole tree of `from`, leaving out those queued for freeing: a

@@ -221,8 +221,17 @@ TEST_F(AmphibeanTest, OffScreenItLooksEveryHalfSecondAndLeapsAtTheFirstLookInVie
     EXPECT_NEAR(until_leap(), 4.0, 1.5 / 60) << "leaps 4 s apart, from start to start";
 }
 
-TEST_F(AmphibeanTest, TheLeapPeaksHighAboveItsPointAndEndsThere) {
+TEST_F(AmphibeanTest, TheLeapPeaksHighAboveItsPointAndEndsThereWithASplashEachWay) {
     place(true);
+    int splashes = 0;
+    tree.connect("node_added", eng::Callable::from_function(&tree, [&](std::span<const eng::Value> args) {
+                     auto* n = dynamic_cast<eng::Node2D*>(args.empty() ? nullptr : args[0].to_object());
+                     if (n && n->get_parent() == scenario && n->get_filename().ends_with("particles_water_splash")) {
+                         ++splashes;
+                         EXPECT_EQ(n->get_position(), eng::Vector2(0, 0)) << "at its resting point";
+                     }
+                     return eng::Value();
+                 }));
     ASSERT_GT(until_leap(), 0.0);
     double top = 0.0;
     ASSERT_TRUE(step_until([&] {
@@ -232,6 +241,10 @@ TEST_F(AmphibeanTest, TheLeapPeaksHighAboveItsPointAndEndsThere) {
     EXPECT_NEAR(top, -112.0, 4.0);
     EXPECT_NEAR(amphibean->get_position().y, 0.0, 3.0) << "back at its resting point";
     EXPECT_DOUBLE_EQ(amphibean->velocity.y, 0.0);
+    frames(1);
+    EXPECT_EQ(splashes, 2);
+    EXPECT_EQ(played("water_splash_out2"), 1u);
+    EXPECT_EQ(played("water_splash_in2"), 1u);
 }
 
 TEST_F(AmphibeanTest, AFireballLeavesNearTheTopOnlyWhileItIsInView) {
