@@ -86,10 +86,13 @@ TEST_F(CarriersTest, FourHoundsHoldTheInvocationsAndOneGoingLetsTheNextStartInTh
     ASSERT_FALSE(called.empty());
     EXPECT_EQ(played("spell_shoot"), called.size()) << "one call a hound";
     ASSERT_TRUE(step_until([&] { return b->state != "invoke"; }, 180));
-    for (int i = 0; i < 60 * 6; ++i) {
+    seen.clear();
+    for (int i = 0; i < 60 * 10; ++i) {
         frames(1);
+        seen.insert(b->state);
         ASSERT_NE(b->state, "invoke") << "its own hounds fill the room again";
     }
+    EXPECT_TRUE(seen.count("walk") && seen.count("idle")) << "the patrol took up again after the invocation";
 }
 
 TEST_F(CarriersTest, TwoCastersShareTheCapOfFour) {
