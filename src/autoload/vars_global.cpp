@@ -380,6 +380,10 @@ bool room_scene_path(const std::string& in, const std::string& stage, std::strin
     return true;
 }
 
+std::string room_refusal(const char* key, const std::string& path, const std::string& stage) {
+    return eng::cat("game_data.", key, " is not a room scene under stages/", stage, stage.empty() ? "" : "/", ": \"", path, "\"");
+}
+
 // --- JSON repair
 
 // A whole real that an int64 can hold becomes that int; anything else stays as it is.
@@ -515,6 +519,14 @@ eng::Error VarsGlobal::validate_game_data(const eng::Dictionary& record, std::st
     return eng::Error::OK;
 }
 
+bool VarsGlobal::check_room_path(const eng::Dictionary& record, const char* key, const std::string& stage, std::string* why) {
+    const eng::Value v = record.get(key, "");
+    std::string norm;
+    if (v.type() == eng::ValueType::STRING && room_scene_path(v.to_string(), stage, norm)) return true;
+    if (why) *why = room_refusal(key, v.to_string(), stage);
+    return false;
+}
+
 eng::Error VarsGlobal::check_game_data(eng::Dictionary& record, std::string* why, const std::string& stage) {
     if (eng::Error err = validate_game_data(record, why); !eng::ok(err)) return err;
     std::vector<std::pair<const char*, std::string>> rooms;
@@ -523,9 +535,7 @@ eng::Error VarsGlobal::check_game_data(eng::Dictionary& record, std::string* why
         if (!v || v->to_string().empty()) continue;
         std::string norm;
         if (!room_scene_path(v->to_string(), stage, norm)) {
-            if (why)
-                *why = eng::cat("game_data.", key, " is not a room scene under stages/", stage, stage.empty() ? "" : "/", ": \"",
-                                v->to_string(), "\"");
+            if (why) *why = room_refusal(key, v->to_string(), stage);
             return eng::Error::ERR_INVALID_PARAMETER;
         }
         rooms.emplace_back(key, std::move(norm));
@@ -603,6 +613,21 @@ int64_t VarsGlobal::get_equipped(int slot) const {
     if (slot < 0 || slot >= SLOT_COUNT) return -1;
     const eng::Value worn = game_data.get(eng::cat("player_equip_", slot)).to_array().get(get_current_set());
     return worn.type() == eng::ValueType::INT ? worn.to_int() : -1;
+}
+
+eng::Array VarsGlobal::get_set_list(const std::string& key) {
+    const eng::Value held = game_data.get(key);
+    if (held.type() == eng::ValueType::ARRAY && held.to_array().size() == size_t(SET_COUNT)) return held.to_array();
+    eng::log_error(eng::cat("VarsGlobal: game_data.", key, " is no list of ", SET_COUNT, " sets; every set is emptied"));
+    eng::Array list;
+    for (int i = 0; i < SET_COUNT; ++i) list.push_back(int64_t(-1));
+    game_data.set(key, list);
+    return list;
+}
+
+int64_t VarsGlobal::get_set_choice(const std::string& key) const {
+    const eng::Value entry = game_data.get(key).to_array().get(get_current_set());
+    return entry.type() == eng::ValueType::INT ? entry.to_int() : -1;
 }
 
 // --- levels and statistics

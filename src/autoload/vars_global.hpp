@@ -72,6 +72,11 @@ public:
     // its sane range is brought into it (a list entry or a dictionary key out of range is left
     // out), with an error line naming the key, while the rest of the record stays.
     static eng::Error check_game_data(eng::Dictionary& record, std::string* why = nullptr, const std::string& stage = "");
+    // The room rule of check_game_data for one key of a record about to be changed to: the path
+    // must name a room scene under stages/ (under stages/<stage>/ with a stage); an empty one
+    // is refused here too. `why` says what is wrong.
+    static bool check_room_path(const eng::Dictionary& record, const char* key, const std::string& stage = "",
+                                std::string* why = nullptr);
     // check_game_data on a copy, then makes it `game_data`: missing keys get their defaults and
     // whole numbers under real-valued keys become reals. A refused record leaves `game_data` as
     // it was.
@@ -90,6 +95,11 @@ public:
     // The EQUIPMENT value worn in a slot (0 accessory .. 3 feet) of the current set, -1 for none.
     int64_t get_equipped(int slot) const;
     bool is_equipped(int slot, GVar::EQUIPMENT item) const { return get_equipped(slot) == int64_t(item); }
+    // The four entries of a per-set key (`player_equip_0`, `player_ec_alloy_selected`, ...), one
+    // per set; made anew with -1 in every set, logged, when the record holds anything else.
+    eng::Array get_set_list(const std::string& key);
+    // The current set's entry of a per-set key, -1 when it is no whole number.
+    int64_t get_set_choice(const std::string& key) const;
 
     // --- levels and statistics
     // Adds experience; true when at least one level was gained. A gain that passes several

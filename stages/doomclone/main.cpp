@@ -25,6 +25,7 @@ constexpr double SPAWN_RANGE = 27.0;   // units from the middle, on x and z
 constexpr double START_DELAY = 1.0;    // s between the start and the round
 constexpr double GAME_OVER_WAIT = 3.0; // s of the red screen, deaf to input
 constexpr const char* ACH_RECORD = "ach13";
+constexpr uint64_t MIN_LOOP_FRAMES = 60; // a track that ends sooner could not play: not tried again
 } // namespace
 
 void DoomcloneMain::bind_members(eng::ClassBinder<DoomcloneMain>& b) {
@@ -34,6 +35,7 @@ void DoomcloneMain::bind_members(eng::ClassBinder<DoomcloneMain>& b) {
     b.method("_on_TimerSpawnEnemy_timeout", &DoomcloneMain::_on_TimerSpawnEnemy_timeout);
     b.method("_on_enemy_dead", &DoomcloneMain::_on_enemy_dead);
     b.method("_on_Player_dead", &DoomcloneMain::_on_Player_dead);
+    b.method("_on_music_finished", &DoomcloneMain::_on_music_finished);
 }
 
 void DoomcloneMain::_set_label(const char* path, const std::string& text) {
@@ -42,9 +44,22 @@ void DoomcloneMain::_set_label(const char* path, const std::string& text) {
 
 void DoomcloneMain::_ready() { _title(); }
 
+void DoomcloneMain::_play_music(const char* path) {
+    if (auto* music = get_node_as<eng::MidiPlayer>(path)) music->play();
+    _music_frame = get_tree()->get_frame();
+}
+
+// Both tracks loop while their page is up; one that could not play (no file, no synthesiser)
+// ends at once and stays silent instead of being read again every frame.
+void DoomcloneMain::_on_music_finished(const std::string& path) {
+    const bool wanted = path == "MidiPlayer" ? _page == Page::PLAYING && !is_gameover : _page == Page::TITLE && _polling;
+    if (!wanted || get_tree()->get_frame() - _music_frame < MIN_LOOP_FRAMES) return;
+    _play_music(path.c_str());
+}
+
 void DoomcloneMain::_title() {
     _page = Page::TITLE;
-    if (auto* music = get_node_as<eng::MidiPlayer>("MidiPlayer2")) music->play();
+    _play_music("MidiPlayer2");
     _set_label("CanvasLayer/Screens/MainScr/Label3", eng::format_text("HIGHSCORE: %d", {eng::Value(highscore)}));
     if (auto* red = get_node_as<eng::CanvasItem>("CanvasLayer/HUD/RectRed")) red->hide();
     if (auto* screens = get_node_as<eng::CanvasItem>("CanvasLayer/Screens")) screens->show();
@@ -72,7 +87,7 @@ eng::Task DoomcloneMain::_start_game() {
     if (auto* sound = get_node_as<eng::AudioStreamPlayer>("Player/AudioShootPistol")) sound->play();
     co_await eng::wait(START_DELAY);
     if (auto* screens = get_node_as<eng::CanvasItem>("CanvasLayer/Screens")) screens->hide();
-    if (auto* music = get_node_as<eng::MidiPlayer>("MidiPlayer")) music->play();
+    _play_music("MidiPlayer");
     _page = Page::PLAYING;
     if (auto* player = get_node_as<DoomclonePlayer>("Player")) player->can_move = true;
     score = 0;

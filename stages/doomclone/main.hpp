@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "engine/scene/await.hpp"
 #include "engine/scene3d/node3d.hpp"
 
@@ -29,15 +32,18 @@ public:
     void _on_TimerSpawnEnemy_timeout();
     void _on_enemy_dead();
     void _on_Player_dead();
+    void _on_music_finished(const std::string& path);
 
 private:
     void _title();
     eng::Task _start_game();
     eng::Task _game_over();
     void _set_label(const char* path, const std::string& text);
+    void _play_music(const char* path);
 
     Page _page = Page::TITLE;
     bool _polling = false;
+    uint64_t _music_frame = 0; // when the last track started
 };
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/log.hpp"
+#include "engine/physics/collision_object2d.hpp"
 #include "engine/scene/animation_player.hpp"
 #include "engine/scene/animation_tree.hpp"
 #include "engine/scene/await.hpp"
@@ -11,6 +12,7 @@
 #include "engine/scene/script_registry.hpp"
 #include "engine/scene/timer.hpp"
 #include "src/autoload/vars_global.hpp"
+#include "src/game_objects/props/enemy_only_wall.hpp"
 #include "src/game_objects/room/g_scenario.hpp"
 
 namespace qv {
@@ -70,6 +72,9 @@ void EnemyBase::_ready() {
     // Steps the enemy's own ready logic relies on: it runs after this, its children before it.
     _root = get_parent();
     if (eng::Node* root = _root.get(); root && !root->is_in_group(GROUP)) root->add_to_group(GROUP);
+    // A body that walls stop is also stopped by the walls laid for enemies alone.
+    if (auto* body = dynamic_cast<eng::CollisionObject2D*>(_root.get()); body && body->get_collision_mask_bit(0))
+        body->set_collision_mask_bit(EnemyOnlyWall::LAYER_BIT, true);
 
     if (eng::Node* n = _resolve(node_facing, "node_facing")) {
         if (dynamic_cast<eng::Node2D*>(n)) _facing_node = n;

@@ -4,10 +4,6 @@
 
 namespace qv {
 
-void ShineParticle::bind_members(eng::ClassBinder<ShineParticle>&) {}
-
-void ShineParticle::_ready() { _play_and_free("shine"); }
-
 ENG_REGISTER_SCRIPT(ShineParticle, "src/game_objects/vfx/shine_particle");
 
 } // namespace qv

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "src/game_objects/vfx/one_shot_effect.hpp"
+#include "src/game_objects/vfx/timed_particles.hpp"
 
 namespace qv {
 
-// A sparkle where a finger touched the screen: it twinkles once and goes.
-class ShineParticle : public OneShotEffect {
-    ENG_CLASS(ShineParticle, OneShotEffect)
+// A twinkle of light: it emits from the moment it enters and, unless its owner keeps it, goes
+// when its timer ends.
+class ShineParticle : public TimedParticles {
+    ENG_CLASS(ShineParticle, TimedParticles)
 public:
-    static void bind_members(eng::ClassBinder<ShineParticle>& b);
-    void _ready() override;
+    static void bind_members(eng::ClassBinder<ShineParticle>&) {}
 };
 
 } // namespace qv

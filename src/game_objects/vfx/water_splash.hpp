@@ -1,19 +1,16 @@
 #pragma once
 
-#include "engine/scene/particles.hpp"
+#include "src/game_objects/vfx/timed_particles.hpp"
 
 namespace qv {
 
 // A burst of water where the heroine meets the surface. The spawner sets `amount` and, for
 // tinted water, `color_ramp` before adding it; it emits once and goes when `TimerFree` ends.
-class WaterSplash : public eng::CPUParticles2D {
-    ENG_CLASS(WaterSplash, eng::CPUParticles2D)
+class WaterSplash : public TimedParticles {
+    ENG_CLASS(WaterSplash, TimedParticles)
 public:
-    static void bind_members(eng::ClassBinder<WaterSplash>& b);
+    static void bind_members(eng::ClassBinder<WaterSplash>&) {}
     void _ready() override;
-
-private:
-    void _on_TimerFree_timeout() { queue_free(); }
 };
 
 } // namespace qv

@@ -247,21 +247,45 @@ TEST_F(AudioTest, BankHoldsEveryNameTheCodePlays) {
     const std::regex call(R"re((play_sfx|stop_sfx|sfx_is_playing|play_voice|play_music|stop_music|is_music_playing|change_music_style)"?,?\s*\(?\s*"([a-z0-9_]+)")re");
     const std::regex named(R"re("(ui_device_plug|ui_device_unplug)")re");
     int seen = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(source_dir()) / "src")) {
-        if (entry.path().extension() != ".cpp") continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string s = text.str();
-        for (auto it = std::sregex_iterator(s.begin(), s.end(), call); it != std::sregex_iterator(); ++it) {
-            const std::string name = (*it)[2];
-            if (name == "silence" || name == "all" || name == "high" || name == "low") continue;
-            seen++;
-            EXPECT_TRUE(bank.count(name)) << entry.path() << ": " << name;
+    for (const char* folder : {"src", "stages"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(source_dir()) / folder)) {
+            if (entry.path().extension() != ".cpp") continue;
+            std::ifstream in(entry.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string s = text.str();
+            for (auto it = std::sregex_iterator(s.begin(), s.end(), call); it != std::sregex_iterator(); ++it) {
+                const std::string name = (*it)[2];
+                if (name == "silence" || name == "all" || name == "high" || name == "low") continue;
+                seen++;
+                EXPECT_TRUE(bank.count(name)) << entry.path() << ": " << name;
+            }
+            for (auto it = std::sregex_iterator(s.begin(), s.end(), named); it != std::sregex_iterator(); ++it) seen++;
         }
-        for (auto it = std::sregex_iterator(s.begin(), s.end(), named); it != std::sregex_iterator(); ++it) seen++;
-    }
     EXPECT_GT(seen, 0);
+}
+
+// Every effect a scene plays from the effects folder is a name of the bank, so it is recorded
+// under the name the game knows it by.
+TEST_F(AudioTest, BankHoldsEveryEffectTheScenesStream) {
+    const std::vector<std::string> known = audio->names("sfx");
+    const std::set<std::string> bank(known.begin(), known.end());
+    const std::regex stream(R"re("assets/sfx/([a-z0-9_]+)[.](ogg|wav)")re");
+    int seen = 0;
+    for (const char* folder : {"src", "stages"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(source_dir()) / folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() < 11 || name.compare(name.size() - 11, 11, ".scene.json") != 0) continue;
+            std::ifstream in(entry.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string s = text.str();
+            for (auto it = std::sregex_iterator(s.begin(), s.end(), stream); it != std::sregex_iterator(); ++it) {
+                seen++;
+                EXPECT_TRUE(bank.count((*it)[1])) << entry.path() << ": " << (*it)[1];
+            }
+        }
+    EXPECT_GT(seen, 5);
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include "engine/scene/sprite.hpp"
 #include "engine/scene/tile_map.hpp"
 #include "engine/scene/tile_set.hpp"
+#include "engine/scene3d/sprite3d.hpp"
+#include "engine/scene3d/wall3d.hpp"
 
 namespace qv {
 namespace {
@@ -86,6 +88,13 @@ bool drawn(const eng::Texture& tex, const eng::Rect2& cell) {
     return false;
 }
 
+// Whether frame `frame` of a sheet shown as `hframes` x `vframes` has anything drawn.
+bool drawn_cell(const eng::Texture& tex, int hframes, int vframes, int frame) {
+    if (!tex.has_image()) return true; // named elsewhere
+    const eng::Vector2 size(tex.get_width() / hframes, tex.get_height() / vframes);
+    return drawn(tex, eng::Rect2(eng::Vector2((frame % hframes) * size.x, (frame / hframes) * size.y), size));
+}
+
 // What is wrong with the art the scene rooted at `root` names, one line a fault.
 class ArtCheck {
 public:
@@ -95,6 +104,8 @@ public:
     void walk(eng::Node* node, eng::Node* root) {
         const std::string where = eng::cat(_file, ": node \"", root->get_path_to(node).str(), "\"");
         if (auto* s = dynamic_cast<eng::Sprite*>(node)) _sprite(*s, where);
+        if (auto* s = dynamic_cast<eng::Sprite3D*>(node)) _sprite3d(*s, where);
+        if (auto* w = dynamic_cast<eng::Wall3D*>(node)) _wall(*w, where);
         if (auto* a = dynamic_cast<eng::AnimatedSprite*>(node)) _animated(*a, where);
         if (auto* p = dynamic_cast<eng::CPUParticles2D*>(node)) {
             if (!p->get_texture()) _fault(where, "particles without a texture draw as flat squares");
@@ -117,6 +128,23 @@ private:
             tex->get_sheet_grid() != eng::Vector2(s.get_hframes(), s.get_vframes()))
             _fault(where, eng::cat("shows a ", s.get_hframes(), " x ", s.get_vframes(), " grid of a sheet drawn as ",
                                    tex->get_sheet_grid().x, " x ", tex->get_sheet_grid().y));
+    }
+
+    void _sprite3d(const eng::Sprite3D& s, const std::string& where) {
+        const eng::Ref<eng::Texture>& tex = s.get_texture();
+        if (!tex) return;
+        if (!tex->has_image()) return _fault(where, eng::cat("names art that is not drawn: ", s.get_texture_path()));
+        if (tex->is_pixel_sheet() && tex->get_sheet_grid() != eng::Vector2(s.get_hframes(), s.get_vframes()))
+            _fault(where, eng::cat("shows a ", s.get_hframes(), " x ", s.get_vframes(), " grid of a sheet drawn as ",
+                                   tex->get_sheet_grid().x, " x ", tex->get_sheet_grid().y));
+    }
+
+    void _wall(const eng::Wall3D& w, const std::string& where) {
+        const eng::Ref<eng::Texture>& tex = w.get_texture();
+        if (!tex) return;
+        if (!tex->has_image()) return _fault(where, eng::cat("names art that is not drawn: ", w.get_texture_path()));
+        const eng::Rect2 region = w.get_region_rect().size == eng::Vector2() ? eng::Rect2(eng::Vector2(), tex->get_size()) : w.get_region_rect();
+        if (!drawn(*tex, region)) _fault(where, eng::cat("shows nothing drawn at ", region, " of ", w.get_texture_path()));
     }
 
     void _animated(const eng::AnimatedSprite& a, const std::string& where) {
@@ -159,16 +187,14 @@ private:
                 for (int64_t k = 0; target && k < anim->track_get_key_count(t); ++k) {
                     const eng::Value v = anim->track_get_key_value(t, k);
                     const std::string at = eng::cat("animation \"", name.str(), "\" keys ", path.str(), " = ", v.to_string());
-                    if (auto* s = dynamic_cast<eng::Sprite*>(target); s && prop == "frame" && s->get_texture()) {
+                    const auto frame_key = [&](const auto* s) {
                         const int frame = int(v.to_int());
                         if (frame < 0 || frame >= s->get_frame_count()) _fault(where, at + ", beyond the sheet");
-                        else if (s->get_texture()->has_image()) {
-                            const eng::Vector2 size(s->get_texture()->get_width() / s->get_hframes(),
-                                                    s->get_texture()->get_height() / s->get_vframes());
-                            const eng::Rect2 cell(eng::Vector2((frame % s->get_hframes()) * size.x, (frame / s->get_hframes()) * size.y), size);
-                            if (!drawn(*s->get_texture(), cell)) _fault(where, at + ", a frame not drawn");
-                        }
-                    }
+                        else if (!drawn_cell(*s->get_texture(), s->get_hframes(), s->get_vframes(), frame))
+                            _fault(where, at + ", a frame not drawn");
+                    };
+                    if (auto* s = dynamic_cast<eng::Sprite*>(target); s && prop == "frame" && s->get_texture()) frame_key(s);
+                    if (auto* s = dynamic_cast<eng::Sprite3D*>(target); s && prop == "frame" && s->get_texture()) frame_key(s);
                     if (auto* a = dynamic_cast<eng::AnimatedSprite*>(target);
                         a && prop == "animation" && a->get_sprite_frames() && !a->get_sprite_frames()->has_animation(v.to_string()))
                         _fault(where, at + ", an animation its frames lack");

@@ -82,7 +82,7 @@ TEST_F(LocalizationTest, EveryKeyTheWorldObjectsShowHasAText) {
     for (const char* key : {"GAME_SAVED", "HEALTH_RECOVERED", "NEEDJADEKEY", "NEEDAMETHYSTKEY", "OBJECT_KEY", "TREASURE",
                             "FINDINGS", "ATK_TITLE", "DEF_TITLE", "INT_TITLE", "HP_TITLE", "MP_TITLE", "SP_TITLE",
                             "POTIONMAX_TITLE", "QTY_INSUF", "GIVEOBJECT", "STAGE_VASK_TITLE", "STATION_RUINS",
-                            "STATION_FURNACE"})
+                            "STATION_FURNACE", "HOWCUTE", "IGOTYOU"})
         EXPECT_TRUE(translated(key)) << key;
     for (GVar::Enum e : {GVar::Enum::KEYS_OBJECTS, GVar::Enum::TREASURES, GVar::Enum::NOTES})
         for (const std::string& member : GVar::keys(e))
@@ -92,9 +92,29 @@ TEST_F(LocalizationTest, EveryKeyTheWorldObjectsShowHasAText) {
 TEST_F(LocalizationTest, EveryTextTheInterfaceAndItsStatusPopUpShowHasATextInEachLanguage) {
     for (const char* locale : {"en", "es", "pt_BR"}) {
         eng::TranslationServer::get().set_locale(locale);
-        for (const char* key : {"STATS", "NOTAVAILABLE", "QTY_INSUF", "POISONED", "CURSED", "INJURED"})
+        for (const char* key : {"STATS", "NOTAVAILABLE", "QTY_INSUF", "POISONED", "CURSED", "INJURED", "LOADERROR_CONTINUE",
+                                "REVIVE", "ABOUT_REVIVE", "REVIVE_COST", "ABOUT_REVIVE_COST", "CONTINUE_FROM_SAVE",
+                                "DEATH_TITLE", "QUICKSAVE_EXIT", "CHANGE_SET", "NONE", "MEDALLION_SLOT_HINT", "TRAVEL_GO"})
             EXPECT_TRUE(translated(key) && eng::tr(key) != key) << locale << ": " << key;
     }
+}
+
+TEST_F(LocalizationTest, EveryPauseTabIsTitledInEachLanguage) {
+    eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene("src/ui/game_interface");
+    ASSERT_TRUE(scene);
+    eng::Node* ui = scene->instance();
+    ASSERT_NE(ui, nullptr);
+    for (const char* container : {"CtrlPause/Equip/EquipTabContainer", "CtrlPause/Map/MapTabContainer"}) {
+        auto* tabs = ui->get_node_as<eng::TabContainer>(container);
+        ASSERT_NE(tabs, nullptr) << container;
+        for (eng::Node* page : tabs->get_children())
+            for (const char* locale : {"en", "es", "pt_BR"}) {
+                eng::TranslationServer::get().set_locale(locale);
+                const std::string key = page->get_name().str();
+                EXPECT_TRUE(translated(key) && eng::tr(key) != key) << locale << ": " << key;
+            }
+    }
+    eng::delete_object(ui);
 }
 
 TEST_F(LocalizationTest, TheFireproofCaseSaysTheMedallionOrderOnceInEveryLanguage) {

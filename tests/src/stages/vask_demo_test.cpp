@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "engine/dialogue/dialogue_node.hpp"
+#include "engine/scene/animation_player.hpp"
+#include "engine/scene/engine_time.hpp"
 #include "engine/io/config_file.hpp"
 #include "engine/ui/control.hpp"
 #include "src/autoload/thermal_bar.hpp"
 #include "src/classes/funcs_room.hpp"
+#include "src/classes/gvar.hpp"
 #include "src/game_objects/doors/desert_ruins_door.hpp"
 #include "src/game_objects/doors/door.hpp"
 #include "src/game_objects/doors/door_interior.hpp"
@@ -23,6 +26,9 @@
 #include "src/game_objects/map/grid_window_size.hpp"
 #include "src/game_objects/map/map_layer.hpp"
 #include "src/game_objects/map/node_map.hpp"
+#include "src/game_objects/npc/cat.hpp"
+#include "src/game_objects/npc/npc.hpp"
+#include "src/game_objects/props/breakable_wall.hpp"
 #include "src/game_objects/room/area_connection.hpp"
 #include "src/game_objects/statues/statue_save.hpp"
 #include "src/game_objects/train_station.hpp"
@@ -377,6 +383,27 @@ TEST_F(VaskDemoWalkTest, ThroughTheStageWithASaveAtTheStatueAndBackIntoTheSavedR
     EXPECT_TRUE(tree.get_current_scene()->is_a_parent_of(scenario));
 }
 
+TEST_F(VaskDemoWalkTest, HerDeathInARoomReachesTheDeathScreenAndWithoutASaveTheSaveSlots) {
+    go("stages/vask/ruins/ruins_entrance");
+    auto* ui = dynamic_cast<GameInterface*>(vars->GameInterface.get());
+    ASSERT_NE(ui, nullptr);
+    eng::Node* hurt_box = her()->get("HurtBox").to_object_as<eng::Node>();
+    ASSERT_NE(hurt_box, nullptr);
+    hurt_box->call("reduce_hp", data().get("player_hp_now").to_int());
+    hurt_box->call("call_death_player", eng::Value(her()), false);
+    auto* screen = ui->get_node_as<eng::AnimationPlayer>("%AnimationPlayerDeath");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->is_playing()) << "her dead signal reaches the interface of the room";
+    EXPECT_DOUBLE_EQ(eng::Engine::get().get_time_scale(), 0.6);
+    EXPECT_EQ(data().get("total_deaths").to_int(), 1);
+    tap("ui_start");
+    EXPECT_FALSE(tree.is_paused()) << "no pause while she lies dead";
+    for (int i = 0; i < 900 && plain(tree.get_current_scene()->get_filename()) != "src/screens/manage_savegame"; ++i)
+        tree.step_frame();
+    EXPECT_EQ(plain(tree.get_current_scene()->get_filename()), "src/screens/manage_savegame");
+    EXPECT_DOUBLE_EQ(eng::Engine::get().get_time_scale(), 1.0);
+}
+
 // --- the arcade room
 
 class ArcadeRoomTest : public VaskDemoWalkTest {
@@ -441,6 +468,50 @@ TEST_F(ArcadeRoomTest, LabelsFollowTheAchievementTable) {
         scenario->emit_signal("foo_bar");
         EXPECT_EQ(label2->is_visible(), known);
     }
+}
+
+// --- the refuge east of the ossuary
+
+TEST_F(VaskDemoWalkTest, InTheRefugeSheBreaksTheStoreroomWallFindsTheToyAndTakesTheCatHome) {
+    go("stages/vask/ruins/ruins_ossuary");
+    // The ossuary's crowd stays out of this walk.
+    if (eng::Node* crowd = in_scenario<eng::Node>("Enemies")) crowd->free();
+    her()->set_global_position({1320, 143});
+    tree.step_frames(10);
+    ASSERT_TRUE(walk("ui_right", [&] { return leaving(); })) << x() << " " << her()->get_global_position().y << " " << her()->get_state_name();
+    arrive("ruins_refuge");
+    EXPECT_LT(x(), 80) << "in by the west passage";
+    for (const char* name : {"Townsfolk/NPCGabriel", "Townsfolk/NPCMargaret", "Townsfolk/NPCKalev"})
+        EXPECT_NE(in_scenario<NPC>(name), nullptr) << name;
+
+    // Three blows bring the storeroom wall down for good.
+    ASSERT_NE(in_scenario<BreakableWall>("Props/BreakableWall"), nullptr);
+    ASSERT_TRUE(walk("ui_right", [&] { return x() > 400; }));
+    hold("jump"); // over the pillar
+    const bool past_pillar = walk("ui_right", [&] { return x() > 460; }, 3);
+    let_go("jump");
+    ASSERT_TRUE(past_pillar);
+    ASSERT_FALSE(walk("ui_right", [&] { return x() > 600; }, 4)) << "the wall is in the way";
+    for (int i = 0; i < 3 && in_scenario<BreakableWall>("Props/BreakableWall"); ++i) {
+        tap("attack");
+        tree.step_seconds(0.8);
+    }
+    EXPECT_EQ(in_scenario<BreakableWall>("Props/BreakableWall"), nullptr);
+    EXPECT_TRUE(vars->has_flag("wall_destroyed_refuge_storeroom"));
+
+    // The fish toy behind it, then the ginger cat by the tables.
+    ASSERT_TRUE(walk("ui_right", [&] { return owned("player_key_objects").has(int64_t(GVar::KEYS_OBJECTS::FISH_TOY)); }));
+    ASSERT_TRUE(walk("ui_left", [&] { return x() < 480; }));
+    hold("jump");
+    const bool back = walk("ui_left", [&] { return x() < 420; }, 3);
+    let_go("jump");
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(walk("ui_left", [&] { return x() < 262; }));
+    tree.step_frames(45);
+    tap("ui_up");
+    EXPECT_TRUE(vars->has_flag("sophiacat1"));
+    tree.step_frame();
+    EXPECT_EQ(in_scenario<Cat>("Townsfolk/Cat"), nullptr);
 }
 
 } // namespace

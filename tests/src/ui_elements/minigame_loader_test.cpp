@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -226,6 +228,72 @@ TEST_F(MinigameLoaderTest, CloseChordReportsOnceThenFreesTheLoaderAndItsGame) {
     EXPECT_FALSE(game);
     inject("ui_accept", false);
     inject("ui_cancel", false);
+}
+
+// What the player sees: the module's 640 x 400 display shrunk to the loader's full height and
+// centred, with the loader's bars either side.
+TEST_F(MinigameLoaderTest, ModuleDisplayFillsTheViewsHeightCentred) {
+    start();
+    view()->set_render_disabled(false);
+    const std::vector<uint8_t> good = module_bytes("recorder");
+    write_bytes(module_path(), good);
+    MinigameLoader* loader = open_loader(module_path(), eng::sha256_hex(good));
+    ASSERT_NE(loader, nullptr);
+    auto* host = dynamic_cast<WasmLoad*>(loader->get_game());
+    ASSERT_NE(host, nullptr);
+    tree->step_frames(3);
+    const eng::Image& frame = view()->get_frame();
+    ASSERT_EQ(frame.width(), 341);
+    ASSERT_EQ(frame.height(), 192);
+    // 192 / 400 is the tighter fit: 307.2 wide, 16.9 from either side.
+    const double scale = 192.0 / WasmLoad::SCREEN_HEIGHT;
+    const double left = (341 - WasmLoad::SCREEN_WIDTH * scale) / 2;
+    const eng::Image& screen = *host->get_screen_image();
+    struct Point {
+        int x, y;
+    };
+    for (const Point p : {Point{19, 0}, Point{19, 191}, Point{170, 96}, Point{321, 1}, Point{321, 190}, Point{100, 150}}) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        // The display's texel under the pixel's centre, give or take one either way.
+        const int sx = int((p.x + 0.5 - left) / scale), sy = int((p.y + 0.5) / scale);
+        const eng::Color shown = frame.get_pixel(p.x, p.y);
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy)
+            for (int dx = -1; dx <= 1 && !near; ++dx) {
+                const eng::Color c = screen.get_pixel(std::clamp(sx + dx, 0, WasmLoad::SCREEN_WIDTH - 1),
+                                                      std::clamp(sy + dy, 0, WasmLoad::SCREEN_HEIGHT - 1));
+                near = std::abs(c.r - shown.r) < 0.01 && std::abs(c.g - shown.g) < 0.01 && std::abs(c.b - shown.b) < 0.01;
+            }
+        EXPECT_TRUE(near) << "the pixel shows display texel " << sx << ", " << sy;
+    }
+    // The bars are the loader's own, the same on both sides and down the whole height.
+    const eng::Color bar = frame.get_pixel(2, 96);
+    for (const Point p : {Point{0, 0}, Point{15, 191}, Point{325, 0}, Point{340, 96}}) {
+        const eng::Color c = frame.get_pixel(p.x, p.y);
+        EXPECT_TRUE(c.r == bar.r && c.g == bar.g && c.b == bar.b) << p.x << ", " << p.y;
+    }
+    EXPECT_FALSE(bar.r == frame.get_pixel(170, 96).r && bar.g == frame.get_pixel(170, 96).g);
+}
+
+// Without a module the shooter's own camera fills the view: its ceiling above, its floor below,
+// the gun in the middle of the bottom edge.
+TEST_F(MinigameLoaderTest, BuiltInGameDrawsItsArenaAcrossTheView) {
+    start();
+    view()->set_render_disabled(false);
+    MinigameLoader* loader = open_loader(module_path(), "");
+    ASSERT_NE(loader, nullptr);
+    ASSERT_FALSE(loader->is_running_module());
+    tree->step_frames(3);
+    const eng::Image& frame = view()->get_frame();
+    auto same = [](eng::Color a, eng::Color b) {
+        return std::abs(a.r - b.r) < 0.01 && std::abs(a.g - b.g) < 0.01 && std::abs(a.b - b.b) < 0.01;
+    };
+    const eng::Color ceiling = eng::Color::html("#14121e"), floor = eng::Color::html("#433a3f");
+    for (const int x : {1, 170, 339}) {
+        EXPECT_TRUE(same(frame.get_pixel(x, 24), ceiling)) << x;
+        EXPECT_TRUE(same(frame.get_pixel(x, 140), floor)) << x;
+    }
+    EXPECT_FALSE(same(frame.get_pixel(170, 188), floor)) << "the gun";
 }
 
 } // namespace
