@@ -18,36 +18,14 @@
 #include "src/autoload/config.hpp"
 #include "src/game_objects/vfx/light2d_custom.hpp"
 #include "tests/engine/render/golden_frame.hpp"
-#include "tests/support/tree_fixture.hpp"
+#include "tests/support/game_view_fixture.hpp"
 
 namespace qv::test {
 namespace {
 
-class LightGolden : public ::testing::Test {
+class LightGolden : public GameViewTest {
 protected:
-    void SetUp() override {
-        const char* source = std::getenv("QV_SOURCE_DIR");
-        ASSERT_EQ(eng::ResourceFS::init(source ? source : QV_SOURCE_DIR), eng::Error::OK);
-        eng::InputMap::get().load_default();
-        tree = _checks.start();
-        tree.reset();
-        tree = std::make_unique<eng::SceneTree>(new eng::Viewport());
-        add_autoloads(*tree);
-    }
-    void TearDown() override {
-        tree.reset();
-        eng::ResourceLoader::clear_cache();
-        eng::ResourceFS::shutdown();
-        eng::InputMap::get().load_default();
-        _checks.finish(tree);
-    }
-    eng::Viewport* view() const { return static_cast<eng::Viewport*>(tree->get_root()); }
     static std::filesystem::path golden() { return std::filesystem::path(QV_SOURCE_DIR) / "tests/src/game_objects/vfx/golden"; }
-
-    std::unique_ptr<eng::SceneTree> tree;
-
-private:
-    eng::TreeChecks _checks;
 };
 
 TEST_F(LightGolden, TheLightAtTheHighestLevelAndItsAdditiveSpriteBelowIt) {

@@ -19,7 +19,7 @@
 #include "src/autoload/vars_global.hpp"
 #include "src/ui/game_interface.hpp"
 #include "tests/engine/render/golden_frame.hpp"
-#include "tests/support/tree_fixture.hpp"
+#include "tests/support/game_view_fixture.hpp"
 
 namespace qv::test {
 namespace {
@@ -27,29 +27,7 @@ namespace {
 constexpr int SETTLE_FRAMES = 120; // the spawn, the camera's first placement and the title fade
 constexpr int MENU_FRAMES = 10;     // the pages' focus lands a frame after they are built
 
-class DemoRoomGolden : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* source = std::getenv("QV_SOURCE_DIR");
-        ASSERT_EQ(eng::ResourceFS::init(source ? source : QV_SOURCE_DIR), eng::Error::OK);
-        eng::InputMap::get().load_default();
-        tree = _checks.start();
-        tree.reset();
-        tree = std::make_unique<eng::SceneTree>(new eng::Viewport());
-        add_autoloads(*tree);
-    }
-    void TearDown() override {
-        tree.reset();
-        eng::ResourceLoader::clear_cache();
-        eng::ResourceFS::shutdown();
-        eng::InputMap::get().load_default(); // the game's actions go with it
-        _checks.finish(tree);
-    }
-
-    std::unique_ptr<eng::SceneTree> tree;
-
-private:
-    eng::TreeChecks _checks;
+class DemoRoomGolden : public GameViewTest {
 };
 
 TEST_F(DemoRoomGolden, TheHeroineAtHerStartLooksAsDrawn) {
