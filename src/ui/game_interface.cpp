@@ -285,6 +285,7 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("update_equip_buttons", &GameInterface::update_equip_buttons);
     b.method("_on_EquipTabContainer_tab_changed", &GameInterface::_on_EquipTabContainer_tab_changed);
     b.method("_on_ButtonSwitchSet_set_changed", &GameInterface::_on_ButtonSwitchSet_set_changed);
+    b.method("_on_QuickMenu_set_changed", &GameInterface::_on_QuickMenu_set_changed);
     b.method("pause_game", &GameInterface::pause_game, {eng::Value(0)});
     b.method("update_hud_switch_subweapon_icon", &GameInterface::update_hud_switch_subweapon_icon);
     b.method("update_vhs_setting", &GameInterface::update_vhs_setting);

@@ -86,6 +86,7 @@ public:
     void update_equip_buttons(int64_t type_select);
     void _on_EquipTabContainer_tab_changed(int64_t tab);
     void _on_ButtonSwitchSet_set_changed(int64_t current_set);
+    void _on_QuickMenu_set_changed() { emit_signal("set_changed"); }
 
     // --- buffs: the timers live here, the seconds left in VarsGlobal.buffs across rooms
     static constexpr std::array<const char*, 4> BUFFS = {"ATK", "DEF", "INT", "LCK"};
