@@ -2,24 +2,23 @@
 
 #include <cstdint>
 
-#include "engine/ui/button.hpp"
+#include "engine/ui/texture_button.hpp"
 
 namespace qv {
 
-// An icon button of the inventory grid: the item's icon, dimmed once none is left.
-class ButtonInventoryItem : public eng::Button {
-    ENG_CLASS(ButtonInventoryItem, eng::Button)
+// One item of a list of items: its icon from the items' sheet, dimmed while it cannot be used.
+class ButtonInventoryItem : public eng::TextureButton {
+    ENG_CLASS(ButtonInventoryItem, eng::TextureButton)
 public:
-    // --- exported
-    int64_t item = 0;
+    static constexpr double DIM_OPACITY = 0.4;
+
+    int64_t item = 0; // an INVENTORY_ITEM value
 
     static void bind_members(eng::ClassBinder<ButtonInventoryItem>& b);
-    void _ready() override;
+    void _enter_tree() override;
 
-    void set_item(int64_t id);
-    int64_t get_item() const { return item; }
-    // Also dims the icon, so a used-up item still shows where it was.
-    void set_disabled(bool disabled);
+    // Only the icon's look: the button itself stays as it is.
+    void set_icon_disabled(bool val);
 };
 
 } // namespace qv

@@ -7,6 +7,7 @@
 #include "engine/text/format_text.hpp"
 #include "engine/text/translation_server.hpp"
 #include "engine/ui/base_button.hpp"
+#include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/classes/funcs_room.hpp"
@@ -14,13 +15,25 @@
 #include "src/ui/game_interface.hpp"
 #include "src/ui/item_effects.hpp"
 #include "src/ui/pause_menu/list_page.hpp"
-#include "src/ui_elements/button_inventory_item.hpp"
+#include "engine/scene/sprite.hpp"
 
 namespace qv {
 namespace {
 
 void set_text(eng::Node* node, const std::string& text) {
     if (auto* l = dynamic_cast<eng::Label*>(node)) l->set_text(text);
+}
+
+constexpr double DIM_OPACITY = 0.4; // an item none is left of
+
+// The grid's entries are list buttons: the icon is the entry's own sprite.
+void show_icon(eng::Node* entry, int64_t item, bool dim) {
+    auto* icon = entry ? entry->get_node_as<eng::Sprite>("Sprite") : nullptr;
+    if (!icon) return;
+    if (item >= 0 && item < int64_t(icon->get_hframes()) * icon->get_vframes()) icon->set_frame(int(item));
+    eng::Color c = icon->get_modulate();
+    c.a = dim ? DIM_OPACITY : 1.0;
+    icon->set_modulate(c);
 }
 
 void set_shown(eng::Node* node, bool on) {
@@ -63,7 +76,7 @@ void InventoryPage::update_inventory_grid() {
     }
     list->rebuild(items, std::nullopt, false);
     for (size_t i = 0; i < list->entry_count(); ++i)
-        if (auto* entry = dynamic_cast<ButtonInventoryItem*>(list->entry_at(i))) entry->set_item(list->id_at(i));
+        show_icon(list->entry_at(i), list->id_at(i), false);
     auto* use = get_node_as<eng::BaseButton>("%BtnUseItemInventory");
     if (use) use->set_disabled(items.empty());
     if (items.empty()) {
@@ -110,7 +123,7 @@ void InventoryPage::_on_BtnUseItemInventory_pressed() {
     if (ItemEffects::count_of(*item) == 0)
         for (size_t i = 0; i < list->entry_count(); ++i)
             if (list->id_at(i) == *item)
-                if (auto* entry = dynamic_cast<ButtonInventoryItem*>(list->entry_at(i))) entry->set_disabled(true);
+                show_icon(list->entry_at(i), *item, true);
     update_inventory_data(*item);
 }
 

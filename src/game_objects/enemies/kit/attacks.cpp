@@ -34,6 +34,11 @@ bool player_down() {
     return !vars || vars->game_data.get("player_hp_now", 0).to_real() < 1.0;
 }
 
+int64_t difficulty() {
+    VarsGlobal* vars = VarsGlobal::singleton();
+    return vars ? vars->game_data.get("difficulty_base", 0).to_int() : 0;
+}
+
 eng::Node* spawn_into_room(const EnemyBase* base, eng::Ref<eng::PackedScene>& slot, const Spawn& spawn,
                            const eng::Node2D* at, bool on_screen, const std::function<void(eng::Node&)>& setup) {
     if (!spawn.scene) return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/ref_counted.hpp"
@@ -61,5 +62,7 @@ eng::Node* spawn_into_room(const EnemyBase* base, eng::Ref<eng::PackedScene>& sl
                            const std::function<void(eng::Node&)>& setup = {});
 // The player has less than 1 hit point left (or there is no record).
 bool player_down();
+// `difficulty_base` of the record, read at the moment of use (0 without a record).
+int64_t difficulty();
 
 } // namespace qv::kit

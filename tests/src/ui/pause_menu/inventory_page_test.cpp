@@ -3,7 +3,7 @@
 #include "src/classes/gvar.hpp"
 #include "src/ui/item_effects.hpp"
 #include "src/ui/pause_menu/inventory_page.hpp"
-#include "src/ui_elements/button_inventory_item.hpp"
+#include "engine/scene/sprite.hpp"
 #include "tests/src/ui/pause_menu/pause_page_fixture.hpp"
 
 namespace qv::test {
@@ -67,9 +67,10 @@ TEST_F(InventoryPageTest, UsingTheLastOneDimsItsIconAndDisablesTheButton) {
     EXPECT_EQ(ItemEffects::count_of(int64_t(I::PAN)), 0);
     EXPECT_EQ(text_of(page, "%InventoryItemQuantity"), "(0)");
     EXPECT_TRUE(use_disabled());
-    auto* entry = dynamic_cast<ButtonInventoryItem*>(list->entry_at(0));
-    ASSERT_NE(entry, nullptr);
-    EXPECT_DOUBLE_EQ(entry->get_node_as<eng::CanvasItem>("Icon")->get_modulate().a, 0.4);
+    auto* icon = list->entry_at(0)->get_node_as<eng::Sprite>("Sprite");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->get_frame(), int(I::PAN));
+    EXPECT_DOUBLE_EQ(icon->get_modulate().a, 0.4);
     page->_on_BtnUseItemInventory_pressed();
     EXPECT_EQ(data().get("player_hp_now").to_int(), 35);
 }
