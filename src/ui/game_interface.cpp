@@ -47,6 +47,7 @@
 #include "src/classes/funcs_room.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/map/node_map.hpp"
+#include "src/ui/item_effects.hpp"
 #include "src/ui/pause_menu/alchemy_page.hpp"
 #include "src/ui/pause_menu/equip_page.hpp"
 #include "src/ui/pause_menu/status_panel.hpp"
@@ -68,6 +69,8 @@ constexpr const char* QUICK_TEXT_SCENE = "src/ui_elements/quick_text";
 constexpr const char* LEVELUP_FULL_SCENE = "src/ui_elements/level_up_notif_full";
 constexpr const char* RADIAL_LINES_SCENE = "src/ui_elements/radial_lines";
 constexpr const char* TUTORIAL_SCENE = "src/ui_elements/tutorial_screen";
+constexpr const char* DAGUERRO_SCENE = "src/ui_elements/daguerrotype_overlay";
+constexpr const char* PHOTO_PICKUP_SCENE = "src/game_objects/drop_items/item_inventory";
 constexpr int READY_FRAMES_WITHOUT_TIMER = 3; // outlasts the player placeholder's two frames
 constexpr double HP_TRAIL_TIME = 2.0;         // s, the trailing damage bar's slide
 constexpr double WARNING_PERCENT = 40.0;      // the warning bar shows at or below
@@ -293,11 +296,11 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("update_equip_buttons", &GameInterface::update_equip_buttons);
     b.method("_on_EquipTabContainer_tab_changed", &GameInterface::_on_EquipTabContainer_tab_changed);
     b.method("_on_ButtonSwitchSet_set_changed", &GameInterface::_on_ButtonSwitchSet_set_changed);
+    b.method("_on_QuickMenu_set_changed", &GameInterface::_on_QuickMenu_set_changed);
     b.method("pause_game", &GameInterface::pause_game, {eng::Value(0)});
     b.method("update_hud_switch_subweapon_icon", &GameInterface::update_hud_switch_subweapon_icon);
     b.method("switch_subweapon", &GameInterface::switch_subweapon, {eng::Value("next")});
     b.method("_select_new_tab", &GameInterface::_select_new_tab);
-    b.method("_on_QuickMenu_set_changed", &GameInterface::_on_QuickMenu_set_changed);
     b.method("_on_BtnCenterMap_pressed", &GameInterface::_on_BtnCenterMap_pressed);
     b.method("_on_BtnZoomMap_pressed", &GameInterface::_on_BtnZoomMap_pressed);
     b.method("_on_BtnAddMarkerMap_pressed", &GameInterface::_on_BtnAddMarkerMap_pressed);
@@ -315,6 +318,13 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("get_center_visible", &GameInterface::get_center_visible);
     b.method("get_paper", &GameInterface::get_paper);
     b.method("get_pause_key", &GameInterface::get_pause_key);
+    b.method("set_buff", &GameInterface::set_buff, {eng::Value(30.0)});
+    b.method("is_buff_active", &GameInterface::is_buff_active);
+    b.method("_check_timers_buff", &GameInterface::_check_timers_buff);
+    b.method("_on_timer_buff_timeout", &GameInterface::_on_timer_buff_timeout);
+    b.method("_on_Daguerro_canceled", &GameInterface::_on_Daguerro_canceled);
+    b.method("_on_Daguerro_captured", &GameInterface::_on_Daguerro_captured);
+    b.method("_add_fotograghy", &GameInterface::_add_fotograghy);
     b.method("_on_DialogStart", &GameInterface::_on_DialogStart);
     b.method("_on_DialogEnd", &GameInterface::_on_DialogEnd, {eng::Value(true)});
     b.method("_on_DialogSignal", &GameInterface::_on_DialogSignal);
@@ -402,6 +412,17 @@ void GameInterface::_ready() {
     TimerNoNegStatusPoison = _adopt_timer("TimerNoNegStatusPoison");
     TimerNoNegStatusCurse = _adopt_timer("TimerNoNegStatusCurse");
     TimerNoNegStatusInjury = _adopt_timer("TimerNoNegStatusInjury");
+    for (const char* buff : BUFFS) {
+        eng::Timer* timer = _adopt_timer(eng::cat("TimerBuff", buff).c_str());
+        // Made in code, a buff waits while the game is paused; the scene may say otherwise.
+        if (!has_node(eng::NodePath(eng::cat("TimerBuff", buff))) || timer->get_pause_mode() == eng::PauseMode::INHERIT)
+            timer->set_pause_mode(eng::PauseMode::STOP);
+        const std::string name = buff;
+        timer->connect("timeout", eng::Callable::from_function(this, [this, name](std::span<const eng::Value>) {
+                           _on_timer_buff_timeout(name);
+                           return eng::Value();
+                       }));
+    }
     const eng::Callable leave = eng::callable_mp(this, &GameInterface::_on_GameInterface_tree_exiting);
     if (!is_connected("tree_exiting", this, "_on_GameInterface_tree_exiting") && !is_connected("tree_exiting", leave))
         connect("tree_exiting", leave);
@@ -458,6 +479,7 @@ eng::Task GameInterface::_enter_room() {
         minimap->call("refresh_minimap_limits");
     // A status runs its full time again in every room it is carried into.
     start_timers_negative_status();
+    _check_timers_buff();
     _apply_page_locks();
     _entered = true;
     update_hud_values();
@@ -643,8 +665,112 @@ void GameInterface::_on_achievement_obtained(const std::string& id_ach) {
 }
 
 void GameInterface::_on_GameInterface_tree_exiting() {
+    // The seconds left go with her into the next room.
+    _check_timers_buff();
     if (VarsGlobal* v = vars(); v && v->GameInterface.get() == this) v->GameInterface = nullptr;
     if (Audio* audio = Audio::singleton()) audio->stop_sfx("ec_charging");
+}
+
+// ---------------------------------------------------------------- buffs
+
+eng::Timer* GameInterface::_buff_timer(const std::string& buff) const {
+    for (const char* known : BUFFS)
+        if (buff == known) return get_node_as<eng::Timer>(eng::NodePath(eng::cat("TimerBuff", buff)));
+    return nullptr;
+}
+
+void GameInterface::set_buff(const std::string& buff, double timeactive) {
+    eng::Timer* timer = _buff_timer(buff);
+    if (!timer || !(timeactive > 0.0)) {
+        eng::log_debug(eng::cat("GameInterface: no buff \"", buff, "\" to start"));
+        return;
+    }
+    // A running buff keeps its own end.
+    if (!timer->is_stopped()) return;
+    set_shown(get_node_or_null(eng::NodePath(eng::cat("%Lbl", buff, "Buff"))), true);
+    timer->start(timeactive);
+    if (VarsGlobal* v = vars()) v->buffs.set(buff, timeactive);
+}
+
+bool GameInterface::is_buff_active(const std::string& buff) const { return running(_buff_timer(buff)); }
+
+void GameInterface::_check_timers_buff() {
+    VarsGlobal* v = vars();
+    if (!v) return;
+    for (const char* buff : BUFFS) {
+        const eng::Value left = v->buffs.get(buff, 0.0);
+        const double seconds = left.type() == eng::ValueType::REAL || left.type() == eng::ValueType::INT ? left.to_real() : 0.0;
+        if (!(seconds > 0.0)) continue;
+        eng::Timer* timer = _buff_timer(buff);
+        if (!timer) continue;
+        if (timer->is_stopped()) set_buff(buff, seconds);
+        else v->buffs.set(buff, timer->get_time_left());
+    }
+}
+
+void GameInterface::_on_timer_buff_timeout(const std::string& buff) {
+    if (VarsGlobal* v = vars()) v->buffs.set(buff, 0.0);
+    set_shown(get_node_or_null(eng::NodePath(eng::cat("%Lbl", buff, "Buff"))), false);
+}
+
+// ---------------------------------------------------------------- the photograph
+
+bool GameInterface::open_daguerro() {
+    eng::Node* overlay = _make_widget(DAGUERRO_SCENE);
+    if (!overlay) return false;
+    _close_pause();
+    overlay->connect("canceled", eng::callable_mp(this, &GameInterface::_on_Daguerro_canceled));
+    overlay->connect("captured", eng::callable_mp(this, &GameInterface::_on_Daguerro_captured));
+    call_deferred("add_child", overlay);
+    return true;
+}
+
+void GameInterface::_on_Daguerro_canceled() {
+    const int64_t plate = int64_t(GVar::INVENTORY_ITEM::DAGERROPLATE);
+    ItemEffects::set_count(plate, ItemEffects::count_of(plate) + 1);
+    play_sfx("ui_incorrect");
+    FuncsRoom::notify(eng::tr("CAPTUREIMGCANCELED"));
+}
+
+void GameInterface::_on_Daguerro_captured(const eng::Array& captured_arr, eng::Vector2 position_photo_spawn) {
+    show_flash();
+    for (const char* sfx : {"skull_impact", "spell_shoot5", "ec_pasive_activate"}) play_sfx(sfx);
+    if (captured_arr.size() == 0) {
+        _add_fotograghy(int64_t(GVar::INVENTORY_ITEM::FOTOGRAPHY), position_photo_spawn);
+        return;
+    }
+    static constexpr std::array<std::pair<const char*, GVar::INVENTORY_ITEM>, 5> BIRDS = {{
+        {"guardabarranco", GVar::INVENTORY_ITEM::FOTOGRAPHY_A},
+        {"quetzal", GVar::INVENTORY_ITEM::FOTOGRAPHY_B},
+        {"torogoz", GVar::INVENTORY_ITEM::FOTOGRAPHY_C},
+        {"guacamaya", GVar::INVENTORY_ITEM::FOTOGRAPHY_D},
+        {"yiguiro", GVar::INVENTORY_ITEM::FOTOGRAPHY_E},
+    }};
+    for (size_t i = 0; i < captured_arr.size(); ++i) {
+        const std::string bird = captured_arr.get(i).to_string();
+        for (const auto& [name, photo] : BIRDS)
+            if (bird == name) _add_fotograghy(int64_t(photo), position_photo_spawn);
+    }
+    for (eng::Node* bird : get_tree()->get_nodes_in_group("bird_object"))
+        if (bird->has_method("fly")) bird->call("fly");
+}
+
+void GameInterface::_add_fotograghy(int64_t itemid, eng::Vector2) {
+    VarsGlobal* v = vars();
+    eng::Node* room = v ? v->GameScenario.get() : nullptr;
+    auto* her = v ? dynamic_cast<eng::Node2D*>(v->Player.get()) : nullptr;
+    eng::Node* pickup = _make_widget(PHOTO_PICKUP_SCENE);
+    if (!pickup) return;
+    if (!room || !her) {
+        eng::log_debug("GameInterface: no room or heroine for the photograph");
+        pickup->free();
+        return;
+    }
+    pickup->set("item", itemid);
+    pickup->set("not_spawn_if_obtained", false);
+    // She is where the photograph lands, whatever the overlay saw.
+    if (auto* at = dynamic_cast<eng::Node2D*>(pickup)) at->set_global_position(her->get_global_position());
+    room->call_deferred("add_child", pickup);
 }
 
 // ---------------------------------------------------------------- the HUD
