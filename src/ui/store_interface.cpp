@@ -4,6 +4,13 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "engine/input/input.hpp"
+#include "engine/scene/animation_player.hpp"
+#include "engine/text/format_text.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/label.hpp"
+#include "src/autoload/audio.hpp"
+#include "src/ui/pause_menu/list_page.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "engine/text/translation_server.hpp"
 #include "src/autoload/vars_global.hpp"
@@ -13,12 +20,20 @@ namespace qv {
 
 namespace {
 
+constexpr const char* OPEN = "open";
+constexpr const char* TINT_BUY = "8ad0e6";
+constexpr const char* TINT_SELL = "e6a28a";
+constexpr const char* TINT_NONE = "ffffff";
 constexpr int64_t CONSUMABLE_CAP = 9;
 constexpr int64_t KEY_CAP = 1;
 constexpr int64_t UNCAPPED = 255;   // more than this held: nothing more can be bought
 constexpr int64_t SELL_INV_FALLBACK = 100;
 constexpr int64_t SELL_EQUIP_FALLBACK = 200;
 constexpr int64_t SELL_TREASURE_FALLBACK = 1000;
+
+void play(const char* name) {
+    if (Audio* audio = Audio::singleton()) audio->play_sfx(name);
+}
 
 struct Row {
     const char* key;
@@ -128,10 +143,188 @@ void StoreInterface::bind_members(eng::ClassBinder<StoreInterface>& b) {
     b.property("price_buy_multiplier", &StoreInterface::price_buy_multiplier);
     b.property("opened", &StoreInterface::opened);
     b.method("build_price_table", &StoreInterface::build_price_table);
+    b.method("open", &StoreInterface::open);
+    b.method("close", &StoreInterface::close);
+    b.method("_open_function", &StoreInterface::_open_function);
+    b.method("list_buy_items", &StoreInterface::list_buy_items);
+    b.method("_on_btn_buy_focused", &StoreInterface::_on_btn_buy_focused);
+    b.method("_on_btn_update_cant_buy", &StoreInterface::_on_btn_update_cant_buy);
+    b.method("_on_BtnBuy_pressed", &StoreInterface::_on_BtnBuy_pressed);
+    b.method("_on_BtnClose_pressed", &StoreInterface::_on_BtnClose_pressed);
     b.signal("closed");
 }
 
-void StoreInterface::_ready() { build_price_table(); }
+namespace {
+template <class T>
+T* unique(const eng::Node* self, const char* name) {
+    return self->get_node_as<T>(std::string("%") + name);
+}
+void show_node(const eng::Node* self, const char* name, bool on) {
+    if (auto* c = unique<eng::CanvasItem>(self, name)) c->set_visible(on);
+}
+void set_node_text(const eng::Node* self, const char* name, const std::string& t) {
+    if (auto* l = unique<eng::Label>(self, name)) l->set_text(t);
+    else if (auto* b = unique<eng::Button>(self, name)) b->set_text(t);
+}
+} // namespace
+
+void StoreInterface::_ready() {
+    if (type_store != SHOP) show_node(this, "BtnSell", false);
+    build_price_table();
+    show_node(this, "LblShopSection", false);
+    show_node(this, "ControlBuy", false);
+    if (auto* b = unique<eng::Button>(this, "BtnBuy")) b->connect("pressed", this, "_open_function", eng::Array{"buy"});
+    if (auto* b = unique<eng::Button>(this, "BtnSell")) b->connect("pressed", this, "_open_function", eng::Array{"sell"});
+    if (auto* b = unique<eng::Button>(this, "BtnClose")) b->connect("pressed", this, "_on_BtnClose_pressed");
+    if (auto* b = unique<eng::Button>(this, "BtnBuyNow")) b->connect("pressed", this, "_on_BtnBuy_pressed");
+    if (auto* list = unique<ListPage>(this, "ScrollBuyItems")) list->connect("entry_focused", this, "_on_btn_buy_focused");
+}
+
+bool StoreInterface::_in_section() const { return current_func == "buy" || current_func == "sell"; }
+
+const StoreInterface::Record* StoreInterface::_current() const {
+    return _focused >= 0 && size_t(_focused) < _records.size() ? &_records[size_t(_focused)] : nullptr;
+}
+
+eng::Task StoreInterface::_open() {
+    show_node(this, "LblShopSection", false);
+    show_node(this, "ControlBuy", false);
+    show_node(this, "VBxOptionsMain", false);
+    set_visible(true);
+    if (auto* anim = get_node_as<eng::AnimationPlayer>("AnimationPlayer"); anim && anim->has_animation(OPEN)) {
+        anim->play(OPEN);
+        co_await eng::wait_signal(anim, "animation_finished");
+    }
+    current_func = "none";
+    show_node(this, "VBxOptionsMain", true);
+    if (auto* b = unique<eng::Button>(this, "BtnBuy")) b->grab_focus();
+    opened = true;
+}
+
+eng::Task StoreInterface::_close() {
+    opened = false;
+    if (auto* b = unique<eng::Button>(this, "BtnClose")) b->release_focus();
+    if (auto* anim = get_node_as<eng::AnimationPlayer>("AnimationPlayer"); anim && anim->has_animation(OPEN)) {
+        anim->play_backwards(OPEN);
+        co_await eng::wait_signal(anim, "animation_finished");
+    }
+    set_visible(false);
+    emit_signal("closed");
+}
+
+void StoreInterface::_open_function(const std::string& what) {
+    if (what != "buy" && (what != "sell" || type_store != SHOP)) return;
+    current_func = what;
+    _accept_lock = true;
+    play("ui_accept");
+    show_node(this, "VBxOptionsMain", false);
+    const std::string title = eng::tr(type_store == SHOP ? "SHOP" : "RESTAURANT");
+    const bool buying = what == "buy";
+    if (auto* bg = unique<eng::CanvasItem>(this, "TextureBG")) bg->set_modulate(eng::Color::html(buying ? TINT_BUY : TINT_SELL));
+    set_node_text(this, "LblShopSection", eng::format_text("%s » %s", {title, eng::tr(buying ? "BUY" : "SELL")}));
+    show_node(this, "LblShopSection", true);
+    show_node(this, "ControlBuy", true);
+    set_node_text(this, "BtnClose", eng::tr("RETURN"));
+    list_buy_items();
+}
+
+eng::Task StoreInterface::_list_buy_items() {
+    _update_buy_info(true);
+    _records.clear();
+    _focused = -1;
+    ListPage* list = unique<ListPage>(this, "ScrollBuyItems");
+    if (list) list->rebuild({}, std::nullopt, false);
+    co_await eng::next_frame();
+    _records = current_func == "sell" ? sell_records() : buy_records();
+    std::vector<ListPage::Item> items;
+    for (size_t i = 0; i < _records.size(); ++i) items.push_back({int64_t(i), _records[i].name});
+    // The list page gives the first entry the focus a frame later.
+    if (list) list->rebuild(items, std::nullopt, false);
+}
+
+void StoreInterface::_on_btn_buy_focused(int64_t index) {
+    if (index < 0 || size_t(index) >= _records.size()) return;
+    _focused = index;
+    current_player_stock = 1;
+    _update_buy_info();
+}
+
+void StoreInterface::_update_buy_info(bool clear) {
+    auto* now = unique<eng::Button>(this, "BtnBuyNow");
+    const Record* r = clear ? nullptr : _current();
+    if (!r) {
+        if (now) now->set_disabled(true);
+        for (const char* name : {"LblBuyDesc", "LblCurrentMoneyNum", "LblBuyTotalPrice", "LblBuyCant"}) set_node_text(this, name, "");
+        return;
+    }
+    const bool buying = current_func == "buy";
+    const int64_t held = owned(*r);
+    max_stock = cap(*r, buying);
+    current_player_stock = std::clamp<int64_t>(current_player_stock, 0, max_stock);
+    const eng::Value money = data().get("player_money");
+    set_node_text(this, "LblBuyTotalPrice", eng::format_text("C$ %d", {r->price * current_player_stock}));
+    set_node_text(this, "LblBuyDesc", r->desc);
+    set_node_text(this, "LblBuyCant", eng::format_text("X %d", {current_player_stock}));
+    set_node_text(this, "LblCurrentMoneyNum", eng::format_text("%s: %d - C$ %d", {eng::tr("OBTAINED"), held, int_of(money)}));
+    if (now) {
+        now->set_text(eng::tr(buying ? "BUY" : "SELL"));
+        now->set_disabled(!can_confirm(*r, current_player_stock, buying));
+    }
+}
+
+void StoreInterface::_on_btn_update_cant_buy(int64_t num) {
+    if (!_in_section() || _records.empty() || !_current()) return;
+    play("ui_changed_value");
+    current_player_stock += num;
+    if (current_player_stock <= 0) current_player_stock = 1;
+    _update_buy_info();
+}
+
+eng::Task StoreInterface::_confirm_next_frame() {
+    if (!_in_section() || _records.empty()) co_return;
+    co_await eng::next_frame();
+    const Record* r = _current();
+    auto* now = unique<eng::Button>(this, "BtnBuyNow");
+    if (!r || !now || now->is_disabled()) {
+        play("ui_incorrect");
+        co_return;
+    }
+    const Record picked = *r;
+    if (!confirm(picked, current_player_stock, current_func == "buy")) {
+        play("ui_incorrect");
+        co_return;
+    }
+    play("ui_success");
+    _update_buy_info();
+}
+
+void StoreInterface::_on_BtnClose_pressed() {
+    play("ui_cancel");
+    if (!_in_section()) {
+        close();
+        return;
+    }
+    if (auto* bg = unique<eng::CanvasItem>(this, "TextureBG")) bg->set_modulate(eng::Color::html(TINT_NONE));
+    current_func = "none";
+    _records.clear();
+    _focused = -1;
+    show_node(this, "LblShopSection", false);
+    show_node(this, "ControlBuy", false);
+    show_node(this, "VBxOptionsMain", true);
+    if (auto* b = unique<eng::Button>(this, "BtnBuy")) b->grab_focus();
+    set_node_text(this, "BtnClose", eng::tr("CLOSE"));
+}
+
+void StoreInterface::_process(double) {
+    if (!opened) return;
+    eng::Input& in = eng::Input::get();
+    const bool lock = _accept_lock;
+    _accept_lock = false;
+    if (in.is_action_just_pressed("ui_accept") && !lock) _on_BtnBuy_pressed();
+    else if (in.is_action_just_pressed("ui_cancel")) _on_BtnClose_pressed();
+    else if (in.is_action_just_pressed("ui_left")) _on_btn_update_cant_buy(-1);
+    else if (in.is_action_just_pressed("ui_right")) _on_btn_update_cant_buy(1);
+}
 
 void StoreInterface::_add_row(const std::string& key, int64_t price, bool offered) {
     for (const Kind& k : KINDS) {

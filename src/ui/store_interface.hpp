@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/await.hpp"
 #include "engine/ui/control.hpp"
 
 namespace qv {
@@ -57,7 +58,33 @@ public:
     // `qty` becomes what the panel shows next.
     bool confirm(const Record& r, int64_t& qty, bool buying);
 
+    // --- the panel
+    // Plays "open", then shows the main options with the focus on buying.
+    void open() { _open(); }
+    // Plays "open" backwards, hides the panel and says `closed`.
+    void close() { _close(); }
+    void _open_function(const std::string& what);
+    void list_buy_items() { _list_buy_items(); }
+    void _update_buy_info(bool clear = false);
+    void _on_btn_buy_focused(int64_t index);
+    void _on_btn_update_cant_buy(int64_t num);
+    void _on_BtnBuy_pressed() { _confirm_next_frame(); }
+    void _on_BtnClose_pressed();
+    void _process(double delta) override;
+
+    const std::vector<Record>& listed() const { return _records; }
+
 private:
+    eng::Task _open();
+    eng::Task _close();
+    eng::Task _list_buy_items();
+    eng::Task _confirm_next_frame();
+    bool _in_section() const;
+    const Record* _current() const;
+
+    std::vector<Record> _records;
+    int64_t _focused = -1;
+    bool _accept_lock = false; // the press that opened a section confirms nothing
     void _add_row(const std::string& key, int64_t price, bool offered);
     // The price of a row, or nothing when the table has none.
     bool _row_price(const std::string& key, int64_t& price) const;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/label.hpp"
+#include "engine/ui/button.hpp"
 #include "src/classes/gvar.hpp"
+#include "src/ui/pause_menu/list_page.hpp"
 #include "src/ui/store_interface.hpp"
 #include "tests/src/game_objects/world_fixture.hpp"
 
@@ -183,6 +186,51 @@ TEST_F(StoreTest, TheRestaurantSellsItsMenuOnly) {
     EXPECT_EQ(s->cap(*find(menu, "inv", int64_t(Inv::COFEE)), true), 255);
     EXPECT_EQ(s->cap(*find(menu, "inv", int64_t(Inv::NACATAMAL)), true), 9);
     EXPECT_FALSE(find(menu, "inv", int64_t(Inv::POTION_HEALTH)));
+}
+
+// The panel from its scene, driven by the keys.
+TEST_F(StoreTest, BuyingThreeWithTheKeysThenBackingOut) {
+    data().set("price_buy", 1.0);
+    auto* s = instance_as<StoreInterface>("src/ui/store_interface");
+    ASSERT_NE(s, nullptr);
+    room->add_child(s);
+    bool closed = false;
+    s->connect("closed", eng::Callable::from_function(s, [&closed](std::span<const eng::Value>) {
+                   closed = true;
+                   return eng::Value();
+               }));
+    s->open();
+    tap("ui_accept"); // still opening: nothing
+    EXPECT_FALSE(s->opened);
+    tree.step_seconds(0.4);
+    ASSERT_TRUE(s->opened);
+    EXPECT_TRUE(s->is_visible());
+    s->_open_function("buy");
+    tree.step_frames(3);
+    ASSERT_FALSE(s->listed().empty());
+    EXPECT_EQ(s->listed()[0].type, "key"); // the medallion heads the catalogue
+    auto* list = s->get_node_as<ListPage>("%ScrollBuyItems");
+    ASSERT_TRUE(list && list->entry_at(1));
+    list->entry_at(1)->grab_focus(); // one step down the list
+    auto* count = s->get_node_as<eng::Label>("%LblBuyCant");
+    auto* total = s->get_node_as<eng::Label>("%LblBuyTotalPrice");
+    ASSERT_TRUE(count && total);
+    EXPECT_EQ(count->get_text(), "X 1");
+    tap("ui_right");
+    tap("ui_right");
+    EXPECT_EQ(count->get_text(), "X 3");
+    EXPECT_EQ(total->get_text(), "C$ 900");
+    tap("ui_accept");
+    tree.step_frames(2);
+    EXPECT_EQ(inv().get(int64_t(Inv::POTION_HEALTH)).to_int(), 3);
+    EXPECT_EQ(data().get("player_money").to_int(), 100000 - 900);
+    tap("ui_cancel");
+    EXPECT_EQ(s->current_func, "none");
+    tap("ui_cancel");
+    tree.step_seconds(0.4);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(s->is_visible());
+    EXPECT_EQ(inv().get(int64_t(Inv::POTION_HEALTH)).to_int(), 3);
 }
 
 } // namespace
