@@ -5,6 +5,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
+#include "engine/io/resource_loader.hpp"
+#include "engine/ui/container.hpp"
 #include "engine/scene/animation_player.hpp"
 #include "engine/text/format_text.hpp"
 #include "engine/ui/button.hpp"
@@ -21,6 +23,8 @@ namespace qv {
 namespace {
 
 constexpr const char* OPEN = "open";
+constexpr const char* STATS_SCENE = "src/ui_elements/vbx_item_shop_stats";
+constexpr const char* STATS_GROUP = "store_stats_box";
 constexpr const char* TINT_BUY = "8ad0e6";
 constexpr const char* TINT_SELL = "e6a28a";
 constexpr const char* TINT_NONE = "ffffff";
@@ -234,12 +238,40 @@ eng::Task StoreInterface::_list_buy_items() {
     _focused = -1;
     ListPage* list = unique<ListPage>(this, "ScrollBuyItems");
     if (list) list->rebuild({}, std::nullopt, false);
+    _free_stats_boxes();
     co_await eng::next_frame();
     _records = current_func == "sell" ? sell_records() : buy_records();
     std::vector<ListPage::Item> items;
     for (size_t i = 0; i < _records.size(); ++i) items.push_back({int64_t(i), _records[i].name});
     // The list page gives the first entry the focus a frame later.
-    if (list) list->rebuild(items, std::nullopt, false);
+    if (!list) co_return;
+    list->rebuild(items, std::nullopt, false);
+    // Every piece of equipment has its stats preview right above it.
+    eng::Container* box = list->get_list_box();
+    eng::Ref<eng::PackedScene> stats_scene = eng::ResourceLoader::load_scene(STATS_SCENE);
+    if (!box || !stats_scene) co_return;
+    for (size_t i = 0; i < _records.size(); ++i) {
+        if (_records[i].type != "equip") continue;
+        eng::Button* entry = list->entry_at(i);
+        eng::Node* stats = stats_scene->instance();
+        if (!entry || !stats) continue;
+        stats->set("equip_ide", _records[i].ide);
+        stats->add_to_group(STATS_GROUP);
+        box->add_child(stats);
+        box->move_child(stats, entry->get_index());
+        stats->call("update_data");
+    }
+}
+
+void StoreInterface::_free_stats_boxes() {
+    ListPage* list = unique<ListPage>(this, "ScrollBuyItems");
+    eng::Container* box = list ? list->get_list_box() : nullptr;
+    if (!box) return;
+    for (eng::Node* child : box->get_children())
+        if (child->is_in_group(STATS_GROUP)) {
+            box->remove_child(child);
+            child->queue_free();
+        }
 }
 
 void StoreInterface::_on_btn_buy_focused(int64_t index) {
@@ -308,6 +340,7 @@ void StoreInterface::_on_BtnClose_pressed() {
     current_func = "none";
     _records.clear();
     _focused = -1;
+    _free_stats_boxes();
     show_node(this, "LblShopSection", false);
     show_node(this, "ControlBuy", false);
     show_node(this, "VBxOptionsMain", true);

@@ -80,6 +80,7 @@ private:
     eng::Task _list_buy_items();
     eng::Task _confirm_next_frame();
     bool _in_section() const;
+    void _free_stats_boxes();
     const Record* _current() const;
 
     std::vector<Record> _records;

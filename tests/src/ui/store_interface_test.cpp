@@ -5,6 +5,8 @@
 #include "src/classes/gvar.hpp"
 #include "src/ui/pause_menu/list_page.hpp"
 #include "src/ui/store_interface.hpp"
+#include "src/ui_elements/vbx_item_shop_stats.hpp"
+#include "engine/ui/container.hpp"
 #include "tests/src/game_objects/world_fixture.hpp"
 
 namespace qv::test {
@@ -231,6 +233,35 @@ TEST_F(StoreTest, BuyingThreeWithTheKeysThenBackingOut) {
     EXPECT_TRUE(closed);
     EXPECT_FALSE(s->is_visible());
     EXPECT_EQ(inv().get(int64_t(Inv::POTION_HEALTH)).to_int(), 3);
+}
+
+TEST_F(StoreTest, EquipmentInTheSellListHasItsStatsAboveIt) {
+    const int64_t scarf = int64_t(Equip::PIRATESCARF);
+    data().set("player_equip_items", eng::Array({scarf}));
+    auto* s = instance_as<StoreInterface>("src/ui/store_interface");
+    ASSERT_NE(s, nullptr);
+    room->add_child(s);
+    s->open();
+    tree.step_seconds(0.4);
+    s->_open_function("sell");
+    tree.step_frames(3);
+    auto* list = s->get_node_as<ListPage>("%ScrollBuyItems");
+    ASSERT_TRUE(list && list->get_list_box());
+    ASSERT_EQ(list->get_list_box()->get_child_count(), 2);
+    auto* stats = dynamic_cast<VbxItemShopStats*>(list->get_list_box()->get_child(0));
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->equip_ide, scarf);
+    auto* atk = stats->get_node_as<eng::Label>("HBxStats/ATK");
+    ASSERT_NE(atk, nullptr);
+    EXPECT_EQ(atk->get_text().rfind("ATK:", 0), 0u);
+    EXPECT_EQ(list->focused_id(), std::optional<int64_t>(0));
+    // Back and into buying: the old preview goes with the old list.
+    tap("ui_cancel");
+    s->_open_function("buy");
+    tree.step_frames(3);
+    size_t previews = 0;
+    for (eng::Node* child : list->get_list_box()->get_children()) previews += dynamic_cast<VbxItemShopStats*>(child) ? 1 : 0;
+    EXPECT_EQ(previews, 7u); // one per piece of the catalogue
 }
 
 } // namespace
