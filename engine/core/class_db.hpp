@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,11 +72,24 @@ public:
     std::vector<const MethodInfo*> method_list() const;
     std::vector<const SignalInfo*> signal_list() const;
 
-    const std::vector<PropertyInfo>& own_properties() const { return _properties; }
+    const std::vector<PropertyInfo>& own_properties() const {
+        _ensure_bound();
+        return _properties;
+    }
 
 private:
     template <class T>
     friend class ClassBinder;
+    friend class ClassDB;
+    // A class's members are filled on the first look at them, not at start: most classes of
+    // the game are never asked about in a run.
+    void _ensure_bound() const {
+        if (_bind && !_bound.load(std::memory_order_acquire)) _bind_now();
+    }
+    void _bind_now() const;
+    void (*_bind)(ClassInfo&) = nullptr;
+    mutable std::atomic<bool> _bound{false};
+    mutable bool _binding = false;
     std::unordered_map<StringName, MethodInfo> _methods;
     std::vector<PropertyInfo> _properties;
     std::unordered_map<StringName, size_t> _property_index;
@@ -264,8 +278,10 @@ public:
             info->factory = []() -> Object* { return new T(); };
         if constexpr (requires { T::bind_members; }) {
             if constexpr (std::is_same_v<decltype(&T::bind_members), void (*)(ClassBinder<T>&)>) {
-                ClassBinder<T> binder(*info);
-                T::bind_members(binder);
+                info->_bind = [](ClassInfo& into) {
+                    ClassBinder<T> binder(into);
+                    T::bind_members(binder);
+                };
             }
         }
         return *info;

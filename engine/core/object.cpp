@@ -1,6 +1,7 @@
 #include "engine/core/object.hpp"
 
 #include <algorithm>
+#include <mutex>
 
 #include "engine/core/log.hpp"
 #include "engine/core/message_queue.hpp"
@@ -70,8 +71,20 @@ size_t ObjectDB::live_count() { return db().live; }
 
 // ---------------------------------------------------------------- ClassInfo / ClassDB
 
+void ClassInfo::_bind_now() const {
+    // One lock for every class: binding one may look at another (its parent, a default value).
+    static std::recursive_mutex lock;
+    std::lock_guard guard(lock);
+    if (_bound.load(std::memory_order_relaxed) || _binding) return; // its own bind_members sees what is there so far
+    _binding = true;
+    _bind(const_cast<ClassInfo&>(*this));
+    _binding = false;
+    _bound.store(true, std::memory_order_release);
+}
+
 const MethodInfo* ClassInfo::find_method(const StringName& n) const {
     for (const ClassInfo* c = this; c; c = c->parent) {
+        c->_ensure_bound();
         auto it = c->_methods.find(n);
         if (it != c->_methods.end()) return &it->second;
     }
@@ -80,6 +93,7 @@ const MethodInfo* ClassInfo::find_method(const StringName& n) const {
 
 const PropertyInfo* ClassInfo::find_property(const StringName& n) const {
     for (const ClassInfo* c = this; c; c = c->parent) {
+        c->_ensure_bound();
         auto it = c->_property_index.find(n);
         if (it != c->_property_index.end()) return &c->_properties[it->second];
     }
@@ -88,6 +102,7 @@ const PropertyInfo* ClassInfo::find_property(const StringName& n) const {
 
 const SignalInfo* ClassInfo::find_signal(const StringName& n) const {
     for (const ClassInfo* c = this; c; c = c->parent) {
+        c->_ensure_bound();
         auto it = c->_signals.find(n);
         if (it != c->_signals.end()) return &it->second;
     }
@@ -111,23 +126,27 @@ std::vector<const PropertyInfo*> ClassInfo::property_list() const {
     for (const ClassInfo* c = this; c; c = c->parent) chain.push_back(c);
     std::vector<const PropertyInfo*> out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        for (const PropertyInfo& p : (*it)->_properties)
+        for (const PropertyInfo& p : (*it)->own_properties())
             if (find_property(p.name) == &p) out.push_back(&p); // skip ones a subclass redefines
     return out;
 }
 
 std::vector<const MethodInfo*> ClassInfo::method_list() const {
     std::vector<const MethodInfo*> out;
-    for (const ClassInfo* c = this; c; c = c->parent)
+    for (const ClassInfo* c = this; c; c = c->parent) {
+        c->_ensure_bound();
         for (const auto& [n, m] : c->_methods)
             if (find_method(n) == &m) out.push_back(&m);
+    }
     return out;
 }
 
 std::vector<const SignalInfo*> ClassInfo::signal_list() const {
     std::vector<const SignalInfo*> out;
-    for (const ClassInfo* c = this; c; c = c->parent)
+    for (const ClassInfo* c = this; c; c = c->parent) {
+        c->_ensure_bound();
         for (const auto& [n, s] : c->_signals) out.push_back(&s);
+    }
     return out;
 }
 

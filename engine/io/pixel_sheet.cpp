@@ -1,7 +1,9 @@
 #include "engine/io/pixel_sheet.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -107,6 +109,50 @@ std::string read_colour(const std::vector<std::string_view>& words, size_t at, P
     return {};
 }
 
+// Every sheet names the same palette or two: each text is parsed once, and a sheet copies the
+// result. Keyed by the text itself, so a changed palette is parsed again.
+constexpr size_t MAX_CACHED_PALETTES = 8;
+
+struct PaletteCache {
+    std::mutex lock;
+    std::unordered_map<std::string, PixelPalette> parsed;
+};
+
+PaletteCache& palette_cache() {
+    static PaletteCache cache;
+    return cache;
+}
+
+bool cached_palette(const std::string& text, PixelPalette& out) {
+    PaletteCache& cache = palette_cache();
+    std::lock_guard guard(cache.lock);
+    auto it = cache.parsed.find(text);
+    if (it == cache.parsed.end()) return false;
+    out = it->second;
+    return true;
+}
+
+void remember_palette(const std::string& text, const PixelPalette& palette) {
+    PaletteCache& cache = palette_cache();
+    std::lock_guard guard(cache.lock);
+    if (cache.parsed.size() >= MAX_CACHED_PALETTES) cache.parsed.clear();
+    cache.parsed.emplace(text, palette);
+}
+
+// A sheet's colours by character, the file's own over the palette's, for the pixel loops.
+struct ColourTable {
+    std::array<bool, 128> known{};
+    std::array<std::array<uint8_t, 4>, 128> rgba{};
+    void build(const PixelPalette& palette, const PixelPalette& local) {
+        for (size_t c = 1; c < 128; ++c) {
+            const PixelPalette::Entry* e = local.entries[c].used ? &local.entries[c] : palette.entries[c].used ? &palette.entries[c] : nullptr;
+            known[c] = e != nullptr;
+            if (e) std::copy(e->rgba, e->rgba + 4, rgba[c].begin());
+        }
+    }
+    bool has(char c) const { return c > 0 && known[size_t(c)]; }
+};
+
 Error fail(std::string& error, std::string_view file, int line, std::string_view what) {
     error = cat(file, ":", line, ": ", what);
     return Error::ERR_PARSE_ERROR;
@@ -149,6 +195,7 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
     };
     std::vector<Frame> frames;
     int size_line = 0, origin_line = 0;
+    ColourTable colours; // filled at the first frame: the palette and colours come before it
 
     auto too_large = [&] {
         return int64_t(columns) * width > Image::MAX_SIDE || int64_t(grid_rows) * height > Image::MAX_SIDE ||
@@ -162,8 +209,13 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
         std::string palette_text;
         Error e = read ? read(norm, palette_text) : Error::ERR_UNAVAILABLE;
         if (!ok(e)) return fail(error, file_name, line_no, cat("cannot read the palette ", norm, " (", error_name(e), ")"));
+        if (cached_palette(palette_text, palette)) {
+            palette_read = true;
+            return Error::OK;
+        }
         e = parse_pixel_palette(palette_text, norm, palette, error);
         if (!ok(e)) error = cat(file_name, ":", line_no, ": in the palette: ", error);
+        else remember_palette(palette_text, palette);
         palette_read = true;
         return e;
     };
@@ -246,6 +298,7 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
             if (!palette_read) {
                 if (Error e = load_palette(PixelSheet::DEFAULT_PALETTE, at); !ok(e)) return e;
             }
+            if (frames.empty()) colours.build(palette, local);
             for (int r = 0; r < height; ++r) {
                 std::string_view row;
                 if (!lines.next(row))
@@ -258,7 +311,7 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
                 for (size_t x = 0; x < row.size(); ++x) {
                     char c = row[x];
                     if (c == '.') continue;
-                    if (c <= 0 || (!local.has(c) && !palette.has(c)))
+                    if (!colours.has(c))
                         return fail(error, file_name, lines.number(),
                                     cat("column ", x + 1, ": '", std::string(1, c), "' is not in the palette"));
                 }
@@ -292,8 +345,7 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
             for (int x = 0; x < width; ++x) {
                 char c = f.rows[size_t(y)][size_t(x)];
                 if (c == '.') continue;
-                const PixelPalette::Entry& e = local.has(c) ? local.entries[size_t(c)] : palette.entries[size_t(c)];
-                std::copy(e.rgba, e.rgba + 4, rgba.begin() + ((ptrdiff_t(cy + y) * sheet_w + cx + x) * 4));
+                std::memcpy(rgba.data() + (ptrdiff_t(cy + y) * sheet_w + cx + x) * 4, colours.rgba[size_t(c)].data(), 4);
             }
         sheet.frame_names[size_t(f.index)] = f.name;
         sheet.frame_drawn[size_t(f.index)] = true;

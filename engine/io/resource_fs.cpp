@@ -1,7 +1,16 @@
 #include "engine/io/resource_fs.hpp"
 
+#include <fcntl.h>
 #include <physfs.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <linux/openat2.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +32,9 @@ struct FsState {
     std::string root;         // exactly as mounted
     std::vector<std::string> packs; // front first, as mounted
     std::atomic<uint64_t> mounts{0}; // bumped whenever what is mounted may have changed
+    // The content tree opened as a folder, for reads straight from the kernel while no pack is
+    // mounted; -1 where the kernel cannot refuse links in one call (PhysicsFS does it then).
+    int root_fd = -1;
 };
 
 FsState& state() {
@@ -53,6 +65,86 @@ bool to_physfs(std::string_view path, std::string& out) {
 
 bool stat_locked(const std::string& name, PHYSFS_Stat& st) { return PHYSFS_stat(name.c_str(), &st) != 0; }
 
+// PhysicsFS checks every folder of a path for links, two system calls a folder and more for each
+// look-up; the kernel refuses links anywhere in the path (and anything outside the root) in one.
+int open_beneath(int root_fd, const std::string& name, int flags) {
+#if defined(__linux__) && defined(SYS_openat2)
+    open_how how{};
+    how.flags = uint64_t(flags | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const char* rel = name.size() > 1 ? name.c_str() + 1 : "."; // names start with "/"
+    return int(::syscall(SYS_openat2, root_fd, rel, &how, sizeof how));
+#else
+    (void)root_fd, (void)name, (void)flags;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+int open_root(const std::string& root) {
+    int fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int probe = open_beneath(fd, "/", O_PATH);
+    if (probe < 0) { // an older kernel, or a sandbox that forbids the call
+        ::close(fd);
+        return -1;
+    }
+    ::close(probe);
+    return fd;
+}
+
+// Whether the tree can answer alone: no pack that could hide or add a file.
+bool native(const FsState& s) { return s.root_fd >= 0 && s.packs.empty(); }
+
+enum class Kind { MISSING, FOLDER, FILE };
+
+Kind native_kind(const FsState& s, const std::string& name) {
+    int fd = open_beneath(s.root_fd, name, O_PATH);
+    if (fd < 0) return Kind::MISSING;
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!known) return Kind::MISSING;
+    return S_ISDIR(st.st_mode) ? Kind::FOLDER : Kind::FILE;
+}
+
+Error native_read(const FsState& s, std::string_view path, const std::string& name, std::vector<uint8_t>& out) {
+    int fd = open_beneath(s.root_fd, name, O_RDONLY | O_NONBLOCK); // a pipe must not hang the read
+    if (fd < 0) {
+        const int why = errno;
+        if (why == ENOENT || why == ENOTDIR || why == ELOOP || why == EXDEV) {
+            log_debug(cat("resource not found: ", path));
+            return Error::ERR_FILE_NOT_FOUND;
+        }
+        log_debug(cat("could not open resource ", path, ": ", std::strerror(why)));
+        return Error::ERR_FILE_CANT_OPEN;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        log_debug(cat("resource is a folder: ", path));
+        return Error::ERR_FILE_CANT_OPEN;
+    }
+    std::vector<uint8_t> data(size_t(st.st_size));
+    size_t have = 0;
+    for (;;) {
+        if (have == data.size()) data.resize(have + 16384); // grown meanwhile: read to the end
+        const ssize_t got = ::read(fd, data.data() + have, data.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            log_debug(cat("could not read resource ", path, ": ", std::strerror(errno)));
+            return Error::ERR_FILE_CANT_READ;
+        }
+        if (got == 0) break;
+        have += size_t(got);
+    }
+    ::close(fd);
+    data.resize(have);
+    out = std::move(data);
+    return Error::OK;
+}
+
 // Pack listings may hold names no real folder can: skip them instead of handing them on.
 bool acceptable_entry(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
@@ -68,6 +160,8 @@ void unmount_all_locked(FsState& s) {
         log_debug(cat("could not unmount content root ", s.root, ": ", physfs_error()));
     }
     s.root.clear();
+    if (s.root_fd >= 0) ::close(s.root_fd);
+    s.root_fd = -1;
 }
 
 void shutdown_locked(FsState& s) {
@@ -108,6 +202,7 @@ Error ResourceFS::init(const std::string& content_root) {
         return Error::ERR_CANT_OPEN;
     }
     s.root = root;
+    s.root_fd = open_root(root);
     s.initialized = true;
     log_debug(cat("content root ", root));
     return Error::OK;
@@ -205,6 +300,7 @@ bool ResourceFS::exists(std::string_view path) {
     if (!to_physfs(path, name)) return false;
     FsState& s = state();
     std::shared_lock guard(s.lock);
+    if (s.initialized && native(s)) return native_kind(s, name) != Kind::MISSING;
     PHYSFS_Stat st{};
     return s.initialized && stat_locked(name, st);
 }
@@ -214,6 +310,7 @@ bool ResourceFS::is_dir(std::string_view path) {
     if (!to_physfs(path, name)) return false;
     FsState& s = state();
     std::shared_lock guard(s.lock);
+    if (s.initialized && native(s)) return native_kind(s, name) == Kind::FOLDER;
     PHYSFS_Stat st{};
     return s.initialized && stat_locked(name, st) && st.filetype == PHYSFS_FILETYPE_DIRECTORY;
 }
@@ -223,6 +320,7 @@ bool ResourceFS::is_file(std::string_view path) {
     if (!to_physfs(path, name)) return false;
     FsState& s = state();
     std::shared_lock guard(s.lock);
+    if (s.initialized && native(s)) return native_kind(s, name) == Kind::FILE;
     PHYSFS_Stat st{};
     return s.initialized && stat_locked(name, st) && st.filetype != PHYSFS_FILETYPE_DIRECTORY;
 }
@@ -236,6 +334,7 @@ Error ResourceFS::read_bytes(std::string_view path, std::vector<uint8_t>& out) {
         log_error(cat("read of ", path, " before the content root was mounted"));
         return Error::ERR_UNCONFIGURED;
     }
+    if (native(s)) return native_read(s, path, name, out);
     // Why a file cannot be read, from a look at what the name is.
     auto unreadable = [&]() -> std::optional<Error> {
         PHYSFS_Stat st{};

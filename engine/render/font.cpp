@@ -1,6 +1,7 @@
 #include "engine/render/font.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,6 +25,10 @@ struct FontState {
     std::string path = DEFAULT_FONT_PATH;
     bool ttf_tried = false;
     bool ttf_ready = false;
+    // The font file, read once: every size opens from memory instead of seeking through the file
+    // for each table it reads. Empty when the file could not be read (TTF_OpenFont says why).
+    std::vector<uint8_t> bytes;
+    bool bytes_read = false;
     std::unordered_map<int, TTF_Font*> fonts; // null: that size failed to open
     std::unordered_set<std::string> reported;
     std::unordered_map<std::string, TextRun> runs;
@@ -40,6 +45,8 @@ struct FontState {
         fonts.clear();
         runs.clear();
         widths.clear();
+        bytes.clear();
+        bytes_read = false;
     }
 };
 
@@ -59,7 +66,21 @@ TTF_Font* font_for(int size) {
         s.ttf_ready = TTF_Init() == 0;
         if (!s.ttf_ready) log_error(cat("Text: SDL_ttf did not start: ", TTF_GetError()));
     }
-    TTF_Font* font = s.ttf_ready ? TTF_OpenFont(s.path.c_str(), size) : nullptr;
+    if (s.ttf_ready && !s.bytes_read) {
+        s.bytes_read = true;
+        if (std::FILE* f = std::fopen(s.path.c_str(), "rb")) {
+            uint8_t chunk[65536];
+            for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) s.bytes.insert(s.bytes.end(), chunk, chunk + got);
+            if (std::ferror(f)) s.bytes.clear();
+            std::fclose(f);
+        }
+    }
+    TTF_Font* font = nullptr;
+    if (s.ttf_ready && !s.bytes.empty()) {
+        if (SDL_RWops* rw = SDL_RWFromConstMem(s.bytes.data(), int(s.bytes.size()))) font = TTF_OpenFontRW(rw, 1, size);
+    } else if (s.ttf_ready) {
+        font = TTF_OpenFont(s.path.c_str(), size);
+    }
     if (!font && s.ttf_ready && s.reported.insert(s.path).second)
         log_error(cat("Text: cannot open the font ", s.path, " (", TTF_GetError(), "); text is not drawn"));
     s.fonts[size] = font;

@@ -360,62 +360,68 @@ void Animation::set_tracks(const Array& tracks) {
     _tracks.clear();
     for (size_t i = 0; i < tracks.size(); ++i) {
         const Dictionary* d = tracks[i].as_dictionary();
-        std::string where = cat(_label(), ": track ", i);
+        Track t;
+        bool path_known = false;
+        // Where a fault is, spelled only when there is one: a scene holds thousands of keys.
+        auto where = [&] {
+            std::string w = cat(_label(), ": track ", i);
+            if (path_known) w += cat(" (", t.path.str(), ")");
+            return w;
+        };
         if (!d) {
-            log_error(cat(where, ": expected a dictionary, got ", value_type_name(tracks[i].type())));
+            log_error(cat(where(), ": expected a dictionary, got ", value_type_name(tracks[i].type())));
             continue;
         }
         std::string type = d->get(Value("type"), Value("value")).to_string();
-        Track t;
         if (type == "value") t.type = TYPE_VALUE;
         else if (type == "method") t.type = TYPE_METHOD;
         else {
-            log_error(cat(where, ": unknown type '", type, "' (value or method)"));
+            log_error(cat(where(), ": unknown type '", type, "' (value or method)"));
             continue;
         }
         Value path = d->get(Value("path"));
         if (path.type() != ValueType::STRING && path.type() != ValueType::NODE_PATH) {
-            log_error(cat(where, ": needs a \"path\""));
+            log_error(cat(where(), ": needs a \"path\""));
             continue;
         }
         t.path = path.to_node_path();
-        where = cat(where, " (", t.path.str(), ")");
+        path_known = true;
         if (t.type == TYPE_VALUE && t.path.get_subname_count() == 0) {
-            log_error(cat(where, ": a value track's path needs a property, as in \"Sprite:frame\""));
+            log_error(cat(where(), ": a value track's path needs a property, as in \"Sprite:frame\""));
             continue;
         }
         if (const Value* u = d->find(Value("update"))) {
             if (!parse_update(*u, t.update)) {
-                log_error(cat(where, ": unknown update mode '", u->to_string(), "' (continuous, discrete or trigger)"));
+                log_error(cat(where(), ": unknown update mode '", u->to_string(), "' (continuous, discrete or trigger)"));
                 continue;
             }
         }
         if (const Value* e = d->find(Value("enabled"))) t.enabled = e->to_bool();
         Value keys_value = d->get(Value("keys"));
         if (!keys_value.is_nil() && !keys_value.as_array()) {
-            log_error(cat(where, ": \"keys\" must be an array"));
+            log_error(cat(where(), ": \"keys\" must be an array"));
             continue;
         }
         Array keys = keys_value.to_array();
         for (size_t k = 0; k < keys.size(); ++k) {
             const Array* key = keys[k].as_array();
-            std::string kwhere = cat(where, ", key ", k);
+            auto kwhere = [&] { return cat(where(), ", key ", k); };
             if (!key || key->empty() || !(*key)[0].is_num() || !((*key)[0].to_real() >= 0)) {
-                log_error(cat(kwhere, ": expected [time, ...] with a time of 0 or more"));
+                log_error(cat(kwhere(), ": expected [time, ...] with a time of 0 or more"));
                 continue;
             }
             double time = (*key)[0].to_real();
             if (t.type == TYPE_METHOD) {
                 if (key->size() < 2 || !(*key)[1].is_string() || (*key)[1].to_string().empty() || key->size() > 3 ||
                     (key->size() == 3 && !(*key)[2].as_array())) {
-                    log_error(cat(kwhere, ": expected [time, \"method\", [args...]]"));
+                    log_error(cat(kwhere(), ": expected [time, \"method\", [args...]]"));
                     continue;
                 }
                 Array args = key->size() == 3 ? (*key)[2].to_array() : Array();
                 _insert(t, Key{time, method_value((*key)[1].to_string_name(), args), 1.0});
             } else {
                 if (key->size() < 2 || key->size() > 3 || (key->size() == 3 && !(*key)[2].is_num())) {
-                    log_error(cat(kwhere, ": expected [time, value] or [time, value, transition]"));
+                    log_error(cat(kwhere(), ": expected [time, value] or [time, value, transition]"));
                     continue;
                 }
                 double transition = key->size() == 3 ? (*key)[2].to_real() : 1.0;

@@ -167,7 +167,10 @@ Error TranslationServer::load_csv(std::string_view text, std::string_view source
         if (std::find(_locale_order.begin(), _locale_order.end(), locale) == _locale_order.end())
             _locale_order.push_back(locale);
         Table& into = _tables[locale];
-        for (auto& [key, value] : added[locale]) into[key] = std::move(value);
+        Table& from = added[locale];
+        if (into.empty()) into.swap(from); // the first table of a locale: nothing to lay it over
+        else
+            for (auto& [key, value] : from) into[key] = std::move(value);
     }
     return Error::OK;
 }

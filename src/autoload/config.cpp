@@ -386,10 +386,15 @@ std::optional<Config::Entry> Config::find_entry(std::string_view section, std::s
         entry.section = section;
         return entry;
     }
-    for (std::vector<Entry> list : {default_entries(), quiet_default_entries(), checked_only_entries()})
+    // Each table is built only when the ones before it lack the key (reads come often).
+    auto match = [&](std::vector<Entry>&& list) -> std::optional<Entry> {
         for (Entry& entry : list)
             if (entry.section == section && entry.key == key) return std::move(entry);
-    return std::nullopt;
+        return std::nullopt;
+    };
+    if (std::optional<Entry> entry = match(default_entries())) return entry;
+    if (std::optional<Entry> entry = match(quiet_default_entries())) return entry;
+    return match(checked_only_entries());
 }
 
 eng::Value Config::read_checked(std::string_view section, std::string_view key, const eng::Value& fallback) {

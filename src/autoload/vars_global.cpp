@@ -380,6 +380,10 @@ bool room_scene_path(const std::string& in, const std::string& stage, std::strin
     return true;
 }
 
+std::string room_refusal(const char* key, const std::string& path, const std::string& stage) {
+    return eng::cat("game_data.", key, " is not a room scene under stages/", stage, stage.empty() ? "" : "/", ": \"", path, "\"");
+}
+
 // --- JSON repair
 
 // A whole real that an int64 can hold becomes that int; anything else stays as it is.
@@ -515,6 +519,14 @@ eng::Error VarsGlobal::validate_game_data(const eng::Dictionary& record, std::st
     return eng::Error::OK;
 }
 
+bool VarsGlobal::check_room_path(const eng::Dictionary& record, const char* key, const std::string& stage, std::string* why) {
+    const eng::Value v = record.get(key, "");
+    std::string norm;
+    if (v.type() == eng::ValueType::STRING && room_scene_path(v.to_string(), stage, norm)) return true;
+    if (why) *why = room_refusal(key, v.to_string(), stage);
+    return false;
+}
+
 eng::Error VarsGlobal::check_game_data(eng::Dictionary& record, std::string* why, const std::string& stage) {
     if (eng::Error err = validate_game_data(record, why); !eng::ok(err)) return err;
     std::vector<std::pair<const char*, std::string>> rooms;
@@ -523,9 +535,7 @@ eng::Error VarsGlobal::check_game_data(eng::Dictionary& record, std::string* why
         if (!v || v->to_string().empty()) continue;
         std::string norm;
         if (!room_scene_path(v->to_string(), stage, norm)) {
-            if (why)
-                *why = eng::cat("game_data.", key, " is not a room scene under stages/", stage, stage.empty() ? "" : "/", ": \"",
-                                v->to_string(), "\"");
+            if (why) *why = room_refusal(key, v->to_string(), stage);
             return eng::Error::ERR_INVALID_PARAMETER;
         }
         rooms.emplace_back(key, std::move(norm));

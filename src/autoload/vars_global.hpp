@@ -72,6 +72,11 @@ public:
     // its sane range is brought into it (a list entry or a dictionary key out of range is left
     // out), with an error line naming the key, while the rest of the record stays.
     static eng::Error check_game_data(eng::Dictionary& record, std::string* why = nullptr, const std::string& stage = "");
+    // The room rule of check_game_data for one key of a record about to be changed to: the path
+    // must name a room scene under stages/ (under stages/<stage>/ with a stage); an empty one
+    // is refused here too. `why` says what is wrong.
+    static bool check_room_path(const eng::Dictionary& record, const char* key, const std::string& stage = "",
+                                std::string* why = nullptr);
     // check_game_data on a copy, then makes it `game_data`: missing keys get their defaults and
     // whole numbers under real-valued keys become reals. A refused record leaves `game_data` as
     // it was.

@@ -11,7 +11,7 @@
 #include "src/classes/funcs_room.hpp"
 #include "src/game_objects/map/node_map.hpp"
 #include "src/ui/game_interface.hpp"
-#include "src/ui_elements/station_button.hpp"
+#include "src/ui_elements/_map_full_position_button.hpp"
 
 namespace qv {
 
@@ -84,7 +84,7 @@ void MapFullTravel::_on_button_focus_entered(eng::Node* button) {
 
 void MapFullTravel::go_to() {
     eng::Node* button = get_current_station_button();
-    if (!button || _travelling || !button->is_in_group(StationButton::GROUP)) return;
+    if (!button || _travelling || !button->is_in_group(MapFullPositionButton::GROUP)) return;
     VarsGlobal* vars = VarsGlobal::singleton();
     const std::string path = button->get("scene_path").to_string();
     const std::string here = vars ? vars->game_data.get("current_room_path", "").to_string() : std::string();

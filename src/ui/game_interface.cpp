@@ -25,6 +25,8 @@
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/range.hpp"
+#include "engine/ui/scroll_container.hpp"
+#include "engine/ui/button.hpp"
 #include "engine/ui/tab_container.hpp"
 #include "src/autoload/achievments.hpp"
 #include "src/autoload/audio.hpp"
@@ -35,6 +37,8 @@
 #include "src/autoload/game_pause.hpp"
 #include "src/autoload/gamepad.hpp"
 #include "src/autoload/notification.hpp"
+#include "src/autoload/savedata.hpp"
+#include "src/autoload/scene_changer.hpp"
 #include "src/autoload/screen_filter.hpp"
 #include "src/autoload/stopwatch.hpp"
 #include "src/autoload/thermal_bar.hpp"
@@ -42,10 +46,13 @@
 #include "src/classes/funcs_numbers.hpp"
 #include "src/classes/funcs_room.hpp"
 #include "src/classes/gvar.hpp"
+#include "src/game_objects/map/node_map.hpp"
 #include "src/ui/pause_menu/alchemy_page.hpp"
 #include "src/ui/pause_menu/equip_page.hpp"
 #include "src/ui/pause_menu/status_panel.hpp"
 #include "src/ui/virtual_gamepad_slot.hpp"
+#include "src/ui_elements/button_switch_set.hpp"
+#include "src/ui_elements/gamepad_dpad_echo.hpp"
 
 namespace qv {
 
@@ -81,8 +88,12 @@ constexpr double MINIMAP_OPACITY_DEFAULT = 0.8;
 constexpr double HEARTBEAT_WEAK = 0.4, HEARTBEAT_STRONG = 0.1, HEARTBEAT_SECS = 0.3;
 constexpr const char* STATUS_POPUP_SCENE = "src/ui_elements/negative_status_indication";
 constexpr const char* SET_LETTERS = "ABCD";
-// The light of each set, alpha first where it has eight digits.
-constexpr const char* SET_LIGHTS[VarsGlobal::SET_COUNT] = {"ff00b9", "08ffff", "f91ff900", "f9f9de00"};
+constexpr const char* MENU_PAUSE_KEY = "menu";  // the pause menu's own hold
+constexpr int NOTE_SCROLL_STEP = 3;           // px a frame
+constexpr double DEATH_TIME_SCALE = 0.6;      // the death screen's slow motion
+constexpr int64_t REVIVAL_HP = 10;
+constexpr int64_t REVIVAL_CARPATITIA = 2;     // carried to be offered, taken above the easiest difficulty
+constexpr const char* SAVE_SLOTS_SCENE = "src/screens/manage_savegame";
 
 // Where the scene keeps what this code touches, looked up once.
 struct Paths {
@@ -285,6 +296,17 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("_on_ButtonSwitchSet_set_changed", &GameInterface::_on_ButtonSwitchSet_set_changed);
     b.method("pause_game", &GameInterface::pause_game, {eng::Value(0)});
     b.method("update_hud_switch_subweapon_icon", &GameInterface::update_hud_switch_subweapon_icon);
+    b.method("switch_subweapon", &GameInterface::switch_subweapon, {eng::Value("next")});
+    b.method("_select_new_tab", &GameInterface::_select_new_tab);
+    b.method("_on_QuickMenu_set_changed", &GameInterface::_on_QuickMenu_set_changed);
+    b.method("_on_BtnCenterMap_pressed", &GameInterface::_on_BtnCenterMap_pressed);
+    b.method("_on_BtnZoomMap_pressed", &GameInterface::_on_BtnZoomMap_pressed);
+    b.method("_on_BtnAddMarkerMap_pressed", &GameInterface::_on_BtnAddMarkerMap_pressed);
+    b.method("check_if_can_use_carpatitia_death", &GameInterface::check_if_can_use_carpatitia_death);
+    b.method("_on_AnimationPlayerDeath_animation_finished", &GameInterface::_on_AnimationPlayerDeath_animation_finished,
+             {eng::Value(false)});
+    b.method("_on_BtnContinueFromDeath_pressed", &GameInterface::_on_BtnContinueFromDeath_pressed);
+    b.method("_on_BtnUseCarpatitiaDeath_pressed", &GameInterface::_on_BtnUseCarpatitiaDeath_pressed);
     b.method("update_vhs_setting", &GameInterface::update_vhs_setting);
     b.method("start_dialog", &GameInterface::start_dialog);
     b.method("show_circuit_desc", &GameInterface::show_circuit_desc);
@@ -611,7 +633,8 @@ void GameInterface::_notification(int what) {
 }
 
 void GameInterface::_on_gamepad_connection_changed(bool connected) {
-    if (!connected) pause_game(0);
+    // A pad lost while the menu is open must not close it under the player.
+    if (!connected && !is_menu_open()) pause_game(0);
 }
 
 void GameInterface::_on_achievement_obtained(const std::string& id_ach) {
@@ -696,7 +719,7 @@ void GameInterface::update_sets_labels() {
     for (const auto& [path, index] : letters)
         if (auto* label = get_node_as<eng::Label>(path)) label->set_text(std::string(1, SET_LETTERS[index]));
     eng::Node* light = get_node_or_null("%LightSet");
-    const eng::Color colour = eng::Color::html(SET_LIGHTS[set]);
+    const eng::Color colour = ButtonSwitchSet::light_of(std::string(1, SET_LETTERS[set]));
     if (auto* l = dynamic_cast<eng::Light2D*>(light)) l->set_color(colour);
     else if (auto* item = dynamic_cast<eng::CanvasItem*>(light)) item->set_modulate(colour);
 }
@@ -997,25 +1020,152 @@ void GameInterface::_on_ButtonSwitchSet_set_changed(int64_t) {
 
 // ---------------------------------------------------------------- pausing
 
+namespace {
+
+bool has_multiple_equipment() {
+    return ElementalCircuits::has(int64_t(GVar::EC_MODE::ABILITY), int64_t(GVar::EC_ABILITY::MULTIPLE_EQUIPMENT));
+}
+
+bool is_shown(const eng::Node* node) {
+    auto* item = dynamic_cast<const eng::CanvasItem*>(node);
+    return item && item->is_visible();
+}
+
+// The name of a tab container's current page, "" without one.
+std::string current_page(const eng::TabContainer* tabs) {
+    const eng::Control* page = tabs ? tabs->get_tab_control(tabs->get_current_tab()) : nullptr;
+    return page ? std::string(page->get_name().str()) : std::string();
+}
+
+} // namespace
+
 void GameInterface::_process(double) {
-    // Until the pause menu reads its own actions: start and select open and close the pause,
-    // once the entry's cover is gone and while no debug tool has the keyboard.
+    const Paths& p = paths();
     DebugMenu* debug = DebugMenu::singleton();
     eng::Node* report = get_tree()->get_autoload("BugReport");
     if ((debug && debug->using_console) || (report && report->get("visible").to_bool())) return;
-    auto* cover = get_node_as<eng::CanvasItem>(paths().black_rect);
-    if (cover && cover->get_modulate().a > 0.0) return;
     eng::Input& in = eng::Input::get();
-    if (in.is_action_just_pressed("ui_start")) pause_game(0);
-    else if (in.is_action_just_pressed("ui_select")) pause_game(1);
+
+    // The death choice takes the whole frame.
+    if (record_int("player_hp_now") < 1 && _can_choose_carpatitia_death && can_use_carpatitia) {
+        if (in.is_action_just_pressed("ui_accept")) _on_BtnContinueFromDeath_pressed();
+        else if (in.is_action_just_pressed("ui_cancel")) _on_BtnUseCarpatitiaDeath_pressed();
+        return;
+    }
+    // The pause waits for the room's cover to be gone.
+    auto* cover = get_node_as<eng::CanvasItem>(p.black_rect);
+    if (!cover || cover->get_modulate().a <= 0.0) {
+        if (in.is_action_just_pressed("ui_start")) pause_game(0);
+        else if (in.is_action_just_pressed("ui_select")) pause_game(1);
+    }
+    _handle_quick_set(in);
+    if (is_shown(get_node_or_null(p.pause_map))) _handle_map_page(in);
+    if (is_shown(get_node_or_null(p.pause_equip))) _handle_equip_page(in);
 }
 
-bool GameInterface::_pause_open() const {
-    auto* layer = get_node_as<eng::CanvasItem>(paths().pause);
-    return layer && layer->is_visible();
+void GameInterface::_handle_quick_set(const eng::Input& in) {
+    if (in.is_action_just_pressed("quickmenu") && _can_pause) {
+        if (has_multiple_equipment()) {
+            changing_set = true;
+            set_shown(get_node_or_null("%ControlStats"), setting_bool("gameplay", "quickmenu_details", false));
+            set_shown(get_node_or_null("%ControlChangeSet"), true);
+            update_sets_labels();
+        }
+        changing_subweapon = true;
+        update_set_info_quick();
+    } else if (in.is_action_just_released("quickmenu")) {
+        changing_set = false;
+        changing_subweapon = false;
+        for (const char* hidden : {"%ControlStats", "%ControlChangeSet", "%CurrentSubweaponSprite"})
+            set_shown(get_node_or_null(hidden), false);
+    }
+    if (!changing_set) return;
+    // Shoulder buttons only mean sets on a real gamepad while the touch pad is up.
+    Gamepad* pad = Gamepad::singleton();
+    const bool touch_pad = setting_bool("touch_screen_btn", "visible", false) || setting_bool("touch_screen_btn", "always_visible", false);
+    if (touch_pad && !(pad && pad->is_controller_connected())) return;
+    if (in.is_action_just_pressed("ui_focus_prev")) _change_set("prev");
+    else if (in.is_action_just_pressed("ui_focus_next")) _change_set("next");
 }
 
-// Until the pause menu: the refusals, the opening and the closing, over pages not filled yet.
+void GameInterface::_change_set(const std::string& dir) {
+    auto* button = get_node_as<ButtonSwitchSet>("%ButtonSwitchSetAlchemy");
+    if (!button) return;
+    // The set may have changed elsewhere (the touch pad's set menu) since the switch last looked.
+    button->refresh_letter();
+    button->switch_set(dir, false);
+    update_sets_labels();
+    update_set_info_quick();
+    emit_signal("set_changed");
+}
+
+void GameInterface::_handle_map_page(const eng::Input& in) {
+    auto* tabs = get_node_as<eng::TabContainer>(paths().map_tabs);
+    const std::string page = current_page(tabs);
+    const bool menu_open = is_shown(get_node_or_null("%PopupMarkerMenu"));
+    if (page == "MAP" && enabled_map) {
+        const char* held = nullptr;
+        for (const char* dir : {"ui_up", "ui_down", "ui_left", "ui_right"})
+            if (!held && in.is_action_pressed(dir)) held = dir;
+        auto* map = dynamic_cast<NodeMap*>(get_node2d_map());
+        if (held && !menu_open) {
+            static const std::pair<const char*, eng::Vector2> steps[] = {
+                {"ui_up", {0, -1}}, {"ui_down", {0, 1}}, {"ui_left", {-1, 0}}, {"ui_right", {1, 0}}};
+            for (const auto& [dir, step] : steps)
+                if (map && std::string_view(dir) == held) map->move(step);
+        } else if (Audio* audio = Audio::singleton()) {
+            audio->stop_sfx("ui_move_map");
+        }
+        if (!menu_open && in.is_action_just_pressed("ui_cancel")) _on_BtnZoomMap_pressed();
+        if (!menu_open && in.is_action_just_pressed("ui_start")) _on_BtnCenterMap_pressed();
+        if (!menu_open && in.is_action_just_pressed("ui_accept")) _on_BtnAddMarkerMap_pressed();
+    }
+    const std::pair<const char*, const char*> scrolled[] = {{"FINDINGS", "%ScrollContainerNote"}, {"KEYSOBJECTS", "%ScrollContainerKeys"}};
+    for (const auto& [name, box_path] : scrolled) {
+        auto* box = page == name ? get_node_as<eng::ScrollContainer>(box_path) : nullptr;
+        if (!box) continue;
+        if (in.is_action_pressed("ui_accept")) box->set_v_scroll(box->get_v_scroll() + NOTE_SCROLL_STEP);
+        if (in.is_action_pressed("ui_cancel")) box->set_v_scroll(std::max(box->get_v_scroll() - NOTE_SCROLL_STEP, 0));
+    }
+    if (in.is_action_just_pressed("ui_focus_prev")) _select_new_tab(tabs, "prev");
+    else if (in.is_action_just_pressed("ui_focus_next")) _select_new_tab(tabs, "next");
+}
+
+void GameInterface::_handle_equip_page(const eng::Input& in) {
+    auto* tabs = get_node_as<eng::TabContainer>(paths().equip_tabs);
+    if (current_page(tabs) == "ALCHEMY") {
+        if (in.is_action_just_pressed("ui_select") && has_multiple_equipment()) {
+            if (auto* button = get_node_as<ButtonSwitchSet>("%ButtonSwitchSetAlchemy")) button->switch_set();
+        } else if (in.is_action_just_pressed("ui_left") || in.is_action_just_pressed("ui_right")) {
+            const char* path = in.is_action_just_pressed("ui_left") ? "%BtnPrevCircuitType" : "%BtnNextCircuitType";
+            if (eng::Node* button = get_node_or_null(path)) button->emit_signal("pressed");
+        }
+    }
+    if (in.is_action_just_pressed("ui_focus_prev")) _select_new_tab(tabs, "prev");
+    else if (in.is_action_just_pressed("ui_focus_next")) _select_new_tab(tabs, "next");
+}
+
+void GameInterface::_select_new_tab(eng::TabContainer* TabCont, const std::string& direction) {
+    if (!TabCont || (direction != "prev" && direction != "next")) return;
+    _step_tab(TabCont->get_instance_id(), direction == "next" ? 1 : -1);
+}
+
+eng::Task GameInterface::_step_tab(eng::ObjectID tabs_id, int direction) {
+    co_await eng::next_frame();
+    auto* tabs = dynamic_cast<eng::TabContainer*>(eng::ObjectDB::get(tabs_id));
+    // Pages freed meanwhile have left the container and its count.
+    const int count = tabs ? tabs->get_tab_count() : 0;
+    if (count == 0) co_return;
+    play_sfx("ui_big_btn_focused");
+    tabs->set_current_tab(((tabs->get_current_tab() + direction) % count + count) % count);
+}
+
+bool GameInterface::is_menu_open() const {
+    GamePause* pause = GamePause::singleton();
+    eng::Node* key = get_node_or_null(eng::NodePath("PauseKey_" + std::string(MENU_PAUSE_KEY)));
+    return pause && key && pause->is_held_by(key);
+}
+
 void GameInterface::pause_game(int64_t what_show) {
     const Paths& p = paths();
     eng::SceneTree* tree = get_tree();
@@ -1027,10 +1177,13 @@ void GameInterface::pause_game(int64_t what_show) {
         return;
     }
     if (!_can_pause || record_int("player_hp_now") < 1 || dialog_active) return;
+    // Another pauser's hold is its own to end: the menu neither opens over it nor lifts it.
+    const bool open = is_menu_open();
+    GamePause* pause = GamePause::singleton();
+    if (!open && pause && pause->is_paused()) return;
     auto* equip = get_node_as<eng::CanvasItem>(p.pause_equip);
     auto* map = get_node_as<eng::CanvasItem>(p.pause_map);
-    const bool paused = tree->is_paused();
-    if (paused && ((what_show == 0 && map && map->is_visible()) || (what_show == 1 && equip && equip->is_visible()))) return;
+    if (open && ((what_show == 0 && is_shown(map)) || (what_show == 1 && is_shown(equip)))) return;
     VarsGlobal* v = vars();
     if (v && v->map_button_disabled && what_show == 1) {
         play_sfx("ui_incorrect");
@@ -1040,29 +1193,84 @@ void GameInterface::pause_game(int64_t what_show) {
     set_shown(equip, false);
     set_shown(map, false);
     if (auto* pad = dynamic_cast<VirtualGamepadSlot*>(get_node_or_null(p.vgamepad))) pad->stop_joystick();
-    if (paused) {
-        _close_pause();
-        return;
-    }
-    if (tree->get_node_count_in_group("levelup_notif") > 0) return;
-    if (debug) debug->set_layer(-1);
+    if (open) _close_pause();
+    else if (tree->get_node_count_in_group("levelup_notif") == 0) _open_pause(what_show);
+}
+
+void GameInterface::_open_pause(int64_t what_show) {
+    const Paths& p = paths();
+    if (DebugMenu* debug = DebugMenu::singleton()) debug->set_layer(-1);
     set_shown(get_node_or_null(p.pause), true);
-    if (GamePause* pause = GamePause::singleton()) pause->hold(this);
+    if (GamePause* pause = GamePause::singleton()) pause->hold(get_pause_key(MENU_PAUSE_KEY));
     play_sfx("ui_accept");
-    set_shown(what_show == 0 ? static_cast<eng::Node*>(equip) : what_show == 1 ? static_cast<eng::Node*>(map) : nullptr, true);
+    // Asked again at every opening: a save or a gauge may have changed since the last one.
+    if (auto* quicksave = get_node_as<eng::BaseButton>("%BtnQuicksaveAndExit")) {
+        VarsGlobal* v = vars();
+        Savedata* saves = Savedata::singleton();
+        ThermalBar* gauge = ThermalBar::singleton();
+        const bool saved = v && saves && saves->game_exists(v->selected_slot, v->selected_stage);
+        quicksave->set_disabled(!enabled_quicksave || !saved || (gauge && gauge->is_active()));
+    }
+    VarsGlobal* v = vars();
+    if (has_multiple_equipment() && v && !v->alchemy_equip_disabled)
+        if (auto* button = get_node_as<ButtonSwitchSet>("%ButtonSwitchSetAlchemy")) {
+            button->show();
+            button->refresh_letter();
+        }
+    if (what_show == 0) set_shown(get_node_or_null(p.pause_equip), true);
+    else if (what_show == 1) set_shown(get_node_or_null(p.pause_map), true);
+    if (auto* echo = get_node_as<GamepadDpadEcho>("%GamepadDpadEcho")) echo->active = true;
 }
 
 void GameInterface::_close_pause() {
     if (DebugMenu* debug = DebugMenu::singleton()) debug->set_layer(1);
     const Paths& p = paths();
+    set_shown(get_node_or_null("%PopupMarkerMenu"), false);
+    if (auto* echo = get_node_as<GamepadDpadEcho>("%GamepadDpadEcho")) echo->active = false;
     for (const eng::NodePath* page : {&p.pause, &p.pause_equip, &p.pause_map}) set_shown(get_node_or_null(*page), false);
-    // Whoever paused, the player asked to play on.
-    if (GamePause* pause = GamePause::singleton()) pause->clear();
+    if (GamePause* pause = GamePause::singleton()) pause->release(get_pause_key(MENU_PAUSE_KEY));
     if (Gamepad* pad = Gamepad::singleton()) pad->release_joystick_if_not_pressed();
     play_sfx("ui_cancel");
     if (Audio* audio = Audio::singleton()) audio->stop_sfx("ui_move_map");
-    for (const char* action : {"ui_up", "ui_down", "ui_left", "ui_right", "ui_focus_next"})
+    for (const char* action : {"ui_up", "ui_down", "ui_left", "ui_right", "ui_focus_prev", "ui_focus_next"})
         eng::Input::get().action_release(action);
+}
+
+void GameInterface::_on_QuickMenu_set_changed() { emit_signal("set_changed"); }
+
+void GameInterface::_on_BtnCenterMap_pressed() {
+    play_sfx("ui_center_map");
+    if (auto* map = dynamic_cast<NodeMap*>(get_node2d_map())) map->center();
+}
+
+void GameInterface::_on_BtnZoomMap_pressed() {
+    if (auto* map = dynamic_cast<NodeMap*>(get_node2d_map())) map->change_zoom();
+}
+
+void GameInterface::_on_BtnAddMarkerMap_pressed() {
+    play_sfx("ui_accept");
+    set_shown(get_node_or_null("%PopupMarkerMenu"), true);
+}
+
+void GameInterface::switch_subweapon(const std::string& dir) {
+    VarsGlobal* v = vars();
+    if (!v) return;
+    eng::Array choices{eng::Value(int64_t(-1))};
+    const eng::Value owned = v->game_data.get("player_ec_subweapon");
+    if (owned.type() == eng::ValueType::ARRAY)
+        for (const eng::Value& id : owned.to_array())
+            if (id.type() == eng::ValueType::INT) choices.push_back(id);
+    const eng::Value chosen = v->game_data.get("player_ec_subweapon_selected").to_array().get(0);
+    int64_t at = -1;
+    for (int64_t i = 0; i < int64_t(choices.size()) && chosen.type() == eng::ValueType::INT; ++i)
+        if (choices.get(i).to_int() == chosen.to_int()) at = i;
+    const int64_t count = int64_t(choices.size());
+    const int64_t next = at < 0 ? 0 : ((at + (dir == "prev" ? -1 : 1)) % count + count) % count;
+    const eng::Value id = choices.get(next);
+    eng::Array per_set;
+    for (int set = 0; set < VarsGlobal::SET_COUNT; ++set) per_set.push_back(id);
+    v->game_data.set("player_ec_subweapon_selected", per_set);
+    update_hud_switch_subweapon_icon();
 }
 
 void GameInterface::update_hud_switch_subweapon_icon() {
@@ -1327,7 +1535,145 @@ void GameInterface::get_paper(int64_t paperid) {
         notif->show_notif(eng::cat(eng::tr("FINDINGS"), ": ", eng::tr(name + "_TITLE")));
 }
 
-void GameInterface::_on_Player_dead() { eng::log_info("GameInterface: the heroine died"); }
+// ---------------------------------------------------------------- death and revival
+
+void GameInterface::ReleaseClaim::operator()(eng::TimeScaleOwner* owner) const { eng::delete_object(owner); }
+
+void GameInterface::_on_Player_dead() {
+    if (_dead) return;
+    _dead = true;
+    // Nothing that paused or talked before the death outlives it.
+    dialog_active = false;
+    if (GamePause* pause = GamePause::singleton()) pause->clear();
+    for (eng::Node* dialogue : get_tree()->get_nodes_in_group(eng::DialogueNode::GROUP)) {
+        for (const char* s : {"timeline_start", "timeline_end", "dialogue_signal"})
+            for (const eng::Connection& c : dialogue->get_signal_connection_list(s))
+                if (c.callable.get_object() == this) dialogue->disconnect(s, c.callable);
+        dialogue->queue_free();
+    }
+    _death_slow.reset(new eng::TimeScaleOwner(DEATH_TIME_SCALE));
+    if (Audio* audio = Audio::singleton()) audio->stop_music();
+    update_hud_values(true);
+    play_sfx("death_gingle");
+    play(get_node_as<eng::AnimationPlayer>("%AnimationPlayerDeath"), "show");
+    if (auto* deaths = get_node_as<eng::Label>("%LblDeaths")) {
+        const bool counted = setting_bool("gameplay", "show_death_counter", false);
+        deaths->set_visible(counted);
+        // The count before this death.
+        if (counted) deaths->set_text(eng::format_text("%d", {record_int("total_deaths")}));
+    }
+    if (Savedata* saves = Savedata::singleton()) saves->increase_death_counter();
+}
+
+void GameInterface::check_if_can_use_carpatitia_death() {
+    VarsGlobal* v = vars();
+    if (!v || v->inventory_disabled) return;
+    const eng::Value held = v->game_data.get("player_inventory").to_dictionary().get(int64_t(GVar::INVENTORY_ITEM::CARPATITIA), 0);
+    const bool enough = held.type() == eng::ValueType::INT && held.to_int() >= REVIVAL_CARPATITIA;
+    const bool saved = !v->game_data.get("last_save_room_used", "").to_string().empty();
+    eng::Node* scenario = FuncsRoom::scenario();
+    const bool boss = scenario && scenario->get("boss_battle_active").to_bool();
+    if (!enough || !saved || boss || !can_use_carpatitia_death || !can_use_carpatitia) return;
+    if (record_int("difficulty_base") == 0) {
+        if (auto* button = get_node_as<eng::Button>("%BtnUseCarpatitiaDeath")) button->set_text(eng::tr("REVIVE"));
+        if (auto* about = get_node_as<eng::Label>("%LblAboutCarpatitiaDeath")) about->set_text(eng::tr("ABOUT_REVIVE"));
+    }
+    _can_choose_carpatitia_death = true;
+    set_shown(get_node_or_null("%ControlUseCarpatitia"), true);
+    if (auto* button = get_node_as<eng::Control>("%ControlUseCarpatitia/BtnContinueFromDeath")) button->grab_focus();
+    // Held where it is: the end waits for her choice.
+    if (auto* anim = get_node_as<eng::AnimationPlayer>("%AnimationPlayerDeath")) anim->stop(false);
+}
+
+void GameInterface::_on_BtnContinueFromDeath_pressed() { _on_AnimationPlayerDeath_animation_finished("show", false); }
+
+void GameInterface::_on_BtnUseCarpatitiaDeath_pressed() { _on_AnimationPlayerDeath_animation_finished("show", true); }
+
+void GameInterface::_on_AnimationPlayerDeath_animation_finished(const std::string& anim_name, bool use_carpatitia) {
+    if (anim_name != "show" || !_dead || _death_ended) return;
+    _death_ended = true;
+    VarsGlobal* v = vars();
+    if (!v) return;
+    if (v->inventory_disabled) use_carpatitia = false;
+    _death_slow.reset();
+    if (Audio* audio = Audio::singleton()) audio->underwater_filter_enabled(false);
+    v->current_room_changer.clear();
+    v->current_player_char = v->game_data.get("character", "voduvez").to_string();
+    if (record_int("difficulty_base") == 0) {
+        // The statue she comes back to restocks her when she carries nothing to heal with.
+        static constexpr GVar::INVENTORY_ITEM HEALING[] = {GVar::INVENTORY_ITEM::POTION_HEALTH, GVar::INVENTORY_ITEM::BEER,
+                                                            GVar::INVENTORY_ITEM::CHIKEN_LEG, GVar::INVENTORY_ITEM::MELONPAN,
+                                                            GVar::INVENTORY_ITEM::PAN};
+        const eng::Dictionary inventory = v->game_data.get("player_inventory").to_dictionary();
+        bool carries = false;
+        for (GVar::INVENTORY_ITEM item : HEALING) {
+            const eng::Value n = inventory.get(int64_t(item), 0);
+            carries = carries || (n.type() == eng::ValueType::INT && n.to_int() > 0);
+        }
+        v->respawned_savestatue_no_hp_item = !carries;
+    }
+    Savedata* saves = Savedata::singleton();
+    if (!saves || !saves->game_exists(v->selected_slot, v->selected_stage)) {
+        _leave_to_save_slots();
+        return;
+    }
+    if (use_carpatitia && can_use_carpatitia) _revive();
+    else _continue_from_save();
+}
+
+void GameInterface::_continue_from_save() {
+    VarsGlobal* v = vars();
+    Savedata* saves = Savedata::singleton();
+    play_sfx("ui_player_reborn");
+    v->reset_data();
+    if (const eng::Error e = saves->load_game(v->selected_slot, v->selected_stage); e != eng::Error::OK) {
+        eng::log_warning(eng::cat("GameInterface: the save to continue from does not load: ", eng::error_name(e)));
+        FuncsRoom::notify(eng::tr("LOADERROR_CONTINUE"));
+        _leave_to_save_slots();
+        return;
+    }
+    _leave_to_room("current_room_path");
+}
+
+void GameInterface::_revive() {
+    VarsGlobal* v = vars();
+    play_sfx("ui_carpatitia_death_use");
+    for (const char* status : {"player_injured", "player_poisoned", "player_cursed"}) v->game_data.set(status, false);
+    v->game_data.set("player_hp_now", REVIVAL_HP);
+    if (record_int("difficulty_base") > 0) {
+        eng::Value inventory = v->game_data.get("player_inventory");
+        if (inventory.type() == eng::ValueType::DICTIONARY) {
+            const int64_t key = int64_t(GVar::INVENTORY_ITEM::CARPATITIA);
+            const eng::Value held = inventory.to_dictionary().get(key, 0);
+            const int64_t n = held.type() == eng::ValueType::INT ? held.to_int() : 0;
+            inventory.to_dictionary().set(key, std::max<int64_t>(n - REVIVAL_CARPATITIA, 0));
+        }
+    }
+    if (ThermalBar* gauge = ThermalBar::singleton()) gauge->restore_to_zero();
+    _leave_to_room("last_save_room_used");
+}
+
+void GameInterface::_leave_to_room(const char* key) {
+    VarsGlobal* v = vars();
+    std::string why;
+    if (!VarsGlobal::check_room_path(v->game_data, key, v->selected_stage, &why)) {
+        eng::log_warning(eng::cat("GameInterface: no way back after the death: ", why));
+        _leave_to_save_slots();
+        return;
+    }
+    SceneChanger* changer = SceneChanger::singleton();
+    if (!changer || !changer->change_scene(v->game_data.get(key).to_string())) {
+        eng::log_warning(eng::cat("GameInterface: the room of ", key, " does not open"));
+        _leave_to_save_slots();
+    }
+}
+
+void GameInterface::_leave_to_save_slots() {
+    SceneChanger* changer = SceneChanger::singleton();
+    if (!changer || !changer->change_scene(SAVE_SLOTS_SCENE))
+        eng::log_error(eng::cat("GameInterface: the save slots (", SAVE_SLOTS_SCENE, ") do not open"));
+}
+
 
 ENG_REGISTER_SCRIPT(GameInterface, "src/ui/game_interface");
 

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "engine/core/object_id.hpp"
 #include "engine/core/value.hpp"
 #include "engine/scene/await.hpp"
 #include "engine/scene/packed_scene.hpp"
 #include "engine/ui/control.hpp"
 
 namespace eng {
+class Input;
+class TabContainer;
+class TimeScaleOwner;
 class Timer;
 class Viewport;
 } // namespace eng
@@ -87,9 +92,28 @@ public:
     void _on_ButtonSwitchSet_set_changed(int64_t current_set);
 
     // --- pausing and the menus' frame
+    // 0 the pause-menu page, 1 the map page; while the menu holds the pause, closes it.
     void pause_game(int64_t what_show = 0);
+    void switch_subweapon(const std::string& dir = "next");
     void update_hud_switch_subweapon_icon();
     void update_vhs_setting();
+    // One tab along in "prev" or "next", wrapping, a frame later.
+    void _select_new_tab(eng::TabContainer* TabCont, const std::string& direction);
+    void _on_QuickMenu_set_changed();
+    // Until the map page: centring and zoom reach its map, the marker menu only opens.
+    void _on_BtnCenterMap_pressed();
+    void _on_BtnZoomMap_pressed();
+    void _on_BtnAddMarkerMap_pressed();
+    // Whether the menu holds the pause (another pauser's hold is not the menu's).
+    bool is_menu_open() const;
+
+    // --- death and revival
+    void _on_Player_dead();
+    void check_if_can_use_carpatitia_death();
+    void _on_AnimationPlayerDeath_animation_finished(const std::string& anim_name, bool use_carpatitia = false);
+    void _on_BtnContinueFromDeath_pressed();
+    void _on_BtnUseCarpatitiaDeath_pressed();
+    bool is_choosing_revival() const { return _can_choose_carpatitia_death; }
 
     // --- dialogues, notices and effects
     void start_dialog(const std::string& timeline);
@@ -120,8 +144,6 @@ public:
     // The key each pauser of this interface holds the game's pause under ("dialog", "title",
     // "picker"), made on first use.
     eng::Node* get_pause_key(const std::string& owner);
-    // Until the death screen: the death is written to the log.
-    void _on_Player_dead();
     // Until the map screen: its page is not built yet, the minimap loads its own map.
     void load_map_stage(bool nocache = false);
 
@@ -171,14 +193,31 @@ private:
     void _apply_page_locks();
     void _on_player_stats_changed();
     void _close_pause();
-    bool _pause_open() const;
+    void _open_pause(int64_t what_show);
+    void _handle_quick_set(const eng::Input& in);
+    void _handle_map_page(const eng::Input& in);
+    void _handle_equip_page(const eng::Input& in);
+    void _change_set(const std::string& dir);
+    eng::Task _step_tab(eng::ObjectID tabs, int direction);
+    void _leave_to_save_slots();
+    void _leave_to_room(const char* key);
+    void _revive();
+    void _continue_from_save();
     eng::Timer* _adopt_timer(const char* name);
     eng::Node* _get_no_poison_timer() const;
     eng::Node* _get_no_curse_timer() const;
     eng::Node* _get_no_injury_timer() const;
 
+    struct ReleaseClaim {
+        void operator()(eng::TimeScaleOwner* owner) const;
+    };
+
     bool _can_pause = true;
     bool _entered = false;
+    bool _dead = false;
+    bool _death_ended = false;
+    bool _can_choose_carpatitia_death = false;
+    std::unique_ptr<eng::TimeScaleOwner, ReleaseClaim> _death_slow;
     eng::Ref<eng::PackedScene> _status_popup;
     std::string _music_style_at_dialog = "high";
 };

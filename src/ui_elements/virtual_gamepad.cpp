@@ -5,10 +5,12 @@
 
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
+#include "engine/physics/collision_shape2d.hpp"
 #include "engine/scene/node2d.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "engine/scene/timer.hpp"
+#include "engine/ui/gui.hpp"
 #include "engine/ui/touch_screen_button.hpp"
 #include "engine/ui/virtual_joystick.hpp"
 #include "src/autoload/audio.hpp"
@@ -233,7 +235,27 @@ void VirtualGamepad::_input(const eng::Ref<eng::InputEvent>& event) {
         if (touch->get_index() == _touch_index && follower) follower->set_global_position(touch->get_position());
     } else if (auto* drag = dynamic_cast<const eng::InputEventScreenDrag*>(event.get())) {
         if (drag->get_index() == _touch_index && follower) follower->set_global_position(drag->get_position());
+    } else if (auto* motion = dynamic_cast<const eng::InputEventMouseMotion*>(event.get())) {
+        _mouse_over_sets(motion->get_position());
     }
+}
+
+bool VirtualGamepad::_set_has_point(int set, eng::Vector2 view_point) const {
+    static const char* const shapes[] = {"%SetA/CollisionShape2D", "%SetB/CollisionShape2D", "%SetC/CollisionShape2D"};
+    auto* area = get_node_as<eng::CollisionShape2D>(shapes[set]);
+    if (!area || area->is_disabled() || !area->get_shape()) return false;
+    return eng::shape_has_point(*area->get_shape(), eng::canvas_item_screen_transform(area).affine_inverse().xform(view_point));
+}
+
+// The mouse picks a set by pointing at it, as the followed finger's area does by touching it.
+void VirtualGamepad::_mouse_over_sets(eng::Vector2 view_point) {
+    int under = -1;
+    for (int s = 0; s < 3 && under < 0; ++s)
+        if (_set_has_point(s, view_point)) under = s;
+    if (under == _mouse_set) return;
+    if (_mouse_set >= 0) _on_Set_exited(nullptr, _mouse_set);
+    _mouse_set = under;
+    if (under >= 0) _on_Set_entered(nullptr, under);
 }
 
 void VirtualGamepad::_on_B_pressed() {
@@ -241,6 +263,8 @@ void VirtualGamepad::_on_B_pressed() {
     set_shown(get_node_or_null("%SetMenu"), true);
     _quickmenu_btn_pressed = true;
     _touch_index = -1;
+    _mouse_set = -1;
+    _mouse_over_sets(eng::Input::get().get_mouse_position()); // a menu opening under a still mouse
 }
 
 void VirtualGamepad::_on_B_released() {
@@ -248,6 +272,7 @@ void VirtualGamepad::_on_B_released() {
     _quickmenu_btn_pressed = false;
     set_shown(get_node_or_null("%SetMenu"), false);
     _touch_index = -1;
+    _mouse_set = -1;
     if (auto* follower = dynamic_cast<eng::Node2D*>(get_node_or_null("%Area2DQuickMenuTouch"))) follower->set_position({0, 0});
     const int set = _set_selected_to_change;
     for (int s = 0; s < 3; ++s) _set_light(s, false);

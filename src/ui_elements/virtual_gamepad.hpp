@@ -83,6 +83,8 @@ private:
     void _apply_size(double size);
     void _place(const std::string& piece, eng::Vector2 offset);
     void _set_light(int set, bool on);
+    bool _set_has_point(int set, eng::Vector2 view_point) const;
+    void _mouse_over_sets(eng::Vector2 view_point);
 
     double _opacity = DEFAULT_OPACITY;
     double _size = DEFAULT_SIZE;
@@ -91,6 +93,7 @@ private:
     bool _quickmenu_btn_pressed = false;
     int _touch_index = -1;
     int _set_selected_to_change = -1;
+    int _mouse_set = -1; // the set under the mouse while the menu is open
     bool _applying_visibility = false;
 };
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -92,8 +94,27 @@ public:
     Creature* mount = nullptr;
 };
 
+// Counts its binds; its bind looks at its own class and at its parent's while it runs.
+class Moth : public Bat {
+    ENG_CLASS(Moth, Bat)
+public:
+    static inline int binds = 0;
+    static inline bool saw_parent = false, saw_own_early = true;
+    static void bind_members(ClassBinder<Moth>& b) {
+        ++binds;
+        saw_parent = Moth::class_info_static().find_method("screech") != nullptr;
+        b.method("flutter", &Moth::flutter);
+        saw_own_early = Moth::class_info_static().find_method("flutter") != nullptr;
+        b.property("wings", &Moth::wings);
+        b.signal("lit");
+    }
+    int64_t flutter() { return 2; }
+    int64_t wings = 4;
+};
+
 ENG_REGISTER_CLASS(Creature);
 ENG_REGISTER_CLASS(Bat);
+ENG_REGISTER_CLASS(Moth);
 ENG_REGISTER_CLASS(Saddle);
 ENG_REGISTER_CLASS(Abstract);
 
@@ -282,6 +303,34 @@ TEST(ClassDBTest, SubclassInheritsMethodsPropertiesAndSignals) {
     Creature creature;
     EXPECT_FALSE(creature.has_method("screech"));
     EXPECT_FALSE(creature.has_signal("flew"));
+}
+
+// Members are filled at the first look, once, whichever kind of look and thread comes first.
+TEST(ClassDBTest, MembersAreBoundOnceAtTheFirstLook) {
+    EXPECT_EQ(Moth::binds, 0) << "registering binds nothing";
+    const ClassInfo* info = ClassDB::get_class("Moth");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(Moth::binds, 0) << "neither does finding the class";
+    std::vector<std::thread> lookers;
+    std::atomic<int> found{0};
+    for (int i = 0; i < 4; ++i)
+        lookers.emplace_back([&found] {
+            Moth moth;
+            found += moth.has_method("flutter") + moth.has_property("wings") + moth.has_signal("lit");
+        });
+    for (std::thread& t : lookers) t.join();
+    EXPECT_EQ(found.load(), 12);
+    EXPECT_EQ(Moth::binds, 1);
+    EXPECT_TRUE(Moth::saw_parent) << "the parent is bound for a bind that asks about it";
+    EXPECT_TRUE(Moth::saw_own_early) << "a bind sees its own class as filled so far";
+    Moth moth;
+    EXPECT_EQ(moth.call("flutter").to_int(), 2);
+    EXPECT_EQ(moth.get("wings").to_int(), 4);
+    EXPECT_TRUE(moth.has_method("heal")) << "inherited";
+    std::vector<std::string> names;
+    for (const PropertyInfo* p : info->property_list()) names.push_back(p->name.str());
+    EXPECT_EQ(names.back(), "wings") << "own properties after the inherited ones";
+    EXPECT_EQ(Moth::binds, 1);
 }
 
 TEST(ClassDBTest, IsClassFollowsTheChain) {

@@ -99,6 +99,42 @@ TEST(PixelSheet, DefaultsAPaletteOfItsOwnAndLocalColours) {
     EXPECT_EQ(pixel(other.sheet, 0, 0), (std::array<int, 4>{0, 0, 255, 255}));
 }
 
+// Sheets share a parsed palette, but what they get is always what the palette file says now: an
+// edit shows at the next sheet, and a broken palette still fails after a good one was read.
+TEST(PixelSheet, APaletteReadAgainGivesItsNewColours) {
+    std::string palette;
+    TextReader read = [&palette](const std::string&, std::string& text) {
+        text = palette;
+        return Error::OK;
+    };
+    struct Case {
+        const char* palette;
+        Error error;
+        std::array<int, 4> red;
+    };
+    const Case cases[] = {
+        {"r #ff0000\n", Error::OK, {255, 0, 0, 255}},
+        {"r #00ff00\n", Error::OK, {0, 255, 0, 255}},
+        {"r #00ff00\nr #0000ff\n", Error::ERR_PARSE_ERROR, {}},
+        {"r #ff0000\n", Error::OK, {255, 0, 0, 255}},
+        {"r #ff0000 50%\n", Error::OK, {255, 0, 0, 128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.palette);
+        palette = c.palette;
+        for (int twice = 0; twice < 2; ++twice) {
+            PixelSheet sheet;
+            std::string message;
+            ASSERT_EQ(parse_pixel_sheet("size 1 1\nframe\nr\n", "res://t.pxt", read, sheet, message), c.error) << message;
+            if (c.error == Error::OK) {
+                EXPECT_EQ(pixel(sheet, 0, 0), c.red);
+            } else {
+                EXPECT_NE(message.find("in the palette"), std::string::npos) << message;
+            }
+        }
+    }
+}
+
 TEST(PixelSheet, BrokenFilesSayWhatAndWhere) {
     struct Case {
         const char* what;

@@ -108,6 +108,46 @@ TEST_F(ResourceFSTest, ReadErrorsAreDistinctAndLeaveTheOutputAlone) {
     }
 }
 
+// Links are refused wherever they sit on the path, with the tree alone and with a pack mounted
+// (two ways of looking); what is beside them still reads.
+TEST_F(ResourceFSTest, LinksInTheTreeAreNeverFollowed) {
+    fs::create_symlink(tmp / "outside.txt", content / "link.txt");
+    fs::create_directory_symlink(content / "dir", content / "linked_dir");
+    fs::create_symlink("b.txt", content / "dir/b_again.txt");
+    std::string p = pack("other.pck", {{"other.txt", "other"}});
+    for (const bool with_pack : {false, true}) {
+        SCOPED_TRACE(with_pack ? "with a pack" : "the tree alone");
+        if (with_pack) {
+            ASSERT_EQ(ResourceFS::mount_pack(p), Error::OK);
+        }
+        for (const char* path : {"res://link.txt", "res://linked_dir/b.txt", "res://linked_dir", "res://dir/b_again.txt"}) {
+            std::vector<uint8_t> out{9};
+            EXPECT_EQ(ResourceFS::read_bytes(path, out), Error::ERR_FILE_NOT_FOUND) << path;
+            EXPECT_EQ(out, std::vector<uint8_t>{9}) << path;
+            EXPECT_FALSE(ResourceFS::exists(path)) << path;
+            EXPECT_FALSE(ResourceFS::is_file(path)) << path;
+            EXPECT_FALSE(ResourceFS::is_dir(path)) << path;
+        }
+        EXPECT_EQ(read_res("res://dir/b.txt"), "content b");
+        EXPECT_TRUE(ResourceFS::is_file("res://dir/b.txt"));
+        EXPECT_FALSE(ResourceFS::is_file("res://dir/sub"));
+        EXPECT_TRUE(ResourceFS::is_dir("res://dir/sub"));
+    }
+}
+
+// A file written after a look that missed it is found: nothing about the tree is remembered.
+TEST_F(ResourceFSTest, AFileAddedAfterAMissIsFound) {
+    EXPECT_FALSE(ResourceFS::is_file("res://dir/late.txt"));
+    EXPECT_EQ(read_res("res://dir/late.txt"), std::string("<") + error_name(Error::ERR_FILE_NOT_FOUND) + ">");
+    write_os_file(content / "dir/late.txt", std::string("late"));
+    EXPECT_TRUE(ResourceFS::is_file("res://dir/late.txt"));
+    EXPECT_EQ(read_res("res://dir/late.txt"), "late");
+    write_os_file(content / "big.bin", std::vector<uint8_t>(100000, 0x5a));
+    std::vector<uint8_t> big;
+    ASSERT_EQ(ResourceFS::read_bytes("res://big.bin", big), Error::OK);
+    EXPECT_EQ(big, std::vector<uint8_t>(100000, 0x5a));
+}
+
 TEST_F(ResourceFSTest, APacksFolderHidesATreeFileOfTheSameName) {
     // The tree alone is opened without a look first; a pack's folder still wins over the file.
     std::string p = pack("folder.pck", {{"a.txt/inner.txt", "inside"}});

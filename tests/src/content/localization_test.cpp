@@ -92,9 +92,29 @@ TEST_F(LocalizationTest, EveryKeyTheWorldObjectsShowHasAText) {
 TEST_F(LocalizationTest, EveryTextTheInterfaceAndItsStatusPopUpShowHasATextInEachLanguage) {
     for (const char* locale : {"en", "es", "pt_BR"}) {
         eng::TranslationServer::get().set_locale(locale);
-        for (const char* key : {"STATS", "NOTAVAILABLE", "QTY_INSUF", "POISONED", "CURSED", "INJURED"})
+        for (const char* key : {"STATS", "NOTAVAILABLE", "QTY_INSUF", "POISONED", "CURSED", "INJURED", "LOADERROR_CONTINUE",
+                                "REVIVE", "ABOUT_REVIVE", "REVIVE_COST", "ABOUT_REVIVE_COST", "CONTINUE_FROM_SAVE",
+                                "DEATH_TITLE", "QUICKSAVE_EXIT", "CHANGE_SET", "NONE", "MEDALLION_SLOT_HINT", "TRAVEL_GO"})
             EXPECT_TRUE(translated(key) && eng::tr(key) != key) << locale << ": " << key;
     }
+}
+
+TEST_F(LocalizationTest, EveryPauseTabIsTitledInEachLanguage) {
+    eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene("src/ui/game_interface");
+    ASSERT_TRUE(scene);
+    eng::Node* ui = scene->instance();
+    ASSERT_NE(ui, nullptr);
+    for (const char* container : {"CtrlPause/Equip/EquipTabContainer", "CtrlPause/Map/MapTabContainer"}) {
+        auto* tabs = ui->get_node_as<eng::TabContainer>(container);
+        ASSERT_NE(tabs, nullptr) << container;
+        for (eng::Node* page : tabs->get_children())
+            for (const char* locale : {"en", "es", "pt_BR"}) {
+                eng::TranslationServer::get().set_locale(locale);
+                const std::string key = page->get_name().str();
+                EXPECT_TRUE(translated(key) && eng::tr(key) != key) << locale << ": " << key;
+            }
+    }
+    eng::delete_object(ui);
 }
 
 TEST_F(LocalizationTest, TheFireproofCaseSaysTheMedallionOrderOnceInEveryLanguage) {

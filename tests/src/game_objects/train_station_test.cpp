@@ -141,6 +141,23 @@ TEST_F(TrainStationTest, PuttingTheMapAwayGivesHerBackToThePlayer) {
     EXPECT_FALSE(s->opened_menu);
 }
 
+TEST_F(TrainStationTest, TheConfirmationPanelRidesToTheFocusedStationOrPutsTheMapAway) {
+    TrainStation* s = add_station();
+    MapFullTravel* map = open_map(s);
+    ASSERT_NE(map, nullptr);
+    eng::Node* panel = map->get_node_or_null("TextureBG/TravelStationIndication");
+    ASSERT_NE(panel, nullptr);
+    panel->get_node("BtnSelect")->emit_signal("pressed");
+    EXPECT_FALSE(map->is_travelling()) << "the focused station is this room's";
+    panel->get_node("BtnExit")->emit_signal("pressed");
+    tree.step_seconds(0.25);
+    EXPECT_FALSE(map->is_visible());
+    map = open_map(s);
+    button(map, "StationFurnace")->grab_focus();
+    map->get_node("TextureBG/TravelStationIndication/BtnSelect")->emit_signal("pressed");
+    EXPECT_TRUE(map->is_travelling());
+}
+
 TEST_F(TrainStationTest, WithoutAButtonForThisRoomNoStationHasFocus) {
     data().set("current_room_path", "res://stages/vask/ruins/ruins_hall");
     TrainStation* s = add_station();

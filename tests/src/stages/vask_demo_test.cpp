@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/dialogue/dialogue_node.hpp"
+#include "engine/scene/animation_player.hpp"
+#include "engine/scene/engine_time.hpp"
 #include "engine/io/config_file.hpp"
 #include "engine/ui/control.hpp"
 #include "src/autoload/thermal_bar.hpp"
@@ -357,6 +359,27 @@ TEST_F(VaskDemoWalkTest, ThroughTheStageWithASaveAtTheStatueAndBackIntoTheSavedR
     eng::Node* scenario = vars->GameScenario.get();
     ASSERT_NE(scenario, nullptr);
     EXPECT_TRUE(tree.get_current_scene()->is_a_parent_of(scenario));
+}
+
+TEST_F(VaskDemoWalkTest, HerDeathInARoomReachesTheDeathScreenAndWithoutASaveTheSaveSlots) {
+    go("stages/vask/ruins/ruins_entrance");
+    auto* ui = dynamic_cast<GameInterface*>(vars->GameInterface.get());
+    ASSERT_NE(ui, nullptr);
+    eng::Node* hurt_box = her()->get("HurtBox").to_object_as<eng::Node>();
+    ASSERT_NE(hurt_box, nullptr);
+    hurt_box->call("reduce_hp", data().get("player_hp_now").to_int());
+    hurt_box->call("call_death_player", eng::Value(her()), false);
+    auto* screen = ui->get_node_as<eng::AnimationPlayer>("%AnimationPlayerDeath");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->is_playing()) << "her dead signal reaches the interface of the room";
+    EXPECT_DOUBLE_EQ(eng::Engine::get().get_time_scale(), 0.6);
+    EXPECT_EQ(data().get("total_deaths").to_int(), 1);
+    tap("ui_start");
+    EXPECT_FALSE(tree.is_paused()) << "no pause while she lies dead";
+    for (int i = 0; i < 900 && plain(tree.get_current_scene()->get_filename()) != "src/screens/manage_savegame"; ++i)
+        tree.step_frame();
+    EXPECT_EQ(plain(tree.get_current_scene()->get_filename()), "src/screens/manage_savegame");
+    EXPECT_DOUBLE_EQ(eng::Engine::get().get_time_scale(), 1.0);
 }
 
 // --- the arcade room

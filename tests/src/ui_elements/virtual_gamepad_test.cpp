@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
+#include "engine/io/image.hpp"
 #include "engine/scene/node2d.hpp"
 #include "src/autoload/elemental_circuits.hpp"
 #include "src/autoload/vars_global.hpp"
@@ -161,6 +165,53 @@ TEST_F(VirtualGamepadTest, BOpensTheSetMenuOnlyWithMultipleSets) {
     EXPECT_EQ(sounds("ui_subweapon_switch"), 1u);
 }
 
+TEST_F(VirtualGamepadTest, TheMousePicksASetAsAFingerDoes) {
+    config->set_value("touch_screen_btn", "joystick", false);
+    own(GVar::EC_ABILITY::MULTIPLE_EQUIPMENT);
+    play_pad();
+    const eng::Vector2 b = spot("B");
+    auto at = [this](const char* set) { return pad->get_node_as<eng::Node2D>(eng::cat("%", set))->get_global_position(); };
+    auto lit = [this](const char* set) { return pad->get_node_as<eng::CanvasItem>(eng::cat("%", set, "/LightSet"))->is_visible(); };
+    auto point = [this](eng::Vector2 to, int mask = 0) {
+        move_mouse(to, mask);
+        tree->step_frames(2);
+    };
+
+    // A finger holds B, the mouse points.
+    finger(0, b, true);
+    point(at("SetC"));
+    EXPECT_EQ(pad->get_set_selected(), 2);
+    EXPECT_TRUE(lit("SetC"));
+    point(at("SetC") + eng::Vector2(30, 30));
+    EXPECT_EQ(pad->get_set_selected(), -1) << "leaving the set clears it";
+    EXPECT_FALSE(lit("SetC"));
+    point(at("SetB"));
+    finger(0, b, false);
+    EXPECT_EQ(record().get("player_current_set").to_int(), 1);
+    EXPECT_FALSE(lit("SetB"));
+
+    // Moved while the menu was shut, the mouse counts once it opens under it.
+    point(at("SetA"));
+    EXPECT_EQ(pad->get_set_selected(), -1);
+    finger(0, b, true);
+    EXPECT_EQ(pad->get_set_selected(), 0);
+    finger(0, b, false);
+    EXPECT_EQ(record().get("player_current_set").to_int(), 0);
+
+    // The mouse alone, as a finger: press B, drag to a set, let go there.
+    eng::Input::get().set_emulate_touch_from_mouse(true);
+    point(b);
+    mouse_button(b, true);
+    tree->step_frames(2);
+    ASSERT_TRUE(pad->is_set_menu_open());
+    point(at("SetC"), eng::mouse_button_mask(eng::MOUSE_BUTTON_LEFT));
+    mouse_button(at("SetC"), false);
+    tree->step_frames(2);
+    EXPECT_FALSE(pad->is_set_menu_open());
+    EXPECT_EQ(record().get("player_current_set").to_int(), 2);
+    EXPECT_EQ(sounds("ui_subweapon_switch"), 3u);
+}
+
 TEST_F(VirtualGamepadTest, WhipCommandsLightWithBloodAndWorkOnlyLit) {
     own(GVar::EC_ABILITY::WHIP_SPIN);
     own(GVar::EC_ABILITY::WHIP_CRUSH);
@@ -188,6 +239,58 @@ TEST_F(VirtualGamepadTest, WhipCommandsLightWithBloodAndWorkOnlyLit) {
     EXPECT_FALSE(pad->get_node_as<eng::CanvasItem>("%Commands")->is_visible());
     pad->_on_C_pressed();
     EXPECT_TRUE(pad->get_node_as<eng::CanvasItem>("%Commands")->is_visible());
+}
+
+// The default layout as the frame shows it: each piece drawn (its own pixels, from its own
+// picture), inside the view, on no other piece.
+TEST_F(VirtualGamepadTest, TheDefaultLayoutFitsTheViewWithoutOverlaps) {
+    for (const bool joystick : {true, false}) {
+        SCOPED_TRACE(joystick ? "joystick" : "d-pad");
+        config->set_value("touch_screen_btn", "visible", true);
+        config->set_value("touch_screen_btn", "joystick", joystick);
+        play_pad();
+        ASSERT_TRUE(pad->is_visible());
+        view()->set_render_disabled(false);
+        auto piece = [this](const char* name) { return pad->get_node_as<eng::CanvasItem>(eng::cat("%", name)); };
+        auto frame = [this] {
+            view()->render();
+            return view()->get_texture_image();
+        };
+        for (const char* name : VirtualGamepad::PIECES) piece(name)->hide();
+        const eng::Ref<eng::Image> empty = frame();
+        const int w = empty->width(), h = empty->height();
+        auto same = [&empty, w](const eng::Image& image, int x, int y) {
+            const long at = (long(y) * w + x) * 4;
+            return std::equal(image.data().begin() + at, image.data().begin() + at + 4, empty->data().begin() + at);
+        };
+        std::vector<int> owner(size_t(w * h), -1);
+        for (int i = 0; i < 10; ++i) {
+            const char* name = VirtualGamepad::PIECES[i];
+            SCOPED_TRACE(name);
+            piece(name)->show();
+            const eng::Ref<eng::Image> alone = frame();
+            piece(name)->hide();
+            int drawn = 0, shared = 0, edge = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (same(*alone, x, y)) continue;
+                    ++drawn;
+                    int& o = owner[size_t(y * w + x)];
+                    if (o >= 0) ++shared;
+                    o = i;
+                    if (x == 0 || y == 0 || x == w - 1 || y == h - 1) ++edge;
+                }
+            EXPECT_GT(drawn, 60) << "hardly drawn";
+            EXPECT_EQ(shared, 0) << "drawn over another piece";
+            EXPECT_EQ(edge, 0) << "cut off by the view's edge";
+        }
+        for (const char* name : VirtualGamepad::PIECES) piece(name)->show();
+        // A picture to look at: QV_LAYOUT_SHOTS=folder.
+        if (const char* shots = std::getenv("QV_LAYOUT_SHOTS")) frame()->save_png(eng::cat(shots, "/virtual_gamepad_", joystick ? "joystick" : "dpad", ".png"));
+        interface->queue_free();
+        heroine->queue_free();
+        tree->step_frames(2);
+    }
 }
 
 TEST_F(VirtualGamepadTest, WhipButtonsAskNothingOfAPlayerWithoutTheWhip) {
