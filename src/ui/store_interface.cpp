@@ -13,6 +13,7 @@
 #include "engine/ui/label.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/ui/pause_menu/list_page.hpp"
+#include "src/ui_elements/_icon_store_item.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "engine/text/translation_server.hpp"
 #include "src/autoload/vars_global.hpp"
@@ -284,6 +285,8 @@ void StoreInterface::_on_btn_buy_focused(int64_t index) {
 void StoreInterface::_update_buy_info(bool clear) {
     auto* now = unique<eng::Button>(this, "BtnBuyNow");
     const Record* r = clear ? nullptr : _current();
+    auto* icon = unique<IconStoreItem>(this, "IconStoreItem");
+    if (icon) icon->show_icon(r ? r->type : "none", r ? r->ide : 0);
     if (!r) {
         if (now) now->set_disabled(true);
         for (const char* name : {"LblBuyDesc", "LblCurrentMoneyNum", "LblBuyTotalPrice", "LblBuyCant"}) set_node_text(this, name, "");

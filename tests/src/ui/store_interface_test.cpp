@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/label.hpp"
+#include "engine/scene/sprite.hpp"
 #include "engine/ui/button.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/ui/pause_menu/list_page.hpp"
 #include "src/ui/store_interface.hpp"
+#include "src/ui_elements/_icon_store_item.hpp"
 #include "src/ui_elements/vbx_item_shop_stats.hpp"
 #include "engine/ui/container.hpp"
 #include "tests/src/game_objects/world_fixture.hpp"
@@ -218,6 +220,13 @@ TEST_F(StoreTest, BuyingThreeWithTheKeysThenBackingOut) {
     auto* total = s->get_node_as<eng::Label>("%LblBuyTotalPrice");
     ASSERT_TRUE(count && total);
     EXPECT_EQ(count->get_text(), "X 1");
+    auto* icon = s->get_node_as<eng::Sprite>("%IconStoreItem/SpriteInv");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NE(s->get_node_as<IconStoreItem>("%IconStoreItem"), nullptr);
+    EXPECT_EQ(icon->get_hframes(), 8);
+    EXPECT_TRUE(icon->is_visible());
+    EXPECT_EQ(icon->get_frame(), int(Inv::POTION_HEALTH));
+    EXPECT_FALSE(s->get_node_as<eng::Sprite>("%IconStoreItem/SpriteKey")->is_visible());
     tap("ui_right");
     tap("ui_right");
     EXPECT_EQ(count->get_text(), "X 3");
