@@ -1005,8 +1005,7 @@ void GameInterface::_on_EquipTabContainer_tab_changed(int64_t) {
 
 void GameInterface::_on_ButtonSwitchSet_set_changed(int64_t) {
     emit_signal("set_changed");
-    if (eng::Node* button = get_node_or_null("%ButtonSwitchSetAlchemy"); button && button->has_method("refresh_letter"))
-        button->call("refresh_letter");
+    if (auto* button = get_node_as<ButtonSwitchSet>("%ButtonSwitchSetAlchemy")) button->refresh_letter();
     auto* tabs = get_node_as<eng::TabContainer>(paths().equip_tabs);
     eng::Control* page = tabs ? tabs->get_current_tab_control() : nullptr;
     if (auto* alchemy = dynamic_cast<AlchemyPage*>(page)) {
@@ -1133,13 +1132,23 @@ void GameInterface::_handle_map_page(const eng::Input& in) {
 
 void GameInterface::_handle_equip_page(const eng::Input& in) {
     auto* tabs = get_node_as<eng::TabContainer>(paths().equip_tabs);
-    if (current_page(tabs) == "ALCHEMY") {
+    // The pages' own buttons are unique inside their scenes only: reach them through the pages.
+    eng::Control* shown_page = tabs ? tabs->get_current_tab_control() : nullptr;
+    if (auto* alchemy = dynamic_cast<AlchemyPage*>(shown_page)) {
         if (in.is_action_just_pressed("ui_select") && has_multiple_equipment()) {
             if (auto* button = get_node_as<ButtonSwitchSet>("%ButtonSwitchSetAlchemy")) button->switch_set();
-        } else if (in.is_action_just_pressed("ui_left") || in.is_action_just_pressed("ui_right")) {
-            const char* path = in.is_action_just_pressed("ui_left") ? "%BtnPrevCircuitType" : "%BtnNextCircuitType";
-            if (eng::Node* button = get_node_or_null(path)) button->emit_signal("pressed");
+        } else if (in.is_action_just_pressed("ui_left")) {
+            alchemy->_on_BtnPrevCircuitType_pressed();
+        } else if (in.is_action_just_pressed("ui_right")) {
+            alchemy->_on_BtnNextCircuitType_pressed();
+        } else if (in.is_action_just_pressed("ui_accept")) {
+            alchemy->_on_BtnEquipCircuit_pressed();
         }
+    } else if (auto* equip = dynamic_cast<EquipPage*>(shown_page)) {
+        if (in.is_action_just_pressed("ui_left")) equip->select_type_step(-1);
+        else if (in.is_action_just_pressed("ui_right")) equip->select_type_step(1);
+        else if (in.is_action_just_pressed("ui_accept")) equip->_on_BtnEquipItem_pressed();
+        equip->hold_type_toggle();
     }
     if (in.is_action_just_pressed("ui_focus_prev")) _select_new_tab(tabs, "prev");
     else if (in.is_action_just_pressed("ui_focus_next")) _select_new_tab(tabs, "next");
@@ -1217,8 +1226,15 @@ void GameInterface::_open_pause(int64_t what_show) {
             button->show();
             button->refresh_letter();
         }
-    if (what_show == 0) set_shown(get_node_or_null(p.pause_equip), true);
-    else if (what_show == 1) set_shown(get_node_or_null(p.pause_map), true);
+    if (what_show == 0) {
+        set_shown(get_node_or_null(p.pause_equip), true);
+        update_stats_pause();
+        // The container kept its tab while closed; that page is rebuilt from the record now.
+        auto* tabs = get_node_as<eng::TabContainer>(p.equip_tabs);
+        _on_EquipTabContainer_tab_changed(tabs ? tabs->get_current_tab() : 0);
+    } else if (what_show == 1) {
+        set_shown(get_node_or_null(p.pause_map), true);
+    }
     if (auto* echo = get_node_as<GamepadDpadEcho>("%GamepadDpadEcho")) echo->active = true;
 }
 

@@ -66,7 +66,7 @@ void BoarWarriorLvl10::arm(eng::Node& weapon) {
 
 void BoarWarriorLvl10::spawn_electro() {
     VarsGlobal* vars = VarsGlobal::singleton();
-    const int64_t level = vars ? vars->game_data.get("difficulty_base", 0).to_int() : 0;
+    const int64_t level = kit::difficulty();
     const int64_t strikes = STRIKES[std::clamp<int64_t>(level, 0, int64_t(std::size(STRIKES)) - 1)];
     kit::play_sound("explosion_clean");
     auto* scenario = vars ? dynamic_cast<GScenario*>(vars->GameScenario.get()) : nullptr;

@@ -2,7 +2,7 @@
 
 #include "engine/scene/await.hpp"
 #include "engine/scene/script_registry.hpp"
-#include "src/autoload/vars_global.hpp"
+#include "src/game_objects/enemies/kit/attacks.hpp"
 #include "src/game_objects/enemies/kit/ground_mover.hpp"
 #include "src/game_objects/enemies/kit/screen.hpp"
 #include "src/game_objects/enemies/kit/turns.hpp"
@@ -41,8 +41,7 @@ void Fenrok::bind_members(eng::ClassBinder<Fenrok>& b) {
 }
 
 void Fenrok::_ready() {
-    VarsGlobal* vars = VarsGlobal::singleton();
-    if (!vars || vars->game_data.get("difficulty_base", 0).to_int() < HARD) speed = SPEED;
+    if (kit::difficulty() < HARD) speed = SPEED;
     change_state("idle", true);
 }
 

@@ -14,8 +14,6 @@ namespace {
 constexpr int64_t SPEED = 50;                        // px/s, the drift
 const eng::Vector2 DRIFT_AIM{0.0, -40.0};            // px from the heroine's feet
 constexpr double ATTACK_MIN = 2.5, ATTACK_MAX = 4.0; // s between attack draws
-constexpr double LUNGE_SPEED = 200.0;                // px/s
-constexpr double LUNGE_JITTER = 30.0;                // px/s, vertical
 constexpr double TRAIL_EVERY = 0.2;                  // s between after-images, both trails
 constexpr double PLAYER_HEIGHT = 32.0;               // px above her feet, where a lunge aims
 
@@ -69,7 +67,8 @@ void FloatingCaster::push_body() {
     const Lunge lunge = _lunge();
     if (GhostTrail* trail = _trail.of(*this)) trail->start_trail(0.0, TRAIL_EVERY);
     eng::Timer* push = _push_timer.of(*this);
-    const kit::HitPush step{LUNGE_SPEED, LUNGE_JITTER, lunge.time};
+    // The hard knock-back, for as long as the lunge asks.
+    const kit::HitPush step{kit::PUSH_200.speed, kit::PUSH_200.jitter, lunge.time};
     step.push_along(*this, lunge.direction, push);
     if (push) _end_lunge(push);
 }

@@ -1,7 +1,7 @@
 #include "src/game_objects/enemies/magepyromancer.hpp"
 
-#include "engine/scene/scene_tree.hpp"
 #include "engine/scene/script_registry.hpp"
+#include "src/game_objects/enemies/kit/attacks.hpp"
 
 namespace qv {
 
@@ -33,14 +33,7 @@ eng::Vector2 Magepyromancer::_chase_target() const {
     return ChaserThrower::_chase_target() + eng::Vector2(0.0, chase_offset_y);
 }
 
-size_t Magepyromancer::skeletons_about() const {
-    eng::SceneTree* tree = get_tree();
-    if (!tree) return 0;
-    size_t n = 0;
-    // A freed one stays in its groups until the frame ends.
-    for (eng::Node* s : tree->get_nodes_in_group(SKELETON_GROUP)) n += !s->is_queued_for_deletion();
-    return n;
-}
+size_t Magepyromancer::skeletons_about() const { return kit::count_in_group(*this, SKELETON_GROUP); }
 
 eng::Node* Magepyromancer::_release(const eng::Node2D* at) {
     if (skeletons_about() >= MAX_SKELETONS) return ChaserThrower::_release(at);

@@ -225,7 +225,8 @@ void StandInAttack::_start_motion() {
         eng::Box2DWorld* world = eng::Box2DWorld::of(this);
         const double g = world ? world->get_gravity().length() : WORLD_GRAVITY;
         set_gravity_scale(g > 0.0 ? fall_gravity / g : 0.0);
-        set_linear_velocity(get_linear_velocity() + eng::Vector2(launch.x * double(dir), launch.y));
+        // A `speed` field, where the scene has one, is the push along its direction.
+        set_linear_velocity(get_linear_velocity() + eng::Vector2(_real("speed", launch.x) * double(dir), launch.y));
         return;
     }
     set_mode(MODE_KINEMATIC);

@@ -58,6 +58,7 @@ void HurtboxBase::set_enabled_hurtbox(bool val) {
     set_deferred("monitoring", val);
     set_deferred("monitorable", val);
     if (!val) remove_from_group(GROUP);
+    else if (!is_in_group(GROUP)) add_to_group(GROUP);
 }
 
 HitboxPlayer* HurtboxBase::get_continuous_hitbox() const { return _continuous_hitbox.get(); }

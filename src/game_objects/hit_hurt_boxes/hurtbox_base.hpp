@@ -37,7 +37,7 @@ public:
     void _ready() final;
 
     // Switches detection and detectability at the end of the frame; off also leaves the group
-    // other weapons look for hurt boxes in.
+    // other weapons look for hurt boxes in, and on joins it again.
     void set_enabled_hurtbox(bool val = true);
     void play_death_sfx() const { _play_all(death_sounds); }
 

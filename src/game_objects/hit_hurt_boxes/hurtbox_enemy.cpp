@@ -102,6 +102,7 @@ void HurtboxEnemy::bind_members(eng::ClassBinder<HurtboxEnemy>& b) {
     b.property("blood_drop", &HurtboxEnemy::blood_drop);
     b.property("emit_defeated_signal", &HurtboxEnemy::emit_defeated_signal);
     b.property("add_to_death_count_on_defeat", &HurtboxEnemy::add_to_death_count_on_defeat);
+    b.property("down_on_defeat", &HurtboxEnemy::down_on_defeat);
     b.property("hp_now", &HurtboxEnemy::hp_now);
     b.property("hp_max", &HurtboxEnemy::hp_max);
     b.property("def", &HurtboxEnemy::def);
@@ -113,6 +114,7 @@ void HurtboxEnemy::bind_members(eng::ClassBinder<HurtboxEnemy>& b) {
     b.signal("damage_received", {"damage_qty", "area"});
     b.signal("defeated_by_weakness");
     b.signal("defeated");
+    b.signal("downed");
 }
 
 void HurtboxEnemy::_ready_hurtbox() {
@@ -306,6 +308,10 @@ void HurtboxEnemy::_take_hit(HitboxPlayer* hitbox) {
         const bool known = deaths && deaths->as_dictionary() && deaths->as_dictionary()->has(identifier);
         if (known && Config::read("difficulty", "enemyinforealtime", false).to_bool())
             if (eng::Node* ui = interface_node()) ui->call("show_quick_enemy_info", data_enemy, hp_now, hp_max);
+    } else if (down_on_defeat && !hit.weak) {
+        set_enabled_hurtbox(false);
+        emit_signal("downed");
+        if (!self.get()) return;
     } else if (!_defeat(hit, at)) {
         return;
     }

@@ -22,6 +22,10 @@ public:
     int64_t blood_drop = 0;
     bool emit_defeated_signal = true;
     bool add_to_death_count_on_defeat = true;
+    // A defeat whose killing hit struck no weakness only lays the enemy down: the box switches
+    // off and emits `downed`, booking nothing (no experience, drop, kill count, notice or
+    // `defeated`); its owner raises it again. A weakness kill is a full defeat.
+    bool down_on_defeat = false;
 
     // --- state enemy scripts read and write
     int64_t hp_now = 0;

@@ -21,6 +21,7 @@
 #include "src/classes/funcs_room.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/ui/pause_menu/list_page.hpp"
+#include "src/ui_elements/button_alchemy_list_pause.hpp"
 
 namespace qv {
 
@@ -28,7 +29,6 @@ namespace {
 
 using Type = AlchemyPage::CircuitType;
 
-constexpr const char* EMPTY_ABILITY = "- - - -";
 constexpr std::array<const char*, AlchemyPage::SHOWN_TYPES> ABOUT_EMPTY = {"ABOUT_ALLOY", "ABOUT_ACTION", "ABOUT_ABILITY"};
 
 std::string choice_key(int64_t type) { return eng::cat(AlchemyPage::gamedata_ec_types[size_t(type)], "_selected"); }
@@ -104,12 +104,6 @@ std::string AlchemyPage::mana_line(int64_t mp_cost, int64_t time) {
     return eng::format_text("MP: %s - %s: %s %s", {cost, eng::tr("TIME"), time, eng::tr("SCS")});
 }
 
-std::string AlchemyPage::entry_text(int64_t type, int64_t ide) {
-    if (ide == -1) return type == int64_t(Type::ABILITY) ? std::string(EMPTY_ABILITY) : eng::tr("NONE");
-    if (type == int64_t(Type::ALLOY)) return eng::tr(GVar::name_of(GVar::Enum::ALLOYS, ide) + "_TITLE");
-    return ElementalCircuits::get_circuit_string(type - 1, ide, true);
-}
-
 void AlchemyPage::refresh_page() {
     update_ui_circuit();
     update_alchemy_buttons();
@@ -129,11 +123,11 @@ void AlchemyPage::update_alchemy_buttons() {
     if (!vars || !list) return;
     const int64_t t = selected_type_circuit;
     std::vector<ListPage::Item> items;
-    items.push_back({-1, entry_text(t, -1)});
+    items.push_back({-1, ButtonAlchemyListPause::entry_text(t, -1)});
     const eng::Value owned = vars->game_data.get(gamedata_ec_types[size_t(t)]);
     const eng::Array ids = t == int64_t(Type::ALLOY) ? owned.to_dictionary().keys() : owned.to_array();
     for (const eng::Value& v : ids)
-        if (listable(t, v)) items.push_back({v.to_int(), entry_text(t, v.to_int())});
+        if (listable(t, v)) items.push_back({v.to_int(), ButtonAlchemyListPause::entry_text(t, v.to_int())});
     list->rebuild(items, vars->get_set_choice(choice_key(t)), t != int64_t(Type::ABILITY), eng::Dictionary{{"type", t}});
     if (auto* timer = get_node_as<eng::Timer>("%TimerRefreshAlchemyBtns")) timer->start();
 }

@@ -47,8 +47,6 @@ public:
 
     // "MP: 008 - (...)." and its kin: the mana and time line of an action circuit.
     static std::string mana_line(int64_t mp_cost, int64_t time);
-    // The name an entry of a kind shows; -1 is the empty entry.
-    static std::string entry_text(int64_t type, int64_t ide);
 
     ListPage* get_list() const;
 

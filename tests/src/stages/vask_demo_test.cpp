@@ -33,6 +33,7 @@
 #include "src/game_objects/statues/statue_save.hpp"
 #include "src/game_objects/train_station.hpp"
 #include "src/autoload/achievments.hpp"
+#include "engine/scene/tile_map.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/ui_elements/minigame_loader.hpp"
 #include "stages/vask/misc/roomdoom.hpp"
@@ -139,6 +140,27 @@ TEST_F(VaskDemoContentTest, EveryPassageLeadsToARoomThatAnswersIt) {
             EXPECT_NE(room_at(connection->destination_r), nullptr);
         }
     }
+}
+
+TEST_F(VaskDemoContentTest, TheCisternsSwimmersStartInItsWaterAndTheCartRollsBetweenItsMarkers) {
+    eng::Node* cistern = room_at("stages/vask/ruins/ruins_cistern");
+    ASSERT_NE(cistern, nullptr);
+    auto* water = cistern->get_node_as<eng::TileMap>("GameScenario/WaterAreaTileMap");
+    ASSERT_NE(water, nullptr);
+    int swimmers = 0;
+    for (eng::Node* e : cistern->get_node_or_null(eng::NodePath("GameScenario/Enemies"))->get_children()) {
+        const std::string scene = e->get_filename();
+        if (scene.ends_with("zombie_hand")) continue;
+        SCOPED_TRACE(scene);
+        ++swimmers;
+        const eng::Vector2 at = static_cast<eng::Node2D*>(e)->get_position();
+        EXPECT_NE(water->get_cellv(water->world_to_map(at)), eng::TileMap::INVALID_CELL);
+    }
+    EXPECT_GE(swimmers, 5);
+    eng::Node* cart = room_at("stages/vask/ruins/ruins_ossuary")->get_node_or_null(eng::NodePath("GameScenario/Enemies/CarretaNahua"));
+    ASSERT_NE(cart, nullptr);
+    for (const char* limit : {"limit_l_position", "limit_r_position"})
+        EXPECT_NE(cart->get_node_or_null(cart->get(limit).to_node_path()), nullptr) << limit;
 }
 
 TEST_F(VaskDemoContentTest, EachRoomCoversTheMapCellsOfItsScreens) {

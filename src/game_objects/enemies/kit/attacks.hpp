@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <cstddef>
 #include <functional>
 
 #include "engine/core/ref_counted.hpp"
+#include "engine/core/vector2.hpp"
 #include "engine/scene/packed_scene.hpp"
 #include "src/game_objects/enemies/kit/state_set.hpp"
 
@@ -52,6 +55,7 @@ struct Spawn {
     const char* dir_field = "dir"; // "direction" in some scenes; null for none
     bool deferred = true;          // at the end of the frame, as a rule; some members add at once
     bool gated = false;            // throwers: nothing while the player is down or the enemy off screen
+    bool required = true;          // false: a scene still to come is skipped with a debug line
 };
 
 // The new node (in the room, or on its way there at the frame's end); null when the gate held it
@@ -59,7 +63,15 @@ struct Spawn {
 eng::Node* spawn_into_room(const EnemyBase* base, eng::Ref<eng::PackedScene>& slot, const Spawn& spawn,
                            const eng::Node2D* at, bool on_screen = true,
                            const std::function<void(eng::Node&)>& setup = {});
+// The same placed at a point of the room instead of at a marker.
+eng::Node* spawn_into_room_at(const EnemyBase* base, eng::Ref<eng::PackedScene>& slot, const Spawn& spawn,
+                              eng::Vector2 at, const std::function<void(eng::Node&)>& setup = {});
 // The player has less than 1 hit point left (or there is no record).
 bool player_down();
+// `difficulty_base` of the record, read at the moment of use (0 without a record).
+int64_t difficulty();
+// The members of `group` in the whole tree of `from`, leaving out those queued for freeing: a
+// summon cap frees a place in the frame its holder goes, not at the frame's end.
+size_t count_in_group(const eng::Node& from, const char* group);
 
 } // namespace qv::kit

@@ -5,6 +5,10 @@
 
 #include "engine/core/vector2.hpp"
 
+namespace eng {
+class Node2D;
+}
+
 namespace qv {
 class EnemyBody;
 }
@@ -37,5 +41,9 @@ struct GroundMover {
     void set_horizontal(EnemyBody& body) const;
     void fall_and_slide(EnemyBody& body, double delta) const;
 };
+
+// Leans the sprite along the floor the body stands on (upright on level ground); in the air it
+// keeps its last lean. Called after the slide.
+void lean_with_floor(const EnemyBody& body, eng::Node2D* sprite);
 
 } // namespace qv::kit

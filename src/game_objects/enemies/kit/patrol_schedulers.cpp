@@ -38,9 +38,12 @@ void TwoTimerPatrol::walk_ended(EnemyBase* base, eng::Timer* idle_timer, bool at
 
 void TwoTimerPatrol::idle_ended(EnemyBase* base, eng::Timer* walk_timer, bool attack_now, bool sees_player) const {
     if (base) {
-        if (attack_now) base->change_state(attack);
-        else if (!sees_player) random_facing(base);
-        else base->change_direction("to_player");
+        if (attack_now) {
+            base->change_state(attack);
+        } else if (turns_while_attacking || base->state != attack) {
+            if (!sees_player) random_facing(base);
+            else base->change_direction("to_player");
+        }
     }
     start_whole(walk_timer, walk_min, walk_max);
     if (base && base->state != attack) base->change_state(walk);

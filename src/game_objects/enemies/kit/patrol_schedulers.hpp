@@ -40,6 +40,7 @@ struct TwoTimerPatrol {
     const char* walk = "walk";
     const char* idle = "idle";
     const char* attack = "attack";
+    bool turns_while_attacking = true; // false: an attack in progress keeps its facing too
 
     void start(EnemyBase* base, eng::Timer* walk_timer) const;
     void walk_ended(EnemyBase* base, eng::Timer* idle_timer, bool attack_now) const;

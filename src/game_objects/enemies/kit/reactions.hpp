@@ -39,4 +39,8 @@ struct HitPush {
     void end(EnemyBody& body) const;
 };
 
+// The two knock-backs the flyers take: the common one, and the hard one of the lunging casters.
+inline constexpr HitPush PUSH_100{100.0, 30.0, 0.5};
+inline constexpr HitPush PUSH_200{200.0, 30.0, 0.5};
+
 } // namespace qv::kit

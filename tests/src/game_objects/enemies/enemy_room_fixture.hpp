@@ -74,6 +74,18 @@ protected:
         scenario->add_child(n);
         return n;
     }
+    // The enemy placed at `at` and past `n` frames of its start-up, facing right: it does not turn
+    // to the heroine by itself when its start-up ends.
+    template <class T>
+    T* settled(const std::string& path, eng::Vector2 at = {0, 0}, const std::function<void(T&)>& before = {}, int n = 10) {
+        T* e = spawn<T>(path, at, [&](T& body) {
+            if (auto* b = body.template get_node_as<EnemyBase>("EnemyBase")) b->auto_facing_on_ready = false;
+            if (before) before(body);
+        });
+        frames(n);
+        if (EnemyBase* b = base_of(e)) b->change_direction("1");
+        return e;
+    }
     static EnemyBase* base_of(eng::Node* enemy) { return enemy ? enemy->get_node_as<EnemyBase>("EnemyBase") : nullptr; }
     static HurtboxEnemy* hurtbox_of(eng::Node* enemy) {
         EnemyBase* base = base_of(enemy);

@@ -1,6 +1,7 @@
 // The flyers' movers of the kit on a bare body: a glide on the tween replaces the one before and
 // tells its start and its end; a dive heads for its point fixed at the start and ends there, at
-// a wall or at its time limit, and stays ended until it is stopped.
+// a wall or at its time limit, and stays ended until it is stopped; a bob swings by its distance,
+// holds where it is frozen and goes on from there; homing heads for the point above its target.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,10 @@
 
 #include "engine/scene/script_registry.hpp"
 #include "engine/scene/tween.hpp"
+#include "engine/scene/timer.hpp"
+#include "src/game_objects/enemies/kit/bob_mover.hpp"
 #include "src/game_objects/enemies/kit/dive_mover.hpp"
+#include "src/game_objects/enemies/kit/homing_mover.hpp"
 #include "src/game_objects/enemies/kit/tween_mover.hpp"
 #include "tests/src/game_objects/enemies/enemy_room_fixture.hpp"
 
@@ -176,6 +180,56 @@ TEST_F(KitMoversTest, ADiveGivesUpOnAPointItCannotReachInTime) {
     dive.start({2000, 0}, 0.5);
     ASSERT_TRUE(step_until([&] { return dive.is_over(); }, 120));
     EXPECT_NEAR(p->get_position().x, 150.0, 6.0) << "half a second at 300 px/s";
+}
+
+// --- the bob
+
+TEST_F(KitMoversTest, ABobLegLastsDistanceOverSpeedAndAFreezeHoldsBothTheBodyAndTheBeat) {
+    MoverProbe* p = probe({0, 0});
+    auto* beat = new eng::Timer();
+    beat->set_name("TimerMove");
+    p->add_child(beat);
+    const kit::BobMover bob;
+    kit::Bob numbers{40.0, 80.0, 1, {}};
+    bob.start(*p, numbers);
+    EXPECT_DOUBLE_EQ(beat->get_wait_time(), 0.5);
+    EXPECT_EQ(numbers.dir_y, -1) << "the first leg goes up";
+    EXPECT_EQ(numbers.initial_position, eng::Vector2(0, 0));
+    seconds(0.25);
+    bob.freeze(*p);
+    const double held = p->get_position().y;
+    const double left = beat->get_time_left();
+    EXPECT_LT(held, -5.0);
+    EXPECT_GT(held, -35.0);
+    seconds(1.0);
+    EXPECT_DOUBLE_EQ(p->get_position().y, held);
+    EXPECT_DOUBLE_EQ(beat->get_time_left(), left);
+    bob.resume(*p);
+    seconds(left - 1.0 / 60.0);
+    EXPECT_NEAR(p->get_position().y, -40.0, 1.0);
+    bob.stop(*p);
+    EXPECT_TRUE(beat->is_stopped());
+}
+
+TEST_F(KitMoversTest, ABobWithoutSpeedOrTweenDoesNothing) {
+    MoverProbe* p = probe({0, 0});
+    const kit::BobMover bob("NoTween", "NoTimer");
+    kit::Bob still{40.0, 0.0, 1, {}};
+    bob.leg(*p, still);
+    frames(30);
+    EXPECT_EQ(p->get_position(), eng::Vector2(0, 0));
+    EXPECT_EQ(still.dir_y, 1);
+}
+
+TEST(KitHomingMover, StraightAtThePointAboveItsTargetAtItsSpeed) {
+    eng::Node2D body;
+    body.set_position({0, 0});
+    const kit::HomingMover homing{50.0, 30.0};
+    const eng::Vector2 v = homing.toward(body, {40, 60});
+    EXPECT_NEAR(v.x, 40.0, 1e-9);
+    EXPECT_NEAR(v.y, 30.0, 1e-9);
+    EXPECT_EQ(homing.toward(body, {0, 30}), eng::Vector2()) << "at the point it rests";
+    EXPECT_EQ(homing.toward_player(body, nullptr), eng::Vector2());
 }
 
 } // namespace

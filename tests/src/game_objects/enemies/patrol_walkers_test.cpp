@@ -457,7 +457,7 @@ TEST_P(TavernSpawnTest, AnEnemyMadeByPathPlacedAndAddedAtTheFramesEndRunsByItsel
     EXPECT_TRUE(tables->get_db("enemies").has(hb->identifier)) << hb->identifier;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tavern, TavernSpawnTest, ::testing::Values("ahuizote_with_knife", "dzolok", "ahuizote_molotov"),
+INSTANTIATE_TEST_SUITE_P(Tavern, TavernSpawnTest, ::testing::Values("ahuizote_with_knife", "dzolok", "ahuizote_molotov", "skeleton_warrior"),
                          [](const ::testing::TestParamInfo<const char*>& tp) { return std::string(tp.param); });
 
 // A window naming an enemy whose scene is not there makes nothing, and the room goes on.

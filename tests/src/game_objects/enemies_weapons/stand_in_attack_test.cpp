@@ -69,7 +69,7 @@ const std::vector<AttackScene>& attack_scenes() {
         {"thalgrimm_projectile", {"dir"}},
         {"thunder_elisia_ray", {"time_to_start", "delay", "set_pos_on_player"}},
         {"thunder_goblin_ray", {}},
-        {"venom_cloud", {"dir", "time_active"}},
+        {"venom_cloud", {"dir", "speed", "time_active"}},
         {"water_ball", {}},
         {"weapon_kankra", {"direction", "target_position"}},
     };

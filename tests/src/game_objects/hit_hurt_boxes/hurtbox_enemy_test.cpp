@@ -492,6 +492,57 @@ TEST_F(HurtboxEnemyDefeatTest, WhatEachKindOfTargetLeavesOut) {
     }
 }
 
+// An owner that turns defeats into downs hears `downed` for any hit but a weakness, and nothing
+// is booked; a weakness kill is the full defeat.
+TEST_F(HurtboxEnemyDefeatTest, ADownBooksNothingAndOnlyAWeaknessKillIsADefeat) {
+    struct Case {
+        const char* name;
+        const char* elements;
+        bool downed, booked;
+    };
+    const Case cases[] = {{"a plain hit", "", true, false}, {"a weakness", "pyro", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        ui->log.clear();
+        vars->reset_data();
+        data().set("player_int", 10);
+        HurtboxEnemy* hb = add_enemy("ahuizote_knife", [](HurtboxEnemy& h) {
+            h.down_on_defeat = true;
+            auto* drop = new Drop();
+            drop->set_name("Drop");
+            h.add_child(drop);
+        });
+        ASSERT_NE(hb, nullptr);
+        hb->exp_val = 500;
+        hb->hp_now = 1;
+        hb->def = 0;
+        hb->defense_reset = false;
+        hb->data_enemy = hb->data_enemy.duplicate();
+        hb->data_enemy.set("drop", "coin_50:1000000");
+        listen(hb);
+        int downs = 0;
+        hb->connect("downed", eng::Callable::from_function(hb, [&downs](std::span<const eng::Value>) {
+                        ++downs;
+                        return eng::Value();
+                    }));
+        const size_t coins = spawned<MoneyCoin>();
+        if (*c.elements) strike("fire", hb, elements(c.elements));
+        else strike("whip_a", hb);
+        tree.step_frame();
+        EXPECT_EQ(downs, c.downed ? 1 : 0);
+        EXPECT_FALSE(hb->is_monitoring()) << "down or defeated, it takes no more hits";
+        EXPECT_EQ(data().get("exp").to_int() > 0, c.booked);
+        EXPECT_EQ(spawned<MoneyCoin>() > coins, c.booked);
+        EXPECT_EQ(data().get("enemies_deaths").to_dictionary().get("ahuizote_knife", 0).to_int(), c.booked ? 1 : 0);
+        EXPECT_EQ(ui->log.called("show_notif_item_obtained"), c.booked);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "defeated"), c.booked ? 1 : 0);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "enemy_defeated ahuizote_knife"), c.booked ? 1 : 0);
+        free_spawned<MoneyCoin>();
+        hb->free();
+    }
+}
+
 TEST_F(HurtboxEnemyDefeatTest, ABossLeavesItsSoulAtTheCentreOfTheCameraLimits) {
     camera->set_limit_left(100);
     camera->set_limit_right(401);

@@ -1,0 +1,201 @@
+// The pause menu's pages inside the real interface: opening fills the status panel and rebuilds
+// the tab last shown, and the keys the interface reads reach the EQUIP and ALCHEMY pages.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/ui/base_button.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/tab_container.hpp"
+#include "src/ui/pause_menu/alchemy_page.hpp"
+#include "src/ui/pause_menu/equip_page.hpp"
+#include "src/ui/pause_menu/list_page.hpp"
+#include "src/ui/pause_menu/status_panel.hpp"
+#include "src/ui_elements/button_alchemy_list_pause.hpp"
+#include "tests/src/ui/interface_fixture.hpp"
+
+namespace qv::test {
+namespace {
+
+constexpr int64_t RING = int64_t(GVar::EQUIPMENT::DRACO_RING); // slot type 0
+constexpr int64_t HAT = int64_t(GVar::EQUIPMENT::WITCH_HAT);   // slot type 1
+
+class MenuPagesTest : public InterfaceTest {
+protected:
+    eng::TabContainer* tabs() const { return node<eng::TabContainer>("%EquipTabContainer"); }
+    EquipPage* equip() const { return node<EquipPage>("%EquipTabContainer/EQUIP"); }
+    AlchemyPage* alchemy() const { return node<AlchemyPage>("%EquipTabContainer/ALCHEMY"); }
+    // Shows a tab while the menu is closed, then opens the menu on it.
+    void open_on(const char* tab) {
+        eng::TabContainer* t = tabs();
+        ASSERT_NE(t, nullptr);
+        for (int i = 0; i < t->get_tab_count(); ++i)
+            if (t->get_tab_control(i)->get_name() == tab) t->set_current_tab(i);
+        ASSERT_EQ(t->get_current_tab_control()->get_name(), tab);
+        tap("ui_start");
+        ASSERT_TRUE(menu_open());
+        tree.step_frame(); // the marked entry takes the focus
+    }
+    static std::vector<int64_t> ids(const ListPage* list) {
+        std::vector<int64_t> out;
+        for (size_t i = 0; i < list->entry_count(); ++i) out.push_back(list->id_at(i));
+        return out;
+    }
+    std::vector<int64_t> per_set(const char* key) {
+        std::vector<int64_t> out;
+        for (const eng::Value& v : data().get(key).to_array()) out.push_back(v.to_int());
+        return out;
+    }
+    void own_pieces(std::initializer_list<int64_t> pieces) {
+        eng::Array items;
+        for (int64_t p : pieces) items.push_back(p);
+        data().set("player_equip_items", items);
+    }
+    void count(const char* signal) {
+        int* n = &_heard[signal];
+        gi->connect(signal, eng::Callable::from_function(gi, [n](std::span<const eng::Value>) {
+                        ++*n;
+                        return eng::Value();
+                    }));
+    }
+    int heard(const char* signal) { return _heard[signal]; }
+
+private:
+    std::map<std::string, int> _heard;
+};
+
+TEST_F(MenuPagesTest, ThePagesAreMountedUnderTheNamesTheTabsUse) {
+    enter();
+    ASSERT_NE(equip(), nullptr);
+    ASSERT_NE(alchemy(), nullptr);
+    EXPECT_NE(node<StatusPanel>("%StatusPanel"), nullptr);
+    EXPECT_TRUE(node<eng::Node>("%EquipTabContainer/INVENTORY")->is_a_parent_of(node<eng::Node>("%StatusPanel")));
+}
+
+TEST_F(MenuPagesTest, SteppingOntoATabRebuildsThatPage) {
+    own_pieces({RING});
+    enter();
+    open_on("INVENTORY");
+    EXPECT_EQ(equip()->get_list()->entry_count(), 0u) << "nothing built before the page shows";
+    tap("ui_focus_next");
+    ASSERT_EQ(tabs()->get_current_tab_control(), equip());
+    EXPECT_EQ(ids(equip()->get_list()), (std::vector<int64_t>{-1, RING}));
+    tap("ui_focus_next");
+    ASSERT_EQ(tabs()->get_current_tab_control(), alchemy());
+    EXPECT_EQ(ids(alchemy()->get_list()), (std::vector<int64_t>{-1}));
+}
+
+TEST_F(MenuPagesTest, OpeningFillsTheStatusPanelAndRebuildsTheTabLastShown) {
+    data().set("lvl", int64_t(5));
+    data().set("player_money", int64_t(1234));
+    data().set("player_hp_now", int64_t(45));
+    data().set("player_hp_max", int64_t(120));
+    enter();
+    open_on("EQUIP");
+    auto* panel = node<StatusPanel>("%StatusPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->get_node_as<eng::Label>("%LblLVL")->get_text(), "LVL 05");
+    EXPECT_EQ(panel->get_node_as<eng::Label>("%LblStatsMONEY")->get_text(), "C$ 001234");
+    EXPECT_EQ(panel->get_node_as<eng::Label>("%LblStatsHP")->get_text(), "045/120");
+    EXPECT_EQ(ids(equip()->get_list()), (std::vector<int64_t>{-1}));
+
+    // A piece found while the menu was closed shows at the next opening, on the same tab.
+    tap("ui_start");
+    ASSERT_FALSE(menu_open());
+    own_pieces({RING});
+    data().set("lvl", int64_t(6));
+    tap("ui_start");
+    tree.step_frame();
+    EXPECT_EQ(tabs()->get_current_tab_control(), equip());
+    EXPECT_EQ(ids(equip()->get_list()), (std::vector<int64_t>{-1, RING}));
+    EXPECT_EQ(panel->get_node_as<eng::Label>("%LblLVL")->get_text(), "LVL 06");
+}
+
+TEST_F(MenuPagesTest, OnTheEquipPageTheKeysChangeTheSlotAndWearTheFocusedPiece) {
+    own_pieces({RING, HAT});
+    enter();
+    count("equip_changed");
+    open_on("EQUIP");
+    EquipPage* page = equip();
+    auto toggles = [&] {
+        std::vector<bool> out;
+        for (int t = 0; t < EquipPage::SLOT_TYPES; ++t)
+            out.push_back(page->get_node_as<eng::BaseButton>(eng::cat("%BtnEquipType", t))->is_pressed());
+        return out;
+    };
+    EXPECT_EQ(toggles(), (std::vector<bool>{true, false, false, false}));
+
+    struct Step {
+        const char* key;
+        int64_t type;
+        std::vector<int64_t> listed;
+    };
+    const Step steps[] = {
+        {"ui_right", 1, {-1, HAT}},
+        {"ui_left", 0, {-1, RING}},
+        {"ui_left", 3, {-1}}, // wraps
+        {"ui_right", 0, {-1, RING}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(eng::cat(s.key, " to ", s.type));
+        tap(s.key);
+        EXPECT_EQ(page->selected_type_equip, s.type);
+        EXPECT_EQ(ids(page->get_list()), s.listed);
+        std::vector<bool> want(EquipPage::SLOT_TYPES, false);
+        want[size_t(s.type)] = true;
+        EXPECT_EQ(toggles(), want) << "only the toggle of the slot shown looks pressed";
+    }
+    EXPECT_EQ(heard("equip_changed"), 0);
+
+    tree.step_frame();
+    page->get_list()->entry_at(1)->grab_focus();
+    tap("ui_accept");
+    EXPECT_EQ(heard("equip_changed"), 1);
+    EXPECT_EQ(per_set("player_equip_0"), (std::vector<int64_t>{RING, RING, RING, RING}));
+    EXPECT_EQ(page->get_list()->entry_at(1)->get_text(), std::string(ListPage::MARK) + "Draco Ring");
+    EXPECT_TRUE(menu_open());
+}
+
+TEST_F(MenuPagesTest, OnTheAlchemyPageTheKeysCycleTheTypesAndEquipTheFocusedAction) {
+    const int64_t pyro = int64_t(GVar::EC_ACTION::PYRO_PROIECTUM);
+    eng::Array actions;
+    actions.push_back(pyro);
+    data().set("player_ec_action", actions);
+    enter();
+    count("set_changed");
+    count("alloy_changed");
+    open_on("ALCHEMY");
+    AlchemyPage* page = alchemy();
+    auto title = [&] { return page->get_node_as<eng::Label>("%LblTypeCircuit")->get_text(); };
+    EXPECT_EQ(title(), "ALLOY");
+    struct Step {
+        const char* key;
+        const char* title;
+    };
+    for (const Step& s : {Step{"ui_left", "ABILITY"}, Step{"ui_right", "ALLOY"}, Step{"ui_right", "ACTION"}}) {
+        SCOPED_TRACE(s.title);
+        tap(s.key);
+        EXPECT_EQ(title(), s.title);
+    }
+    ListPage* list = page->get_list();
+    ASSERT_EQ(ids(list), (std::vector<int64_t>{-1, pyro}));
+    auto* entry = dynamic_cast<ButtonAlchemyListPause*>(list->entry_at(1));
+    ASSERT_NE(entry, nullptr) << "the entries are the list's own button scene";
+    EXPECT_EQ(entry->type, int64_t(AlchemyPage::CircuitType::ACTION));
+    EXPECT_EQ(entry->ide, pyro);
+
+    tree.step_frame();
+    entry->grab_focus();
+    tap("ui_accept");
+    EXPECT_EQ(per_set("player_ec_action_selected"), (std::vector<int64_t>{pyro, -1, -1, -1}));
+    EXPECT_EQ(heard("set_changed"), 1);
+    EXPECT_EQ(heard("alloy_changed"), 0);
+    EXPECT_EQ(entry->get_text(), std::string(ListPage::MARK) + entry->entry_text(entry->type, pyro));
+}
+
+} // namespace
+} // namespace qv::test
