@@ -60,7 +60,8 @@ namespace qv {
 
 namespace {
 
-constexpr double PICKER_DELAY = 0.8;          // s before the picker would open
+constexpr double PICKER_DELAY = 0.8;          // s before the picker opens
+constexpr const char* PICKER_SCENE = "src/ui_elements/select_inventory_item";
 constexpr double BLACK_FADE_TIME = 0.2;       // s, the entry's fade of BlackRect
 constexpr int DIALOG_END_FRAMES = 2;          // the game runs again before dialog_ended
 constexpr const char* FLASH_DEFAULT = "c6c6c6";
@@ -1588,26 +1589,30 @@ void GameInterface::_on_DramaticTitle_ended() {
     if (Gamepad* pad = Gamepad::singleton()) pad->release_joystick_if_not_pressed();
 }
 
-void GameInterface::show_select_item_inventory(int64_t inv_id, const std::string&, int64_t qty) { _pick_item(inv_id, qty); }
+void GameInterface::show_select_item_inventory(int64_t inv_id, const std::string& txt, int64_t qty) {
+    _pick_item(inv_id, txt, qty);
+}
 
-eng::Task GameInterface::_pick_item(int64_t inv_id, int64_t qty) {
+eng::Task GameInterface::_pick_item(int64_t inv_id, std::string txt, int64_t qty) {
     hold_pause(get_pause_key("picker"));
     set_can_pause(false);
     FuncsRoom::call_player("set_enabled_input", {false});
     FuncsRoom::call_player("stop_move");
     co_await eng::wait(PICKER_DELAY);
-    VarsGlobal* v = vars();
-    eng::Value inventory = v ? v->game_data.get("player_inventory") : eng::Value();
-    const eng::Value held_value = inventory.as_dictionary() ? inventory.to_dictionary().get(inv_id, 0) : eng::Value(0);
-    const int64_t held = held_value.type() == eng::ValueType::INT ? held_value.to_int() : 0;
-    if (qty > 0 && held >= qty) {
-        inventory.to_dictionary().set(inv_id, held - qty);
-        _on_selected_item_inventory(inv_id);
-    } else {
-        play_sfx("ui_incorrect");
-        FuncsRoom::notify(eng::tr("QTY_INSUF"));
+    eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(PICKER_SCENE);
+    eng::Node* picker = scene ? scene->instance() : nullptr;
+    if (!picker) {
+        // Without its screen nothing can be handed over: the request ends as a cancel.
+        eng::log_error(eng::cat("GameInterface: the item picker ", PICKER_SCENE, " does not load"));
+        _on_select_item_inventory_closed();
+        co_return;
     }
-    _on_select_item_inventory_closed();
+    picker->set("correct_item", inv_id);
+    picker->set("qty_decrease", qty);
+    picker->set("text_msg", txt);
+    picker->connect("item_selected", this, "_on_selected_item_inventory");
+    picker->connect("closed", this, "_on_select_item_inventory_closed");
+    add_child_deferred(picker);
 }
 
 void GameInterface::_on_selected_item_inventory(int64_t) {

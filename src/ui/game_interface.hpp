@@ -197,7 +197,7 @@ private:
     eng::Task _end_dialog(std::string name);
     eng::Node* _make_widget(const char* path);
     eng::Node* _open_tutorial(const std::string& name, bool chang_hud_v);
-    eng::Task _pick_item(int64_t inv_id, int64_t qty);
+    eng::Task _pick_item(int64_t inv_id, std::string txt, int64_t qty);
     void _record_room();
     void _schedule_area_title();
     void _show_area_title();

@@ -12,7 +12,7 @@
 #include "src/ui/game_interface.hpp"
 #include "src/ui/item_effects.hpp"
 #include "src/ui_elements/daguerrotype_overlay.hpp"
-#include "tests/src/game_objects/world_fixture.hpp"
+#include "tests/src/ui/interface_fixture.hpp"
 
 namespace qv::test {
 namespace {
@@ -26,10 +26,7 @@ protected:
         WorldTest::SetUp();
         ui->free();
         ui = nullptr;
-        gi = new GameInterface();
-        gi->set_name("GameInterface");
-        gi->reparent_scenario = false;
-        room->add_child(gi);
+        gi = add_bare_interface(room);
         stand = new eng::Node2D();
         stand->set_name("Stand");
         scenario->add_child(stand);

@@ -11,7 +11,7 @@
 #include "src/ui/item_effects.hpp"
 #include "src/ui_elements/_quick_menu_item_status.hpp"
 #include "src/ui_elements/quick_menu.hpp"
-#include "tests/src/game_objects/world_fixture.hpp"
+#include "tests/src/ui/interface_fixture.hpp"
 
 namespace qv::test {
 namespace {
@@ -25,10 +25,7 @@ protected:
         WorldTest::SetUp();
         ui->free();
         ui = nullptr;
-        gi = new GameInterface();
-        gi->set_name("GameInterface");
-        gi->reparent_scenario = false;
-        room->add_child(gi);
+        gi = add_bare_interface(room);
         menu = instance_as<QuickMenu>("src/ui_elements/quick_menu");
         ASSERT_TRUE(menu);
         gi->add_child(menu);
