@@ -50,6 +50,7 @@
 #include "src/ui/item_effects.hpp"
 #include "src/ui/pause_menu/alchemy_page.hpp"
 #include "src/ui/pause_menu/equip_page.hpp"
+#include "src/ui/pause_menu/inventory_page.hpp"
 #include "src/ui/pause_menu/status_panel.hpp"
 #include "src/ui/virtual_gamepad_slot.hpp"
 #include "src/ui_elements/button_switch_set.hpp"
@@ -563,8 +564,11 @@ void GameInterface::_apply_page_locks() {
     auto* equip = get_node_as<eng::TabContainer>(p.equip_tabs);
     if (v->inventory_disabled) {
         if (equip && equip->get_tab_count() > 0) equip->set_tab_title(0, eng::tr("STATS"));
-        set_shown(get_node_or_null("%VBxInventoryRSide"), false);
-        set_shown(get_node_or_null("%ScrollContInvGrid"), false);
+        // The page's own nodes are unique inside its scene only.
+        if (eng::Node* inventory = equip ? equip->get_node_or_null(InventoryPage::PAGE_NAME) : nullptr) {
+            set_shown(inventory->get_node_or_null("%VBxInventoryRSide"), false);
+            set_shown(inventory->get_node_or_null("%ScrollContInvGrid"), false);
+        }
     }
     if (v->alchemy_equip_disabled && equip)
         for (const char* page : {"ALCHEMY", "EQUIP"})
@@ -1127,6 +1131,7 @@ void GameInterface::_on_EquipTabContainer_tab_changed(int64_t) {
     eng::Control* page = tabs ? tabs->get_current_tab_control() : nullptr;
     if (auto* equip = dynamic_cast<EquipPage*>(page)) equip->update_equip_buttons(equip->selected_type_equip);
     else if (auto* alchemy = dynamic_cast<AlchemyPage*>(page)) alchemy->refresh_page();
+    else if (auto* inventory = dynamic_cast<InventoryPage*>(page)) inventory->update_inventory_grid();
 }
 
 void GameInterface::_on_ButtonSwitchSet_set_changed(int64_t) {
@@ -1275,6 +1280,8 @@ void GameInterface::_handle_equip_page(const eng::Input& in) {
         else if (in.is_action_just_pressed("ui_right")) equip->select_type_step(1);
         else if (in.is_action_just_pressed("ui_accept")) equip->_on_BtnEquipItem_pressed();
         equip->hold_type_toggle();
+    } else if (auto* inventory = dynamic_cast<InventoryPage*>(shown_page)) {
+        if (in.is_action_just_pressed("ui_accept")) inventory->_on_BtnUseItemInventory_pressed();
     }
     if (in.is_action_just_pressed("ui_focus_prev")) _select_new_tab(tabs, "prev");
     else if (in.is_action_just_pressed("ui_focus_next")) _select_new_tab(tabs, "next");
