@@ -311,12 +311,15 @@ TEST(ClassDBTest, MembersAreBoundOnceAtTheFirstLook) {
     const ClassInfo* info = ClassDB::get_class("Moth");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(Moth::binds, 0) << "neither does finding the class";
+    // Objects and names belong to the main thread (the interner is not shared); the threads only
+    // look, which is what the binding lock is for.
+    const StringName flutter("flutter"), wings("wings"), lit("lit");
+    std::vector<Moth> moths(4);
     std::vector<std::thread> lookers;
     std::atomic<int> found{0};
-    for (int i = 0; i < 4; ++i)
-        lookers.emplace_back([&found] {
-            Moth moth;
-            found += moth.has_method("flutter") + moth.has_property("wings") + moth.has_signal("lit");
+    for (const Moth& m : moths)
+        lookers.emplace_back([&found, &m, &flutter, &wings, &lit] {
+            found += m.has_method(flutter) + m.has_property(wings) + m.has_signal(lit);
         });
     for (std::thread& t : lookers) t.join();
     EXPECT_EQ(found.load(), 12);
