@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/core/log.hpp"
 #include "engine/dialogue/dialogue_node.hpp"
@@ -26,6 +27,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/range.hpp"
 #include "engine/ui/scroll_container.hpp"
+#include "engine/ui/base_button.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/tab_container.hpp"
 #include "src/autoload/achievments.hpp"
@@ -93,6 +95,13 @@ constexpr double DEATH_TIME_SCALE = 0.6;      // the death screen's slow motion
 constexpr int64_t REVIVAL_HP = 10;
 constexpr int64_t REVIVAL_CARPATITIA = 2;     // carried to be offered, taken above the easiest difficulty
 constexpr const char* SAVE_SLOTS_SCENE = "src/screens/manage_savegame";
+constexpr const char* MAIN_MENU_SCENE = "src/screens/main_menu";
+constexpr double VOLUME_PERCENT = 100.0;         // sliders show percent, the settings keep fractions
+constexpr double VOLUME_DEFAULT = 1.0;           // a fraction, for a volume never set
+constexpr const char* VOLUME_KEYS[] = {"sfx", "bgm", "voice"};
+// Held while the lasting spell runs so each room brings it back; the save never carries it.
+constexpr const char* LASTING_SPELL_FLAG = "lux_tenebris_started";
+constexpr int64_t LASTING_SPELL_FLAG_TYPE = 1;
 
 // Where the scene keeps what this code touches, looked up once.
 struct Paths {
@@ -294,6 +303,12 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("_on_EquipTabContainer_tab_changed", &GameInterface::_on_EquipTabContainer_tab_changed);
     b.method("_on_ButtonSwitchSet_set_changed", &GameInterface::_on_ButtonSwitchSet_set_changed);
     b.method("pause_game", &GameInterface::pause_game, {eng::Value(0)});
+    b.method("_on_AudioHSlider_value_changed", &GameInterface::_on_AudioHSlider_value_changed);
+    b.method("_on_BtnShowMinimap_value_changed", &GameInterface::_on_BtnShowMinimap_value_changed);
+    b.method("_on_BtnVisibilityMinimap_value_changed", &GameInterface::_on_BtnVisibilityMinimap_value_changed);
+    b.method("_on_BtnScreenFilter_value_changed", &GameInterface::_on_BtnScreenFilter_value_changed);
+    b.method("_on_BtnExit_pressed", &GameInterface::_on_BtnExit_pressed);
+    b.method("_on_BtnReturn_pressed", &GameInterface::_on_BtnReturn_pressed);
     b.method("update_hud_switch_subweapon_icon", &GameInterface::update_hud_switch_subweapon_icon);
     b.method("switch_subweapon", &GameInterface::switch_subweapon, {eng::Value("next")});
     b.method("_select_new_tab", &GameInterface::_select_new_tab);
@@ -446,6 +461,7 @@ eng::Task GameInterface::_enter_room() {
     _schedule_area_title();
     update_hud_values(false);
     update_vhs_setting();
+    _set_volume_sliders();
 
     // 24: the placeholder sets the menu locks meanwhile.
     if (auto* ready = get_node_as<eng::Timer>(p.timer_ready)) {
@@ -972,6 +988,21 @@ Page* tab_page(const eng::Node* ui, const char* name) {
     return tabs ? dynamic_cast<Page*>(tabs->get_node_or_null(name)) : nullptr;
 }
 
+// The first shown entry of a list that can take the focus: a slider row gives its slider.
+void focus_first(eng::Node* list) {
+    if (!list) return;
+    for (eng::Node* entry : list->get_children()) {
+        auto* control = dynamic_cast<eng::Control*>(entry);
+        if (!control || !control->is_visible()) continue;
+        if (auto* button = dynamic_cast<eng::BaseButton*>(control); button && button->is_disabled()) continue;
+        if (control->get_focus_mode() == eng::Control::FOCUS_NONE)
+            control = dynamic_cast<eng::Control*>(control->get_node_or_null("HSlider"));
+        if (!control) continue;
+        control->grab_focus();
+        return;
+    }
+}
+
 } // namespace
 
 void GameInterface::_connect_pages() {
@@ -1000,6 +1031,8 @@ void GameInterface::_on_EquipTabContainer_tab_changed(int64_t) {
     eng::Control* page = tabs ? tabs->get_current_tab_control() : nullptr;
     if (auto* equip = dynamic_cast<EquipPage*>(page)) equip->update_equip_buttons(equip->selected_type_equip);
     else if (auto* alchemy = dynamic_cast<AlchemyPage*>(page)) alchemy->refresh_page();
+    else if (page && page->get_name() == "OPTIONS") focus_first(get_node_or_null("%VBxOptionsBtn"));
+    else if (page && page->get_name() == "EXIT") focus_first(page->get_node_or_null("VbxExitButtons"));
 }
 
 void GameInterface::_on_ButtonSwitchSet_set_changed(int64_t) {
@@ -1301,6 +1334,118 @@ void GameInterface::update_vhs_setting() {
     ScreenFilter* filter = ScreenFilter::singleton();
     set_shown(get_node_or_null(paths().crt_overlay), filter && filter->vhs_add);
 }
+
+// ---------------------------------------------------------------- the OPTIONS and EXIT pages
+
+namespace {
+
+eng::Label* volume_label(const eng::Node* ui, const std::string& key) {
+    return ui->get_node_as<eng::Label>(eng::NodePath("%HBox_" + key + "/LblNum"));
+}
+
+void show_percent(eng::Label* label, double value) {
+    if (label) label->set_text(eng::format_text("%d", {int64_t(std::lround(value))}));
+}
+
+} // namespace
+
+void GameInterface::_set_volume_sliders() {
+    Config* config = Config::singleton();
+    for (const char* key : VOLUME_KEYS) {
+        auto* slider = get_node_as<eng::Range>(eng::NodePath("%HBox_" + std::string(key) + "/HSlider"));
+        if (!slider) continue;
+        const eng::Value stored = config ? config->get_value("audio", key, VOLUME_DEFAULT) : eng::Value(VOLUME_DEFAULT);
+        const double fraction = stored.is_num() && std::isfinite(stored.to_real()) ? std::clamp(stored.to_real(), 0.0, 1.0)
+                                                                                  : VOLUME_DEFAULT;
+        const std::string bound = key;
+        const eng::Callable changed = eng::Callable::from_function(
+            this,
+            [this, bound](std::span<const eng::Value> args) {
+                if (!args.empty() && args[0].is_num()) _on_AudioHSlider_value_changed(args[0].to_real(), bound);
+                return eng::Value();
+            },
+            "GameInterface.volume." + bound);
+        // Set first, connected after: setting it from the settings must store nothing.
+        if (slider->is_connected("value_changed", changed)) slider->disconnect("value_changed", changed);
+        slider->set_value(fraction * VOLUME_PERCENT);
+        show_percent(volume_label(this, key), slider->get_value());
+        slider->connect("value_changed", changed);
+    }
+}
+
+void GameInterface::_on_AudioHSlider_value_changed(double value, const std::string& key) {
+    if (!std::isfinite(value)) return;
+    value = std::clamp(value, 0.0, VOLUME_PERCENT);
+    if (Config* config = Config::singleton()) config->set_value("audio", key, value);
+    show_percent(volume_label(this, key), value);
+    play_sfx("ui_changed_value");
+}
+
+void GameInterface::_store_option(const std::string& section, const std::string& key, const eng::Value& value) {
+    if (section.empty() || key.empty()) {
+        eng::log_debug("GameInterface: an option button without its setting changed");
+        return;
+    }
+    if (Config* config = Config::singleton()) config->set_value(section, key, value);
+}
+
+void GameInterface::_on_BtnShowMinimap_value_changed(const std::string&, bool, const eng::Value& value, const std::string& section,
+                                                     const std::string& key) {
+    _store_option(section, key, value);
+    refresh_minimap_config();
+}
+
+void GameInterface::_on_BtnVisibilityMinimap_value_changed(const std::string&, bool, const eng::Value& value,
+                                                           const std::string& section, const std::string& key) {
+    _store_option(section, key, value);
+    refresh_minimap_config();
+}
+
+void GameInterface::_on_BtnScreenFilter_value_changed(const std::string&, bool, const eng::Value& value, const std::string& section,
+                                                      const std::string& key) {
+    _store_option(section, key, value);
+    update_vhs_setting();
+}
+
+void GameInterface::_on_BtnExit_pressed(bool quicksave) {
+    play_sfx("ui_cancel");
+    VarsGlobal* v = vars();
+    if (!v) return;
+    if (quicksave) {
+        Savedata* saves = Savedata::singleton();
+        const eng::Value name = v->game_data.get("save_name", "");
+        const eng::Error e = !saves ? eng::Error::ERR_UNCONFIGURED
+                             : !name.is_string()
+                                 ? eng::Error::ERR_INVALID_DATA
+                                 : saves->save_game(v->selected_slot, v->selected_stage, name.to_string(), true);
+        if (e != eng::Error::OK) {
+            // Nothing is lost: the menu stays open over the paused game.
+            if (Notification* notif = Notification::singleton())
+                notif->show_notif(eng::cat("Error with quicksave: ", int64_t(e)));
+            return;
+        }
+    } else {
+        eng::log_debug("salir sin guardar cambios");
+    }
+    // Only now that the play-through is left: a failed save keeps the spell running.
+    v->erase_flag(LASTING_SPELL_FLAG, LASTING_SPELL_FLAG_TYPE);
+    if (Audio* audio = Audio::singleton()) {
+        audio->set_enabled_reverb(false);
+        audio->underwater_filter_enabled(false);
+    }
+    _death_slow.reset();
+    eng::Engine::get().reset_time_scale();
+    if (ThermalBar* gauge = ThermalBar::singleton()) gauge->stop();
+    if (Stopwatch* sw = Stopwatch::singleton()) sw->stop();
+    if (GamePause* pause = GamePause::singleton()) pause->clear();
+    if (Gamepad* pad = Gamepad::singleton()) pad->release_joystick_if_not_pressed();
+    emit_signal("game_exited");
+    SceneChanger* changer = SceneChanger::singleton();
+    if (!changer || !changer->change_scene(MAIN_MENU_SCENE))
+        eng::log_error(eng::cat("GameInterface: the main menu (", MAIN_MENU_SCENE, ") does not open"));
+}
+
+void GameInterface::_on_BtnReturn_pressed() { pause_game(-1); }
 
 // ---------------------------------------------------------------- stand-ins of later pages
 

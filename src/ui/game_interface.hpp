@@ -107,6 +107,20 @@ public:
     // Whether the menu holds the pause (another pauser's hold is not the menu's).
     bool is_menu_open() const;
 
+    // --- the OPTIONS and EXIT pages
+    // `value` in percent; `key` is "sfx", "bgm" or "voice".
+    void _on_AudioHSlider_value_changed(double value, const std::string& key);
+    void _on_BtnShowMinimap_value_changed(const std::string& btn_name, bool is_bool, const eng::Value& value,
+                                          const std::string& section, const std::string& key);
+    void _on_BtnVisibilityMinimap_value_changed(const std::string& btn_name, bool is_bool, const eng::Value& value,
+                                                const std::string& section, const std::string& key);
+    void _on_BtnScreenFilter_value_changed(const std::string& btn_name, bool is_bool, const eng::Value& value,
+                                           const std::string& section, const std::string& key);
+    // To the main menu, first writing the slot's quick save when `quicksave`; a failed save
+    // keeps the player in the menu.
+    void _on_BtnExit_pressed(bool quicksave);
+    void _on_BtnReturn_pressed();
+
     // --- death and revival
     void _on_Player_dead();
     void check_if_can_use_carpatitia_death();
@@ -186,6 +200,8 @@ private:
     void _show_area_title();
     void _connect_services();
     void _connect_pages();
+    void _set_volume_sliders();
+    void _store_option(const std::string& section, const std::string& key, const eng::Value& value);
     void _on_page_equip_changed();
     void _on_page_alloy_changed();
     void _on_page_set_changed();
