@@ -1449,7 +1449,9 @@ void GameInterface::_on_BtnReturn_pressed() { pause_game(-1); }
 
 // ---------------------------------------------------------------- stand-ins of later pages
 
-void GameInterface::load_map_stage(bool) {}
+void GameInterface::load_map_stage(bool nocache) {
+    if (auto* map = dynamic_cast<NodeMap*>(get_node2d_map())) map->load_stage_map(nocache);
+}
 
 void GameInterface::show_flash(const std::string& anim, const std::string& clr, double speedplay) {
     auto* flash = get_node_as<eng::ColorRect>(paths().flash_rect);

@@ -158,7 +158,7 @@ public:
     // The key each pauser of this interface holds the game's pause under ("dialog", "title",
     // "picker"), made on first use.
     eng::Node* get_pause_key(const std::string& owner);
-    // Until the map screen: its page is not built yet, the minimap loads its own map.
+    // Loads the stage map into the map screen's map node, when the scene has one.
     void load_map_stage(bool nocache = false);
 
     // --- handlers the scene and the room's services connect
