@@ -309,6 +309,8 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("_on_BtnScreenFilter_value_changed", &GameInterface::_on_BtnScreenFilter_value_changed);
     b.method("_on_BtnExit_pressed", &GameInterface::_on_BtnExit_pressed);
     b.method("_on_BtnReturn_pressed", &GameInterface::_on_BtnReturn_pressed);
+    b.method("_on_MapTabContainer_tab_changed", &GameInterface::_on_MapTabContainer_tab_changed);
+    b.method("_on_SwipeDetector_swipe_updated", &GameInterface::_on_SwipeDetector_swipe_updated);
     b.method("update_hud_switch_subweapon_icon", &GameInterface::update_hud_switch_subweapon_icon);
     b.method("switch_subweapon", &GameInterface::switch_subweapon, {eng::Value("next")});
     b.method("_select_new_tab", &GameInterface::_select_new_tab);
@@ -1266,6 +1268,7 @@ void GameInterface::_open_pause(int64_t what_show) {
         _on_EquipTabContainer_tab_changed(tabs ? tabs->get_current_tab() : 0);
     } else if (what_show == 1) {
         set_shown(get_node_or_null(p.pause_map), true);
+        _on_MapTabContainer_tab_changed(0);
     }
     if (auto* echo = get_node_as<GamepadDpadEcho>("%GamepadDpadEcho")) echo->active = true;
 }
@@ -1293,6 +1296,33 @@ void GameInterface::_on_BtnCenterMap_pressed() {
 
 void GameInterface::_on_BtnZoomMap_pressed() {
     if (auto* map = dynamic_cast<NodeMap*>(get_node2d_map())) map->change_zoom();
+}
+
+void GameInterface::_on_MapTabContainer_tab_changed(int64_t) {
+    VarsGlobal* v = vars();
+    if (!v) return;
+    if (auto* percent = get_node_as<eng::Label>("%LblPercentMap")) {
+        const eng::Value visited = v->game_data.get("visited_tiles");
+        const int64_t n = visited.type() == eng::ValueType::ARRAY ? int64_t(visited.to_array().size()) : 0;
+        percent->set_text(eng::format_text("%.2f %%", {v->get_map_percentage(n)}));
+    }
+    if (auto* title = get_node_as<eng::Label>("%LblAreaTitle")) {
+        const std::string key = v->game_data.get("current_area_title", "").to_string();
+        const std::string text = eng::tr(key);
+        title->set_text(text == key ? eng::capitalize(key) : text);
+    }
+}
+
+void GameInterface::_on_SwipeDetector_swipe_updated(const std::string& direction, const std::string& area) {
+    auto* tabs = get_node_as<eng::TabContainer>(paths().map_tabs);
+    if (area != "Map" || !enabled_map || !is_shown(get_node_or_null(paths().pause_map)) || current_page(tabs) != "MAP" ||
+        is_shown(get_node_or_null("%PopupMarkerMenu")))
+        return;
+    static const std::pair<const char*, eng::Vector2> steps[] = {
+        {"up", {0, -1}}, {"down", {0, 1}}, {"left", {-1, 0}}, {"right", {1, 0}}};
+    auto* map = dynamic_cast<NodeMap*>(get_node2d_map());
+    for (const auto& [dir, step] : steps)
+        if (map && direction == dir) map->move(step);
 }
 
 void GameInterface::_on_BtnAddMarkerMap_pressed() {

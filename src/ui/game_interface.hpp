@@ -104,6 +104,10 @@ public:
     void _on_BtnCenterMap_pressed();
     void _on_BtnZoomMap_pressed();
     void _on_BtnAddMarkerMap_pressed();
+    // The map page's percentage and area title.
+    void _on_MapTabContainer_tab_changed(int64_t tab);
+    // A step of the map for a swipe on the area named "Map", while its page shows.
+    void _on_SwipeDetector_swipe_updated(const std::string& direction, const std::string& area);
     // Whether the menu holds the pause (another pauser's hold is not the menu's).
     bool is_menu_open() const;
 
