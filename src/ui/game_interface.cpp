@@ -49,8 +49,10 @@
 #include "src/classes/funcs_room.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/map/node_map.hpp"
+#include "src/ui/item_effects.hpp"
 #include "src/ui/pause_menu/alchemy_page.hpp"
 #include "src/ui/pause_menu/equip_page.hpp"
+#include "src/ui/pause_menu/inventory_page.hpp"
 #include "src/ui/pause_menu/status_panel.hpp"
 #include "src/ui/virtual_gamepad_slot.hpp"
 #include "src/ui_elements/button_switch_set.hpp"
@@ -60,7 +62,8 @@ namespace qv {
 
 namespace {
 
-constexpr double PICKER_DELAY = 0.8;          // s before the picker would open
+constexpr double PICKER_DELAY = 0.8;          // s before the picker opens
+constexpr const char* PICKER_SCENE = "src/ui_elements/select_inventory_item";
 constexpr double BLACK_FADE_TIME = 0.2;       // s, the entry's fade of BlackRect
 constexpr int DIALOG_END_FRAMES = 2;          // the game runs again before dialog_ended
 constexpr const char* FLASH_DEFAULT = "c6c6c6";
@@ -70,6 +73,8 @@ constexpr const char* QUICK_TEXT_SCENE = "src/ui_elements/quick_text";
 constexpr const char* LEVELUP_FULL_SCENE = "src/ui_elements/level_up_notif_full";
 constexpr const char* RADIAL_LINES_SCENE = "src/ui_elements/radial_lines";
 constexpr const char* TUTORIAL_SCENE = "src/ui_elements/tutorial_screen";
+constexpr const char* DAGUERRO_SCENE = "src/ui_elements/daguerrotype_overlay";
+constexpr const char* PHOTO_PICKUP_SCENE = "src/game_objects/drop_items/item_inventory";
 constexpr int READY_FRAMES_WITHOUT_TIMER = 3; // outlasts the player placeholder's two frames
 constexpr double HP_TRAIL_TIME = 2.0;         // s, the trailing damage bar's slide
 constexpr double WARNING_PERCENT = 40.0;      // the warning bar shows at or below
@@ -302,6 +307,7 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("update_equip_buttons", &GameInterface::update_equip_buttons);
     b.method("_on_EquipTabContainer_tab_changed", &GameInterface::_on_EquipTabContainer_tab_changed);
     b.method("_on_ButtonSwitchSet_set_changed", &GameInterface::_on_ButtonSwitchSet_set_changed);
+    b.method("_on_QuickMenu_set_changed", &GameInterface::_on_QuickMenu_set_changed);
     b.method("pause_game", &GameInterface::pause_game, {eng::Value(0)});
     b.method("_on_AudioHSlider_value_changed", &GameInterface::_on_AudioHSlider_value_changed);
     b.method("_on_BtnShowMinimap_value_changed", &GameInterface::_on_BtnShowMinimap_value_changed);
@@ -314,7 +320,6 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("update_hud_switch_subweapon_icon", &GameInterface::update_hud_switch_subweapon_icon);
     b.method("switch_subweapon", &GameInterface::switch_subweapon, {eng::Value("next")});
     b.method("_select_new_tab", &GameInterface::_select_new_tab);
-    b.method("_on_QuickMenu_set_changed", &GameInterface::_on_QuickMenu_set_changed);
     b.method("_on_BtnCenterMap_pressed", &GameInterface::_on_BtnCenterMap_pressed);
     b.method("_on_BtnZoomMap_pressed", &GameInterface::_on_BtnZoomMap_pressed);
     b.method("_on_BtnAddMarkerMap_pressed", &GameInterface::_on_BtnAddMarkerMap_pressed);
@@ -332,6 +337,13 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("get_center_visible", &GameInterface::get_center_visible);
     b.method("get_paper", &GameInterface::get_paper);
     b.method("get_pause_key", &GameInterface::get_pause_key);
+    b.method("set_buff", &GameInterface::set_buff, {eng::Value(30.0)});
+    b.method("is_buff_active", &GameInterface::is_buff_active);
+    b.method("_check_timers_buff", &GameInterface::_check_timers_buff);
+    b.method("_on_timer_buff_timeout", &GameInterface::_on_timer_buff_timeout);
+    b.method("_on_Daguerro_canceled", &GameInterface::_on_Daguerro_canceled);
+    b.method("_on_Daguerro_captured", &GameInterface::_on_Daguerro_captured);
+    b.method("_add_fotograghy", &GameInterface::_add_fotograghy);
     b.method("_on_DialogStart", &GameInterface::_on_DialogStart);
     b.method("_on_DialogEnd", &GameInterface::_on_DialogEnd, {eng::Value(true)});
     b.method("_on_DialogSignal", &GameInterface::_on_DialogSignal);
@@ -419,6 +431,17 @@ void GameInterface::_ready() {
     TimerNoNegStatusPoison = _adopt_timer("TimerNoNegStatusPoison");
     TimerNoNegStatusCurse = _adopt_timer("TimerNoNegStatusCurse");
     TimerNoNegStatusInjury = _adopt_timer("TimerNoNegStatusInjury");
+    for (const char* buff : BUFFS) {
+        eng::Timer* timer = _adopt_timer(eng::cat("TimerBuff", buff).c_str());
+        // Made in code, a buff waits while the game is paused; the scene may say otherwise.
+        if (!has_node(eng::NodePath(eng::cat("TimerBuff", buff))) || timer->get_pause_mode() == eng::PauseMode::INHERIT)
+            timer->set_pause_mode(eng::PauseMode::STOP);
+        const std::string name = buff;
+        timer->connect("timeout", eng::Callable::from_function(this, [this, name](std::span<const eng::Value>) {
+                           _on_timer_buff_timeout(name);
+                           return eng::Value();
+                       }));
+    }
     const eng::Callable leave = eng::callable_mp(this, &GameInterface::_on_GameInterface_tree_exiting);
     if (!is_connected("tree_exiting", this, "_on_GameInterface_tree_exiting") && !is_connected("tree_exiting", leave))
         connect("tree_exiting", leave);
@@ -476,6 +499,7 @@ eng::Task GameInterface::_enter_room() {
         minimap->call("refresh_minimap_limits");
     // A status runs its full time again in every room it is carried into.
     start_timers_negative_status();
+    _check_timers_buff();
     _apply_page_locks();
     _entered = true;
     update_hud_values();
@@ -558,8 +582,11 @@ void GameInterface::_apply_page_locks() {
     auto* equip = get_node_as<eng::TabContainer>(p.equip_tabs);
     if (v->inventory_disabled) {
         if (equip && equip->get_tab_count() > 0) equip->set_tab_title(0, eng::tr("STATS"));
-        set_shown(get_node_or_null("%VBxInventoryRSide"), false);
-        set_shown(get_node_or_null("%ScrollContInvGrid"), false);
+        // The page's own nodes are unique inside its scene only.
+        if (eng::Node* inventory = equip ? equip->get_node_or_null(InventoryPage::PAGE_NAME) : nullptr) {
+            set_shown(inventory->get_node_or_null("%VBxInventoryRSide"), false);
+            set_shown(inventory->get_node_or_null("%ScrollContInvGrid"), false);
+        }
     }
     if (v->alchemy_equip_disabled && equip)
         for (const char* page : {"ALCHEMY", "EQUIP"})
@@ -661,8 +688,112 @@ void GameInterface::_on_achievement_obtained(const std::string& id_ach) {
 }
 
 void GameInterface::_on_GameInterface_tree_exiting() {
+    // The seconds left go with her into the next room.
+    _check_timers_buff();
     if (VarsGlobal* v = vars(); v && v->GameInterface.get() == this) v->GameInterface = nullptr;
     if (Audio* audio = Audio::singleton()) audio->stop_sfx("ec_charging");
+}
+
+// ---------------------------------------------------------------- buffs
+
+eng::Timer* GameInterface::_buff_timer(const std::string& buff) const {
+    for (const char* known : BUFFS)
+        if (buff == known) return get_node_as<eng::Timer>(eng::NodePath(eng::cat("TimerBuff", buff)));
+    return nullptr;
+}
+
+void GameInterface::set_buff(const std::string& buff, double timeactive) {
+    eng::Timer* timer = _buff_timer(buff);
+    if (!timer || !(timeactive > 0.0)) {
+        eng::log_debug(eng::cat("GameInterface: no buff \"", buff, "\" to start"));
+        return;
+    }
+    // A running buff keeps its own end.
+    if (!timer->is_stopped()) return;
+    set_shown(get_node_or_null(eng::NodePath(eng::cat("%Lbl", buff, "Buff"))), true);
+    timer->start(timeactive);
+    if (VarsGlobal* v = vars()) v->buffs.set(buff, timeactive);
+}
+
+bool GameInterface::is_buff_active(const std::string& buff) const { return running(_buff_timer(buff)); }
+
+void GameInterface::_check_timers_buff() {
+    VarsGlobal* v = vars();
+    if (!v) return;
+    for (const char* buff : BUFFS) {
+        const eng::Value left = v->buffs.get(buff, 0.0);
+        const double seconds = left.type() == eng::ValueType::REAL || left.type() == eng::ValueType::INT ? left.to_real() : 0.0;
+        if (!(seconds > 0.0)) continue;
+        eng::Timer* timer = _buff_timer(buff);
+        if (!timer) continue;
+        if (timer->is_stopped()) set_buff(buff, seconds);
+        else v->buffs.set(buff, timer->get_time_left());
+    }
+}
+
+void GameInterface::_on_timer_buff_timeout(const std::string& buff) {
+    if (VarsGlobal* v = vars()) v->buffs.set(buff, 0.0);
+    set_shown(get_node_or_null(eng::NodePath(eng::cat("%Lbl", buff, "Buff"))), false);
+}
+
+// ---------------------------------------------------------------- the photograph
+
+bool GameInterface::open_daguerro() {
+    eng::Node* overlay = _make_widget(DAGUERRO_SCENE);
+    if (!overlay) return false;
+    _close_pause();
+    overlay->connect("canceled", eng::callable_mp(this, &GameInterface::_on_Daguerro_canceled));
+    overlay->connect("captured", eng::callable_mp(this, &GameInterface::_on_Daguerro_captured));
+    call_deferred("add_child", overlay);
+    return true;
+}
+
+void GameInterface::_on_Daguerro_canceled() {
+    const int64_t plate = int64_t(GVar::INVENTORY_ITEM::DAGERROPLATE);
+    ItemEffects::set_count(plate, ItemEffects::count_of(plate) + 1);
+    play_sfx("ui_incorrect");
+    FuncsRoom::notify(eng::tr("CAPTUREIMGCANCELED"));
+}
+
+void GameInterface::_on_Daguerro_captured(const eng::Array& captured_arr, eng::Vector2 position_photo_spawn) {
+    show_flash();
+    for (const char* sfx : {"skull_impact", "spell_shoot5", "ec_pasive_activate"}) play_sfx(sfx);
+    if (captured_arr.size() == 0) {
+        _add_fotograghy(int64_t(GVar::INVENTORY_ITEM::FOTOGRAPHY), position_photo_spawn);
+        return;
+    }
+    static constexpr std::array<std::pair<const char*, GVar::INVENTORY_ITEM>, 5> BIRDS = {{
+        {"guardabarranco", GVar::INVENTORY_ITEM::FOTOGRAPHY_A},
+        {"quetzal", GVar::INVENTORY_ITEM::FOTOGRAPHY_B},
+        {"torogoz", GVar::INVENTORY_ITEM::FOTOGRAPHY_C},
+        {"guacamaya", GVar::INVENTORY_ITEM::FOTOGRAPHY_D},
+        {"yiguiro", GVar::INVENTORY_ITEM::FOTOGRAPHY_E},
+    }};
+    for (size_t i = 0; i < captured_arr.size(); ++i) {
+        const std::string bird = captured_arr.get(i).to_string();
+        for (const auto& [name, photo] : BIRDS)
+            if (bird == name) _add_fotograghy(int64_t(photo), position_photo_spawn);
+    }
+    for (eng::Node* bird : get_tree()->get_nodes_in_group("bird_object"))
+        if (bird->has_method("fly")) bird->call("fly");
+}
+
+void GameInterface::_add_fotograghy(int64_t itemid, eng::Vector2) {
+    VarsGlobal* v = vars();
+    eng::Node* room = v ? v->GameScenario.get() : nullptr;
+    auto* her = v ? dynamic_cast<eng::Node2D*>(v->Player.get()) : nullptr;
+    eng::Node* pickup = _make_widget(PHOTO_PICKUP_SCENE);
+    if (!pickup) return;
+    if (!room || !her) {
+        eng::log_debug("GameInterface: no room or heroine for the photograph");
+        pickup->free();
+        return;
+    }
+    pickup->set("item", itemid);
+    pickup->set("not_spawn_if_obtained", false);
+    // She is where the photograph lands, whatever the overlay saw.
+    if (auto* at = dynamic_cast<eng::Node2D*>(pickup)) at->set_global_position(her->get_global_position());
+    room->call_deferred("add_child", pickup);
 }
 
 // ---------------------------------------------------------------- the HUD
@@ -1033,6 +1164,7 @@ void GameInterface::_on_EquipTabContainer_tab_changed(int64_t) {
     eng::Control* page = tabs ? tabs->get_current_tab_control() : nullptr;
     if (auto* equip = dynamic_cast<EquipPage*>(page)) equip->update_equip_buttons(equip->selected_type_equip);
     else if (auto* alchemy = dynamic_cast<AlchemyPage*>(page)) alchemy->refresh_page();
+    else if (auto* inventory = dynamic_cast<InventoryPage*>(page)) inventory->update_inventory_grid();
     else if (page && page->get_name() == "OPTIONS") focus_first(get_node_or_null("%VBxOptionsBtn"));
     else if (page && page->get_name() == "EXIT") focus_first(page->get_node_or_null("VbxExitButtons"));
 }
@@ -1183,6 +1315,8 @@ void GameInterface::_handle_equip_page(const eng::Input& in) {
         else if (in.is_action_just_pressed("ui_right")) equip->select_type_step(1);
         else if (in.is_action_just_pressed("ui_accept")) equip->_on_BtnEquipItem_pressed();
         equip->hold_type_toggle();
+    } else if (auto* inventory = dynamic_cast<InventoryPage*>(shown_page)) {
+        if (in.is_action_just_pressed("ui_accept")) inventory->_on_BtnUseItemInventory_pressed();
     }
     if (in.is_action_just_pressed("ui_focus_prev")) _select_new_tab(tabs, "prev");
     else if (in.is_action_just_pressed("ui_focus_next")) _select_new_tab(tabs, "next");
@@ -1632,26 +1766,30 @@ void GameInterface::_on_DramaticTitle_ended() {
     if (Gamepad* pad = Gamepad::singleton()) pad->release_joystick_if_not_pressed();
 }
 
-void GameInterface::show_select_item_inventory(int64_t inv_id, const std::string&, int64_t qty) { _pick_item(inv_id, qty); }
+void GameInterface::show_select_item_inventory(int64_t inv_id, const std::string& txt, int64_t qty) {
+    _pick_item(inv_id, txt, qty);
+}
 
-eng::Task GameInterface::_pick_item(int64_t inv_id, int64_t qty) {
+eng::Task GameInterface::_pick_item(int64_t inv_id, std::string txt, int64_t qty) {
     hold_pause(get_pause_key("picker"));
     set_can_pause(false);
     FuncsRoom::call_player("set_enabled_input", {false});
     FuncsRoom::call_player("stop_move");
     co_await eng::wait(PICKER_DELAY);
-    VarsGlobal* v = vars();
-    eng::Value inventory = v ? v->game_data.get("player_inventory") : eng::Value();
-    const eng::Value held_value = inventory.as_dictionary() ? inventory.to_dictionary().get(inv_id, 0) : eng::Value(0);
-    const int64_t held = held_value.type() == eng::ValueType::INT ? held_value.to_int() : 0;
-    if (qty > 0 && held >= qty) {
-        inventory.to_dictionary().set(inv_id, held - qty);
-        _on_selected_item_inventory(inv_id);
-    } else {
-        play_sfx("ui_incorrect");
-        FuncsRoom::notify(eng::tr("QTY_INSUF"));
+    eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(PICKER_SCENE);
+    eng::Node* picker = scene ? scene->instance() : nullptr;
+    if (!picker) {
+        // Without its screen nothing can be handed over: the request ends as a cancel.
+        eng::log_error(eng::cat("GameInterface: the item picker ", PICKER_SCENE, " does not load"));
+        _on_select_item_inventory_closed();
+        co_return;
     }
-    _on_select_item_inventory_closed();
+    picker->set("correct_item", inv_id);
+    picker->set("qty_decrease", qty);
+    picker->set("text_msg", txt);
+    picker->connect("item_selected", this, "_on_selected_item_inventory");
+    picker->connect("closed", this, "_on_select_item_inventory_closed");
+    add_child_deferred(picker);
 }
 
 void GameInterface::_on_selected_item_inventory(int64_t) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -91,7 +92,23 @@ public:
     void _on_EquipTabContainer_tab_changed(int64_t tab);
     void _on_ButtonSwitchSet_set_changed(int64_t current_set);
 
+    // --- buffs: the timers live here, the seconds left in VarsGlobal.buffs across rooms
+    static constexpr std::array<const char*, 4> BUFFS = {"ATK", "DEF", "INT", "LCK"};
+    void set_buff(const std::string& buff, double timeactive = 30);
+    bool is_buff_active(const std::string& buff) const;
+    void _check_timers_buff();
+    void _on_timer_buff_timeout(const std::string& buff);
+
+    // --- the photograph
+    // Lays the overlay over the game; false when its scene cannot be made.
+    bool open_daguerro();
+    void _on_Daguerro_canceled();
+    void _on_Daguerro_captured(const eng::Array& captured_arr, eng::Vector2 position_photo_spawn);
+    void _add_fotograghy(int64_t itemid, eng::Vector2 _pos_spawn);
+
     // --- pausing and the menus' frame
+    // Closes the pause menu as the player's own close does.
+    void close_pause_menu() { _close_pause(); }
     // 0 the pause-menu page, 1 the map page; while the menu holds the pause, closes it.
     void pause_game(int64_t what_show = 0);
     void switch_subweapon(const std::string& dir = "next");
@@ -198,7 +215,7 @@ private:
     eng::Task _end_dialog(std::string name);
     eng::Node* _make_widget(const char* path);
     eng::Node* _open_tutorial(const std::string& name, bool chang_hud_v);
-    eng::Task _pick_item(int64_t inv_id, int64_t qty);
+    eng::Task _pick_item(int64_t inv_id, std::string txt, int64_t qty);
     void _record_room();
     void _schedule_area_title();
     void _show_area_title();
@@ -227,6 +244,7 @@ private:
     eng::Node* _get_no_poison_timer() const;
     eng::Node* _get_no_curse_timer() const;
     eng::Node* _get_no_injury_timer() const;
+    eng::Timer* _buff_timer(const std::string& buff) const;
 
     struct ReleaseClaim {
         void operator()(eng::TimeScaleOwner* owner) const;

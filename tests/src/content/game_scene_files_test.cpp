@@ -24,6 +24,8 @@
 #include "engine/scene/tile_set.hpp"
 #include "engine/scene3d/sprite3d.hpp"
 #include "engine/scene3d/wall3d.hpp"
+#include "src/game_objects/room/g_scenario.hpp"
+#include "src/ui_elements/_quick_menu_item_status.hpp"
 
 namespace qv {
 namespace {
@@ -242,6 +244,48 @@ TEST(GameSceneFiles, EverySheetUnderAssetsReads) {
         ++sheets;
     }
     EXPECT_GT(sheets, 30u);
+    eng::ResourceFS::shutdown();
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+size_t count_timed_uses(eng::Node* node) {
+    size_t n = dynamic_cast<QuickMenuItemStatus*>(node) ? 1 : 0;
+    for (eng::Node* c : node->get_children()) n += count_timed_uses(c);
+    return n;
+}
+
+void find_scenarios(eng::Node* node, std::vector<GScenario*>& out) {
+    if (auto* s = dynamic_cast<GScenario*>(node)) out.push_back(s);
+    for (eng::Node* c : node->get_children()) find_scenarios(c, out);
+}
+
+// The heroine's controller cancels a timed use through the scenario: a room without the node
+// (or with two) would leave a hit that should cancel it doing nothing.
+TEST(GameSceneFiles, EveryRoomScenarioHoldsExactlyOneTimedUse) {
+    ASSERT_EQ(eng::ResourceFS::init(source_dir()), eng::Error::OK);
+    eng::ResourceLoader::clear_cache();
+    size_t scenarios = 0;
+    for (const std::string& file : game_scene_files(source_dir())) {
+        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(file);
+        eng::Node* node = scene ? scene->instance() : nullptr;
+        if (!node) continue;
+        std::vector<GScenario*> found;
+        find_scenarios(node, found);
+        for (GScenario* s : found) {
+            ++scenarios;
+            EXPECT_EQ(count_timed_uses(s), 1u) << file;
+            eng::Node* unique = s->get_node_or_null("%QuickMenuItemStatus");
+            EXPECT_TRUE(dynamic_cast<QuickMenuItemStatus*>(unique)) << file << ": not reached by its unique name";
+        }
+        eng::delete_object(node);
+    }
+    EXPECT_GE(scenarios, 9u);
+    eng::ResourceLoader::clear_cache();
     eng::ResourceFS::shutdown();
 }
 

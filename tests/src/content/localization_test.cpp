@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/io/csv.hpp"
+#include "engine/io/file_access.hpp"
 #include "engine/io/resource_fs.hpp"
 #include "engine/io/resource_loader.hpp"
 #include "engine/text/format_text.hpp"
@@ -47,6 +51,25 @@ protected:
 
     eng::SceneTree tree;
 };
+
+// Tables load one after another, so a key in two of them would show whichever came last.
+TEST_F(LocalizationTest, EachKeyHasItsTextInOneTableOnly) {
+    std::map<std::string, std::string> owner;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QV_SOURCE_DIR) / "localization")) {
+        if (entry.path().extension() != ".csv") continue;
+        std::string text;
+        ASSERT_EQ(eng::read_file_text(entry.path().string(), text), eng::Error::OK) << entry.path();
+        std::vector<std::vector<std::string>> rows;
+        ASSERT_EQ(eng::parse_csv(text, rows), eng::Error::OK) << entry.path();
+        const std::string table = entry.path().filename().string();
+        for (size_t i = 1; i < rows.size(); ++i) {
+            if (rows[i].empty() || rows[i][0].empty()) continue;
+            auto [it, fresh] = owner.emplace(rows[i][0], table);
+            EXPECT_TRUE(fresh) << rows[i][0] << " is in " << it->second << " and in " << table;
+        }
+    }
+    EXPECT_GT(owner.size(), 100u);
+}
 
 TEST_F(LocalizationTest, TheStartUpLoadsEveryLanguage) {
     const std::vector<std::string>& locales = eng::TranslationServer::get().get_loaded_locales();

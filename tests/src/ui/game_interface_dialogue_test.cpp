@@ -205,7 +205,9 @@ TEST_F(InterfaceDialogueTest, TheDramaticTitlePausesFromStartedToEnded) {
 TEST_F(InterfaceDialogueTest, AHandOverIsToldBeforeThePickerCloses) {
     data().get("player_inventory").to_dictionary().set(int64_t(0), int64_t(3));
     real->show_select_item_inventory(0, "GIVEOBJECT", 2);
-    tree.step_seconds(1.0);
+    tree.step_seconds(1.3);
+    tap("ui_accept");
+    tree.step_seconds(0.5);
     EXPECT_EQ(heard, (std::vector<std::string>{"item_inventory_selected", "select_item_inventory_closed"}));
     EXPECT_EQ(data().get("player_inventory").to_dictionary().get(int64_t(0)).to_int(), 1);
     EXPECT_FALSE(tree.is_paused());

@@ -1,18 +1,21 @@
 // The pause menu's pages inside the real interface: opening fills the status panel and rebuilds
-// the tab last shown, and the keys the interface reads reach the EQUIP and ALCHEMY pages.
+// the tab last shown, and the keys the interface reads reach the INVENTORY, EQUIP and ALCHEMY pages.
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/ui/base_button.hpp"
 #include "engine/ui/label.hpp"
+#include "engine/text/format_text.hpp"
 #include "engine/ui/tab_container.hpp"
 #include "src/ui/pause_menu/alchemy_page.hpp"
 #include "src/ui/pause_menu/equip_page.hpp"
+#include "src/ui/pause_menu/inventory_page.hpp"
 #include "src/ui/pause_menu/list_page.hpp"
 #include "src/ui/pause_menu/status_panel.hpp"
 #include "src/ui_elements/button_alchemy_list_pause.hpp"
@@ -29,6 +32,14 @@ protected:
     eng::TabContainer* tabs() const { return node<eng::TabContainer>("%EquipTabContainer"); }
     EquipPage* equip() const { return node<EquipPage>("%EquipTabContainer/EQUIP"); }
     AlchemyPage* alchemy() const { return node<AlchemyPage>("%EquipTabContainer/ALCHEMY"); }
+    InventoryPage* inventory() const { return node<InventoryPage>("%EquipTabContainer/INVENTORY"); }
+    // The record's inventory, in the order given.
+    void carry(std::initializer_list<std::pair<GVar::INVENTORY_ITEM, int64_t>> items) {
+        eng::Dictionary held;
+        for (const auto& [item, n] : items) held.set(int64_t(item), n);
+        data().set("player_inventory", held);
+    }
+    int64_t held(GVar::INVENTORY_ITEM item) { return data().get("player_inventory").to_dictionary().get(int64_t(item), -1).to_int(); }
     // Shows a tab while the menu is closed, then opens the menu on it.
     void open_on(const char* tab) {
         eng::TabContainer* t = tabs();
@@ -72,6 +83,7 @@ TEST_F(MenuPagesTest, ThePagesAreMountedUnderTheNamesTheTabsUse) {
     enter();
     ASSERT_NE(equip(), nullptr);
     ASSERT_NE(alchemy(), nullptr);
+    ASSERT_NE(inventory(), nullptr);
     EXPECT_NE(node<StatusPanel>("%StatusPanel"), nullptr);
     EXPECT_TRUE(node<eng::Node>("%EquipTabContainer/INVENTORY")->is_a_parent_of(node<eng::Node>("%StatusPanel")));
 }
@@ -195,6 +207,85 @@ TEST_F(MenuPagesTest, OnTheAlchemyPageTheKeysCycleTheTypesAndEquipTheFocusedActi
     EXPECT_EQ(heard("set_changed"), 1);
     EXPECT_EQ(heard("alloy_changed"), 0);
     EXPECT_EQ(entry->get_text(), std::string(ListPage::MARK) + entry->entry_text(entry->type, pyro));
+}
+
+TEST_F(MenuPagesTest, TheInventoryTabListsTheRecordsItemsInOrderWithoutTheSpentOnes) {
+    using I = GVar::INVENTORY_ITEM;
+    carry({{I::PAN, 2}, {I::POTION_HEALTH, 0}, {I::BEER, 1}, {I::MELONPAN, 3}});
+    enter();
+    open_on("INVENTORY");
+    ListPage* list = inventory()->get_list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ids(list), (std::vector<int64_t>{int64_t(I::PAN), int64_t(I::BEER), int64_t(I::MELONPAN)}));
+    EXPECT_EQ(list->focused_id(), std::optional<int64_t>(int64_t(I::PAN))) << "the first entry takes the focus";
+    EXPECT_EQ(inventory()->get_node_as<eng::Label>("%InventoryItemQuantity")->get_text(), "(2)");
+
+    // Bought while the menu was closed: the next opening on the same tab lists it.
+    tap("ui_start");
+    ASSERT_FALSE(menu_open());
+    data().get("player_inventory").to_dictionary().set(int64_t(I::POTION_HEALTH), int64_t(1));
+    tap("ui_start");
+    tree.step_frame();
+    EXPECT_EQ(ids(list), (std::vector<int64_t>{int64_t(I::PAN), int64_t(I::POTION_HEALTH), int64_t(I::BEER), int64_t(I::MELONPAN)}));
+
+    // Stepping away and back rebuilds it too.
+    data().get("player_inventory").to_dictionary().set(int64_t(I::PAN), int64_t(0));
+    tap("ui_focus_next");
+    tap("ui_focus_prev");
+    ASSERT_EQ(tabs()->get_current_tab_control(), inventory());
+    EXPECT_EQ(ids(list), (std::vector<int64_t>{int64_t(I::POTION_HEALTH), int64_t(I::BEER), int64_t(I::MELONPAN)}));
+}
+
+TEST_F(MenuPagesTest, AcceptOnTheInventoryTabUsesTheFocusedItemOrRefusesIt) {
+    using I = GVar::INVENTORY_ITEM;
+    struct Case {
+        const char* what;
+        I item;
+        int64_t hp_now;
+        int64_t count_after;
+        int64_t hp_after;
+    };
+    const Case cases[] = {
+        {"a potion at low hit points", I::POTION_HEALTH, 20, 1, 60}, // + 40 % of 100
+        {"a potion at full hit points", I::POTION_HEALTH, 100, 2, 100},
+        {"mana at full mana", I::POTION_MANA, 20, 2, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data().set("player_hp_now", c.hp_now);
+        data().set("player_hp_max", int64_t(100));
+        data().set("player_mp_now", int64_t(30));
+        data().set("player_mp_max", int64_t(30));
+        carry({{I::PAN, 0}, {c.item, 2}});
+        enter();
+        open_on("INVENTORY");
+        ASSERT_EQ(inventory()->get_list()->focused_id(), std::optional<int64_t>(int64_t(c.item)));
+        tap("ui_accept");
+        EXPECT_EQ(held(c.item), c.count_after);
+        EXPECT_EQ(data().get("player_hp_now").to_int(), c.hp_after);
+        EXPECT_EQ(inventory()->get_node_as<eng::Label>("%InventoryItemQuantity")->get_text(), eng::cat("(", c.count_after, ")"));
+        EXPECT_EQ(node<StatusPanel>("%StatusPanel")->get_node_as<eng::Label>("%LblStatsHP")->get_text(),
+                  eng::format_text("%03d/100", {c.hp_after}));
+        EXPECT_TRUE(menu_open());
+        gi->free();
+        gi = nullptr;
+        tree.step_frame();
+    }
+}
+
+TEST_F(MenuPagesTest, WithTheInventorySwitchedOffTheFirstTabIsTheStatsPage) {
+    carry({{GVar::INVENTORY_ITEM::PAN, 2}});
+    vars->inventory_disabled = true;
+    enter();
+    open_on("INVENTORY");
+    EXPECT_EQ(tabs()->get_tab_title(0), "Stats");
+    EXPECT_FALSE(inventory()->get_node_as<eng::CanvasItem>("%ScrollContInvGrid")->is_visible());
+    EXPECT_FALSE(inventory()->get_node_as<eng::CanvasItem>("%VBxInventoryRSide")->is_visible());
+    EXPECT_EQ(inventory()->get_list()->entry_count(), 0u);
+    EXPECT_TRUE(node<eng::CanvasItem>("%StatusPanel")->is_visible_in_tree()) << "the stats stay";
+    tap("ui_accept");
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::PAN), 2);
+    vars->inventory_disabled = false;
 }
 
 } // namespace

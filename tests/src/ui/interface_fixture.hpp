@@ -14,6 +14,15 @@
 
 namespace qv::test {
 
+// An interface made in code, with no scene under it, in place of the room's recording one.
+inline GameInterface* add_bare_interface(eng::Node* room) {
+    auto* gi = new GameInterface();
+    gi->set_name("GameInterface");
+    gi->reparent_scenario = false;
+    room->add_child(gi);
+    return gi;
+}
+
 class InterfaceTest : public WorldTest {
 protected:
     static constexpr double ENTRY_SECONDS = 1.0; // the ready timer, the black fade and the loading lock

@@ -160,12 +160,15 @@ TEST_F(KidGhostTest, AWhippedBellCallsItAndAfterEnoughRingsItReachesTheBellAndIs
     whip();
     EXPECT_EQ(g->get_target_node(), bell);
     EXPECT_TRUE(g->get_node_as<eng::Sprite>("Kidghost")->is_flipped_h()) << "the bell lies to its right";
-    // Each ring brings it about 75 px nearer; a ring while it is out is ignored.
-    for (int ring = 0; ring < 4 && !g->is_dead(); ++ring) {
+    // Each ring brings it about 75 px nearer; a ring while it is out is ignored. Once laid to
+    // rest it frees itself, so it is asked through a reference.
+    eng::ObjectRef<KidGhost> ref(g);
+    auto at_rest = [&] { return !ref.is_valid() || ref->is_dead(); };
+    for (int ring = 0; ring < 4 && !at_rest(); ++ring) {
         seconds(3.2);
-        if (!g->is_dead()) whip();
+        if (!at_rest()) whip();
     }
-    ASSERT_TRUE(step_until([&] { return g->is_dead(); }, 60 * 4));
+    ASSERT_TRUE(step_until(at_rest, 60 * 4));
     EXPECT_EQ(defeated, std::vector<std::string>{"misingno"});
 }
 

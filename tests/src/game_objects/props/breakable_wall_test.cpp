@@ -24,8 +24,10 @@ protected:
                           ++breaks;
                           return eng::Value();
                       }));
+        // A wall already broken for good frees itself when it is ready.
+        eng::ObjectRef<BreakableWall> ref(wall);
         tree.step_frame();
-        return wall;
+        return ref.get();
     }
     void wear_glasses(bool on, int64_t set = 0) {
         eng::Array worn = data().get("player_equip_1").to_array();
@@ -71,10 +73,8 @@ TEST_F(BreakableWallTest, ItBreaksAtTheThirdHitAndStaysBrokenOnlyWithAnIdentifie
 
         // The next visit.
         BreakableWall* again = place_wall(c.identifier);
-        eng::ObjectRef<BreakableWall> again_ref(again);
-        tree.step_frame();
-        EXPECT_EQ(again_ref.is_valid(), !c.remembered);
-        if (again_ref.is_valid()) again_ref->free();
+        EXPECT_EQ(again != nullptr, !c.remembered);
+        if (again) again->free();
         vars->erase_flag("wall_destroyed_crypt_passage");
     }
 }
