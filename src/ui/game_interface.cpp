@@ -30,6 +30,7 @@
 #include "engine/ui/base_button.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/tab_container.hpp"
+#include "engine/ui/virtual_joystick.hpp"
 #include "src/autoload/achievments.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
@@ -317,6 +318,8 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("_on_BtnReturn_pressed", &GameInterface::_on_BtnReturn_pressed);
     b.method("_on_MapTabContainer_tab_changed", &GameInterface::_on_MapTabContainer_tab_changed);
     b.method("_on_SwipeDetector_swipe_updated", &GameInterface::_on_SwipeDetector_swipe_updated);
+    b.method("_on_VJoystickMap_update_pos", &GameInterface::_on_VJoystickMap_update_pos);
+    b.method("_on_VJoystickMap_stop_update_pos", &GameInterface::_on_VJoystickMap_stop_update_pos);
     b.method("update_hud_switch_subweapon_icon", &GameInterface::update_hud_switch_subweapon_icon);
     b.method("switch_subweapon", &GameInterface::switch_subweapon, {eng::Value("next")});
     b.method("_select_new_tab", &GameInterface::_select_new_tab);
@@ -1433,6 +1436,8 @@ void GameInterface::_on_BtnZoomMap_pressed() {
 }
 
 void GameInterface::_on_MapTabContainer_tab_changed(int64_t) {
+    // The stick is for touch screens only.
+    set_shown(get_node_or_null("%VJoystickMap"), setting_bool("touch_screen_btn", "visible", false));
     VarsGlobal* v = vars();
     if (!v) return;
     if (auto* percent = get_node_as<eng::Label>("%LblPercentMap")) {
@@ -1457,6 +1462,21 @@ void GameInterface::_on_SwipeDetector_swipe_updated(const std::string& direction
     auto* map = dynamic_cast<NodeMap*>(get_node2d_map());
     for (const auto& [dir, step] : steps)
         if (map && direction == dir) map->move(step);
+}
+
+void GameInterface::_on_VJoystickMap_update_pos(eng::Vector2 pos) {
+    auto* stick = get_node_as<eng::VirtualJoystick>("%VJoystickMap");
+    const eng::Array dirs = stick ? stick->get_directions(pos) : eng::Array();
+    eng::Input& in = eng::Input::get();
+    for (const char* dir : {"left", "right", "up", "down"}) {
+        const std::string action = eng::cat("ui_", dir);
+        if (dirs.has(std::string(dir))) in.action_press(action);
+        else in.action_release(action);
+    }
+}
+
+void GameInterface::_on_VJoystickMap_stop_update_pos() {
+    for (const char* action : {"ui_left", "ui_right", "ui_up", "ui_down"}) eng::Input::get().action_release(action);
 }
 
 void GameInterface::_on_BtnAddMarkerMap_pressed() {

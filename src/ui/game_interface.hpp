@@ -125,6 +125,9 @@ public:
     void _on_MapTabContainer_tab_changed(int64_t tab);
     // A step of the map for a swipe on the area named "Map", while its page shows.
     void _on_SwipeDetector_swipe_updated(const std::string& direction, const std::string& area);
+    // The map's stick holds the direction actions it points to, so the held-key rule scrolls.
+    void _on_VJoystickMap_update_pos(eng::Vector2 pos);
+    void _on_VJoystickMap_stop_update_pos();
     // Whether the menu holds the pause (another pauser's hold is not the menu's).
     bool is_menu_open() const;
 
