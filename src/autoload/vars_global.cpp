@@ -711,9 +711,16 @@ int64_t VarsGlobal::_group_count(const char* group) const {
 
 // --- map, medallions, JSON, version
 
+std::string VarsGlobal::stage_map_path(const std::string& stage) {
+    if (stage.empty()) return {};
+    for (char c : stage)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return {};
+    return eng::cat("stages/", stage, "/map");
+}
+
 double VarsGlobal::get_map_percentage(int64_t total_visited_tiles) const {
-    const std::string path = eng::cat("stages/", selected_stage, "/map");
-    if (!eng::ResourceLoader::exists(path)) return 0.0;
+    const std::string path = stage_map_path(selected_stage);
+    if (path.empty() || !eng::ResourceLoader::exists(path)) return 0.0;
     eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(path);
     eng::Node* map = scene ? scene->instance() : nullptr;
     if (!map) return 0.0;

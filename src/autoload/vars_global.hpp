@@ -116,6 +116,9 @@ public:
     // Share of the stage's map cells in percent for that many visited cells; 0 when the stage
     // has no map scene or its map has no cells.
     double get_map_percentage(int64_t total_visited_tiles = 0) const;
+    // "stages/<stage>/map" for a stage named by lower-case letters, digits and underscores only;
+    // "" for any other name, which has no map.
+    static std::string stage_map_path(const std::string& stage);
     std::string get_medallion_order() const;
     // The order that a save name deals: the symbols shuffled with the name as seed text.
     static std::string medallion_order_for(std::string_view save_name);

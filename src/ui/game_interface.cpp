@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/core/log.hpp"
 #include "engine/dialogue/dialogue_node.hpp"
@@ -26,8 +27,10 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/range.hpp"
 #include "engine/ui/scroll_container.hpp"
+#include "engine/ui/base_button.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/tab_container.hpp"
+#include "engine/ui/virtual_joystick.hpp"
 #include "src/autoload/achievments.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
@@ -98,6 +101,13 @@ constexpr double DEATH_TIME_SCALE = 0.6;      // the death screen's slow motion
 constexpr int64_t REVIVAL_HP = 10;
 constexpr int64_t REVIVAL_CARPATITIA = 2;     // carried to be offered, taken above the easiest difficulty
 constexpr const char* SAVE_SLOTS_SCENE = "src/screens/manage_savegame";
+constexpr const char* MAIN_MENU_SCENE = "src/screens/main_menu";
+constexpr double VOLUME_PERCENT = 100.0;         // sliders show percent, the settings keep fractions
+constexpr double VOLUME_DEFAULT = 1.0;           // a fraction, for a volume never set
+constexpr const char* VOLUME_KEYS[] = {"sfx", "bgm", "voice"};
+// Held while the lasting spell runs so each room brings it back; the save never carries it.
+constexpr const char* LASTING_SPELL_FLAG = "lux_tenebris_started";
+constexpr int64_t LASTING_SPELL_FLAG_TYPE = 1;
 
 // Where the scene keeps what this code touches, looked up once.
 struct Paths {
@@ -300,6 +310,16 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("_on_ButtonSwitchSet_set_changed", &GameInterface::_on_ButtonSwitchSet_set_changed);
     b.method("_on_QuickMenu_set_changed", &GameInterface::_on_QuickMenu_set_changed);
     b.method("pause_game", &GameInterface::pause_game, {eng::Value(0)});
+    b.method("_on_AudioHSlider_value_changed", &GameInterface::_on_AudioHSlider_value_changed);
+    b.method("_on_BtnShowMinimap_value_changed", &GameInterface::_on_BtnShowMinimap_value_changed);
+    b.method("_on_BtnVisibilityMinimap_value_changed", &GameInterface::_on_BtnVisibilityMinimap_value_changed);
+    b.method("_on_BtnScreenFilter_value_changed", &GameInterface::_on_BtnScreenFilter_value_changed);
+    b.method("_on_BtnExit_pressed", &GameInterface::_on_BtnExit_pressed);
+    b.method("_on_BtnReturn_pressed", &GameInterface::_on_BtnReturn_pressed);
+    b.method("_on_MapTabContainer_tab_changed", &GameInterface::_on_MapTabContainer_tab_changed);
+    b.method("_on_SwipeDetector_swipe_updated", &GameInterface::_on_SwipeDetector_swipe_updated);
+    b.method("_on_VJoystickMap_update_pos", &GameInterface::_on_VJoystickMap_update_pos);
+    b.method("_on_VJoystickMap_stop_update_pos", &GameInterface::_on_VJoystickMap_stop_update_pos);
     b.method("update_hud_switch_subweapon_icon", &GameInterface::update_hud_switch_subweapon_icon);
     b.method("switch_subweapon", &GameInterface::switch_subweapon, {eng::Value("next")});
     b.method("_select_new_tab", &GameInterface::_select_new_tab);
@@ -469,6 +489,7 @@ eng::Task GameInterface::_enter_room() {
     _schedule_area_title();
     update_hud_values(false);
     update_vhs_setting();
+    _set_volume_sliders();
 
     // 24: the placeholder sets the menu locks meanwhile.
     if (auto* ready = get_node_as<eng::Timer>(p.timer_ready)) {
@@ -1103,6 +1124,21 @@ Page* tab_page(const eng::Node* ui, const char* name) {
     return tabs ? dynamic_cast<Page*>(tabs->get_node_or_null(name)) : nullptr;
 }
 
+// The first shown entry of a list that can take the focus: a slider row gives its slider.
+void focus_first(eng::Node* list) {
+    if (!list) return;
+    for (eng::Node* entry : list->get_children()) {
+        auto* control = dynamic_cast<eng::Control*>(entry);
+        if (!control || !control->is_visible()) continue;
+        if (auto* button = dynamic_cast<eng::BaseButton*>(control); button && button->is_disabled()) continue;
+        if (control->get_focus_mode() == eng::Control::FOCUS_NONE)
+            control = dynamic_cast<eng::Control*>(control->get_node_or_null("HSlider"));
+        if (!control) continue;
+        control->grab_focus();
+        return;
+    }
+}
+
 } // namespace
 
 void GameInterface::_connect_pages() {
@@ -1132,6 +1168,8 @@ void GameInterface::_on_EquipTabContainer_tab_changed(int64_t) {
     if (auto* equip = dynamic_cast<EquipPage*>(page)) equip->update_equip_buttons(equip->selected_type_equip);
     else if (auto* alchemy = dynamic_cast<AlchemyPage*>(page)) alchemy->refresh_page();
     else if (auto* inventory = dynamic_cast<InventoryPage*>(page)) inventory->update_inventory_grid();
+    else if (page && page->get_name() == "OPTIONS") focus_first(get_node_or_null("%VBxOptionsBtn"));
+    else if (page && page->get_name() == "EXIT") focus_first(page->get_node_or_null("VbxExitButtons"));
 }
 
 void GameInterface::_on_ButtonSwitchSet_set_changed(int64_t) {
@@ -1367,6 +1405,7 @@ void GameInterface::_open_pause(int64_t what_show) {
         _on_EquipTabContainer_tab_changed(tabs ? tabs->get_current_tab() : 0);
     } else if (what_show == 1) {
         set_shown(get_node_or_null(p.pause_map), true);
+        _on_MapTabContainer_tab_changed(0);
     }
     if (auto* echo = get_node_as<GamepadDpadEcho>("%GamepadDpadEcho")) echo->active = true;
 }
@@ -1394,6 +1433,50 @@ void GameInterface::_on_BtnCenterMap_pressed() {
 
 void GameInterface::_on_BtnZoomMap_pressed() {
     if (auto* map = dynamic_cast<NodeMap*>(get_node2d_map())) map->change_zoom();
+}
+
+void GameInterface::_on_MapTabContainer_tab_changed(int64_t) {
+    // The stick is for touch screens only.
+    set_shown(get_node_or_null("%VJoystickMap"), setting_bool("touch_screen_btn", "visible", false));
+    VarsGlobal* v = vars();
+    if (!v) return;
+    if (auto* percent = get_node_as<eng::Label>("%LblPercentMap")) {
+        const eng::Value visited = v->game_data.get("visited_tiles");
+        const int64_t n = visited.type() == eng::ValueType::ARRAY ? int64_t(visited.to_array().size()) : 0;
+        percent->set_text(eng::format_text("%.2f %%", {v->get_map_percentage(n)}));
+    }
+    if (auto* title = get_node_as<eng::Label>("%LblAreaTitle")) {
+        const std::string key = v->game_data.get("current_area_title", "").to_string();
+        const std::string text = eng::tr(key);
+        title->set_text(text == key ? eng::capitalize(key) : text);
+    }
+}
+
+void GameInterface::_on_SwipeDetector_swipe_updated(const std::string& direction, const std::string& area) {
+    auto* tabs = get_node_as<eng::TabContainer>(paths().map_tabs);
+    if (area != "Map" || !enabled_map || !is_shown(get_node_or_null(paths().pause_map)) || current_page(tabs) != "MAP" ||
+        is_shown(get_node_or_null("%PopupMarkerMenu")))
+        return;
+    static const std::pair<const char*, eng::Vector2> steps[] = {
+        {"up", {0, -1}}, {"down", {0, 1}}, {"left", {-1, 0}}, {"right", {1, 0}}};
+    auto* map = dynamic_cast<NodeMap*>(get_node2d_map());
+    for (const auto& [dir, step] : steps)
+        if (map && direction == dir) map->move(step);
+}
+
+void GameInterface::_on_VJoystickMap_update_pos(eng::Vector2 pos) {
+    auto* stick = get_node_as<eng::VirtualJoystick>("%VJoystickMap");
+    const eng::Array dirs = stick ? stick->get_directions(pos) : eng::Array();
+    eng::Input& in = eng::Input::get();
+    for (const char* dir : {"left", "right", "up", "down"}) {
+        const std::string action = eng::cat("ui_", dir);
+        if (dirs.has(std::string(dir))) in.action_press(action);
+        else in.action_release(action);
+    }
+}
+
+void GameInterface::_on_VJoystickMap_stop_update_pos() {
+    for (const char* action : {"ui_left", "ui_right", "ui_up", "ui_down"}) eng::Input::get().action_release(action);
 }
 
 void GameInterface::_on_BtnAddMarkerMap_pressed() {
@@ -1436,9 +1519,123 @@ void GameInterface::update_vhs_setting() {
     set_shown(get_node_or_null(paths().crt_overlay), filter && filter->vhs_add);
 }
 
+// ---------------------------------------------------------------- the OPTIONS and EXIT pages
+
+namespace {
+
+eng::Label* volume_label(const eng::Node* ui, const std::string& key) {
+    return ui->get_node_as<eng::Label>(eng::NodePath("%HBox_" + key + "/LblNum"));
+}
+
+void show_percent(eng::Label* label, double value) {
+    if (label) label->set_text(eng::format_text("%d", {int64_t(std::lround(value))}));
+}
+
+} // namespace
+
+void GameInterface::_set_volume_sliders() {
+    Config* config = Config::singleton();
+    for (const char* key : VOLUME_KEYS) {
+        auto* slider = get_node_as<eng::Range>(eng::NodePath("%HBox_" + std::string(key) + "/HSlider"));
+        if (!slider) continue;
+        const eng::Value stored = config ? config->get_value("audio", key, VOLUME_DEFAULT) : eng::Value(VOLUME_DEFAULT);
+        const double fraction = stored.is_num() && std::isfinite(stored.to_real()) ? std::clamp(stored.to_real(), 0.0, 1.0)
+                                                                                  : VOLUME_DEFAULT;
+        const std::string bound = key;
+        const eng::Callable changed = eng::Callable::from_function(
+            this,
+            [this, bound](std::span<const eng::Value> args) {
+                if (!args.empty() && args[0].is_num()) _on_AudioHSlider_value_changed(args[0].to_real(), bound);
+                return eng::Value();
+            },
+            "GameInterface.volume." + bound);
+        // Set first, connected after: setting it from the settings must store nothing.
+        if (slider->is_connected("value_changed", changed)) slider->disconnect("value_changed", changed);
+        slider->set_value(fraction * VOLUME_PERCENT);
+        show_percent(volume_label(this, key), slider->get_value());
+        slider->connect("value_changed", changed);
+    }
+}
+
+void GameInterface::_on_AudioHSlider_value_changed(double value, const std::string& key) {
+    if (!std::isfinite(value)) return;
+    value = std::clamp(value, 0.0, VOLUME_PERCENT);
+    if (Config* config = Config::singleton()) config->set_value("audio", key, value);
+    show_percent(volume_label(this, key), value);
+    play_sfx("ui_changed_value");
+}
+
+void GameInterface::_store_option(const std::string& section, const std::string& key, const eng::Value& value) {
+    if (section.empty() || key.empty()) {
+        eng::log_debug("GameInterface: an option button without its setting changed");
+        return;
+    }
+    if (Config* config = Config::singleton()) config->set_value(section, key, value);
+}
+
+void GameInterface::_on_BtnShowMinimap_value_changed(const std::string&, bool, const eng::Value& value, const std::string& section,
+                                                     const std::string& key) {
+    _store_option(section, key, value);
+    refresh_minimap_config();
+}
+
+void GameInterface::_on_BtnVisibilityMinimap_value_changed(const std::string&, bool, const eng::Value& value,
+                                                           const std::string& section, const std::string& key) {
+    _store_option(section, key, value);
+    refresh_minimap_config();
+}
+
+void GameInterface::_on_BtnScreenFilter_value_changed(const std::string&, bool, const eng::Value& value, const std::string& section,
+                                                      const std::string& key) {
+    _store_option(section, key, value);
+    update_vhs_setting();
+}
+
+void GameInterface::_on_BtnExit_pressed(bool quicksave) {
+    play_sfx("ui_cancel");
+    VarsGlobal* v = vars();
+    if (!v) return;
+    if (quicksave) {
+        Savedata* saves = Savedata::singleton();
+        const eng::Value name = v->game_data.get("save_name", "");
+        const eng::Error e = !saves ? eng::Error::ERR_UNCONFIGURED
+                             : !name.is_string()
+                                 ? eng::Error::ERR_INVALID_DATA
+                                 : saves->save_game(v->selected_slot, v->selected_stage, name.to_string(), true);
+        if (e != eng::Error::OK) {
+            // Nothing is lost: the menu stays open over the paused game.
+            if (Notification* notif = Notification::singleton())
+                notif->show_notif(eng::cat("Error with quicksave: ", int64_t(e)));
+            return;
+        }
+    } else {
+        eng::log_debug("salir sin guardar cambios");
+    }
+    // Only now that the play-through is left: a failed save keeps the spell running.
+    v->erase_flag(LASTING_SPELL_FLAG, LASTING_SPELL_FLAG_TYPE);
+    if (Audio* audio = Audio::singleton()) {
+        audio->set_enabled_reverb(false);
+        audio->underwater_filter_enabled(false);
+    }
+    _death_slow.reset();
+    eng::Engine::get().reset_time_scale();
+    if (ThermalBar* gauge = ThermalBar::singleton()) gauge->stop();
+    if (Stopwatch* sw = Stopwatch::singleton()) sw->stop();
+    if (GamePause* pause = GamePause::singleton()) pause->clear();
+    if (Gamepad* pad = Gamepad::singleton()) pad->release_joystick_if_not_pressed();
+    emit_signal("game_exited");
+    SceneChanger* changer = SceneChanger::singleton();
+    if (!changer || !changer->change_scene(MAIN_MENU_SCENE))
+        eng::log_error(eng::cat("GameInterface: the main menu (", MAIN_MENU_SCENE, ") does not open"));
+}
+
+void GameInterface::_on_BtnReturn_pressed() { pause_game(-1); }
+
 // ---------------------------------------------------------------- stand-ins of later pages
 
-void GameInterface::load_map_stage(bool) {}
+void GameInterface::load_map_stage(bool nocache) {
+    if (auto* map = dynamic_cast<NodeMap*>(get_node2d_map())) map->load_stage_map(nocache);
+}
 
 void GameInterface::show_flash(const std::string& anim, const std::string& clr, double speedplay) {
     auto* flash = get_node_as<eng::ColorRect>(paths().flash_rect);

@@ -121,8 +121,29 @@ public:
     void _on_BtnCenterMap_pressed();
     void _on_BtnZoomMap_pressed();
     void _on_BtnAddMarkerMap_pressed();
+    // The map page's percentage and area title.
+    void _on_MapTabContainer_tab_changed(int64_t tab);
+    // A step of the map for a swipe on the area named "Map", while its page shows.
+    void _on_SwipeDetector_swipe_updated(const std::string& direction, const std::string& area);
+    // The map's stick holds the direction actions it points to, so the held-key rule scrolls.
+    void _on_VJoystickMap_update_pos(eng::Vector2 pos);
+    void _on_VJoystickMap_stop_update_pos();
     // Whether the menu holds the pause (another pauser's hold is not the menu's).
     bool is_menu_open() const;
+
+    // --- the OPTIONS and EXIT pages
+    // `value` in percent; `key` is "sfx", "bgm" or "voice".
+    void _on_AudioHSlider_value_changed(double value, const std::string& key);
+    void _on_BtnShowMinimap_value_changed(const std::string& btn_name, bool is_bool, const eng::Value& value,
+                                          const std::string& section, const std::string& key);
+    void _on_BtnVisibilityMinimap_value_changed(const std::string& btn_name, bool is_bool, const eng::Value& value,
+                                                const std::string& section, const std::string& key);
+    void _on_BtnScreenFilter_value_changed(const std::string& btn_name, bool is_bool, const eng::Value& value,
+                                           const std::string& section, const std::string& key);
+    // To the main menu, first writing the slot's quick save when `quicksave`; a failed save
+    // keeps the player in the menu.
+    void _on_BtnExit_pressed(bool quicksave);
+    void _on_BtnReturn_pressed();
 
     // --- death and revival
     void _on_Player_dead();
@@ -161,7 +182,7 @@ public:
     // The key each pauser of this interface holds the game's pause under ("dialog", "title",
     // "picker"), made on first use.
     eng::Node* get_pause_key(const std::string& owner);
-    // Until the map screen: its page is not built yet, the minimap loads its own map.
+    // Loads the stage map into the map screen's map node, when the scene has one.
     void load_map_stage(bool nocache = false);
 
     // --- handlers the scene and the room's services connect
@@ -203,6 +224,8 @@ private:
     void _show_area_title();
     void _connect_services();
     void _connect_pages();
+    void _set_volume_sliders();
+    void _store_option(const std::string& section, const std::string& key, const eng::Value& value);
     void _on_page_equip_changed();
     void _on_page_alloy_changed();
     void _on_page_set_changed();

@@ -27,24 +27,8 @@ void MiniMap::_ready() {
     load_map_stage();
 }
 
-void MiniMap::load_map_stage(bool nocache) { _load(nocache); }
-
-eng::Task MiniMap::_load(bool nocache) {
-    NodeMap* map = get_node_map();
-    if (!map) co_return;
-    std::vector<eng::Node*> old;
-    for (eng::Node* child : map->get_children())
-        if (dynamic_cast<eng::Node2D*>(child)) old.push_back(child);
-    for (eng::Node* child : old) child->free();
-    VarsGlobal* vars = VarsGlobal::singleton();
-    const std::string path = eng::cat("stages/", vars ? vars->selected_stage : std::string("vask"), "/map");
-    if (!eng::ResourceLoader::exists(path)) co_return;
-    eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(path, !nocache);
-    eng::Node* stage_map = scene ? scene->instance() : nullptr;
-    if (!stage_map) co_return;
-    map->add_child(stage_map);
-    co_await eng::next_frame();
-    if (NodeMap* again = get_node_map()) again->set_initial_data();
+void MiniMap::load_map_stage(bool nocache) {
+    if (NodeMap* map = get_node_map()) map->load_stage_map(nocache);
 }
 
 void MiniMap::refresh_minimap_limits() {

@@ -22,7 +22,6 @@ public:
     void add_object(eng::Node* obj, const eng::Value& colour);
 
 private:
-    eng::Task _load(bool nocache);
     void _on_Timer_timeout();
     void _on_current_pos_updated();
 };

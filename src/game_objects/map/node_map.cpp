@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "engine/io/resource_loader.hpp"
+#include "engine/scene/packed_scene.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "engine/scene/timer.hpp"
 #include "engine/ui/control.hpp"
@@ -319,6 +321,28 @@ int64_t NodeMap::get_mark_idx(const eng::Array& tile) const {
     MapLayer* marks = layer(MapLayer::MARK);
     if (!marks || !_cell_of(tile, cell)) return -1;
     return marks->get_cell(int(cell.first), int(cell.second));
+}
+
+eng::Task NodeMap::load_stage_map(bool nocache) {
+    std::vector<eng::Node*> old;
+    for (eng::Node* child : get_children())
+        if (dynamic_cast<eng::Node2D*>(child)) old.push_back(child);
+    for (eng::Node* child : old) child->free();
+    VarsGlobal* vars = VarsGlobal::singleton();
+    const std::string stage = vars ? vars->selected_stage : std::string();
+    const std::string path = VarsGlobal::stage_map_path(stage);
+    if (path.empty()) {
+        eng::log_debug(eng::cat("NodeMap: no map for the stage name '", stage, "'"));
+        co_return;
+    }
+    if (!eng::ResourceLoader::exists(path)) co_return;
+    eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(path, !nocache);
+    eng::Node* stage_map = scene ? scene->instance() : nullptr;
+    if (!stage_map) co_return;
+    add_child(stage_map);
+    const eng::ObjectID self = get_instance_id();
+    co_await eng::next_frame();
+    if (auto* again = dynamic_cast<NodeMap*>(eng::ObjectDB::get(self))) again->set_initial_data();
 }
 
 ENG_REGISTER_SCRIPT(NodeMap, "src/game_objects/map/node_map");

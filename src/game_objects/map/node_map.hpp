@@ -43,6 +43,9 @@ public:
     MapLayer* layer(int64_t type) const;
 
     void set_initial_data();
+    // Drops the map loaded before and instances the selected stage's map under this node (none
+    // for a stage without one); a frame later set_initial_data() marks and restores it.
+    eng::Task load_stage_map(bool nocache = false);
     void center();
     void move(eng::Vector2 move_vec);
     void change_zoom();

@@ -263,6 +263,8 @@ protected:
         std::filesystem::create_directories(dir.file("stages/blank"));
         write("stages/vask/map.scene.json", map_scene({"#####", "##.##"}, {"#"}));
         write("stages/blank/map.scene.json", map_scene({}, {"###"}));
+        std::filesystem::create_directories(dir.file("stages/Odd-1"));
+        write("stages/Odd-1/map.scene.json", map_scene({"#"}, {"#"}));
         ASSERT_EQ(eng::ResourceFS::init(dir.str()), eng::Error::OK);
         eng::ResourceLoader::clear_cache();
     }
@@ -303,6 +305,20 @@ TEST_F(MapPercentageTest, NoMapOrNoCellsIsZero) {
     EXPECT_DOUBLE_EQ(vars->get_map_percentage(4), 0.0) << "no division by zero";
     vars->selected_stage = "nowhere";
     EXPECT_DOUBLE_EQ(vars->get_map_percentage(4), 0.0);
+}
+
+TEST_F(MapPercentageTest, OnlyPlainStageNamesLeadToAMap) {
+    struct Case {
+        const char* stage;
+        const char* path;
+    };
+    for (const Case& c : {Case{"vask", "stages/vask/map"}, Case{"old_town_2", "stages/old_town_2/map"}, Case{"", ""},
+                          Case{"Odd-1", ""}, Case{"vask/../vask", ""}, Case{"../vask", ""}, Case{"vask map", ""}}) {
+        EXPECT_EQ(VarsGlobal::stage_map_path(c.stage), c.path) << c.stage;
+        vars->selected_stage = c.stage;
+        // Only vask has a map here; Odd-1 has one too, under a name refused.
+        EXPECT_DOUBLE_EQ(vars->get_map_percentage(1), std::string(c.stage) == "vask" ? 100.0 / 9 : 0.0) << c.stage;
+    }
 }
 
 } // namespace
