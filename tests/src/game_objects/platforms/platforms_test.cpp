@@ -11,6 +11,7 @@
 #include "src/game_objects/platforms/stair_mechanical.hpp"
 #include "src/game_objects/platforms/transport_chain.hpp"
 #include "tests/src/game_objects/characters/heroine_fixture.hpp"
+#include "tests/src/game_objects/platforms/player_hit.hpp"
 
 namespace qv::test {
 namespace {
@@ -32,18 +33,7 @@ protected:
     }
     // A player hit box of that identifier over `at` for two frames.
     void strike(const char* identifier, eng::Vector2 at) {
-        auto* hit = new HitboxPlayer();
-        hit->identifier = identifier;
-        hit->set_collision_layer(16);
-        hit->set_collision_mask(0);
-        hit->set_monitoring(false);
-        auto* shape = new eng::CollisionShape2D();
-        eng::Ref<eng::CircleShape2D> circle(new eng::CircleShape2D());
-        circle->set_radius(4);
-        shape->set_shape(circle);
-        hit->add_child(shape);
-        hit->set_position(at);
-        room->add_child(hit);
+        HitboxPlayer* hit = add_player_hit(room, identifier, at);
         frames(2);
         hit->free();
         frames(1);

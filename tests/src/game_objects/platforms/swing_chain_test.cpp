@@ -11,6 +11,7 @@
 #include "src/game_objects/platforms/swing_chain.hpp"
 #include "src/scripts/pendulum.hpp"
 #include "tests/src/game_objects/characters/heroine_fixture.hpp"
+#include "tests/src/game_objects/platforms/player_hit.hpp"
 #include "tests/support/tree_fixture.hpp"
 
 namespace qv::test {
@@ -154,19 +155,8 @@ protected:
     eng::Node2D* bob() const { return chain->get_node_as<eng::Node2D>("EndPendulum"); }
     // Strikes the ring with a hit box of that identifier, attack held as a stroke holds it.
     void strike(const char* identifier) {
-        auto* hit = new HitboxPlayer();
-        hit->identifier = identifier;
-        hit->set_collision_layer(16);
-        hit->set_collision_mask(0);
-        hit->set_monitoring(false);
-        auto* shape = new eng::CollisionShape2D();
-        eng::Ref<eng::CircleShape2D> circle(new eng::CircleShape2D());
-        circle->set_radius(4);
-        shape->set_shape(circle);
-        hit->add_child(shape);
-        hit->set_position({0, -90});
         hold("attack");
-        room->add_child(hit);
+        HitboxPlayer* hit = add_player_hit(room, identifier, {0, -90});
         frames(2);
         hit->free();
     }
