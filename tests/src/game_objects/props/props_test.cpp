@@ -179,21 +179,24 @@ TEST_F(TavernWindowTest, CrushingBreaksItOnceAndReleasesItsEnemyAtItsMark) {
     EXPECT_EQ(frame_of(w), TavernWindow::BROKEN_FRAME);
 }
 
-TEST_F(TavernWindowTest, AnEmptyWindowOrOneWhoseEnemyIsMissingJustBreaks) {
-    for (const char* enemy : {"none", "skeleton_warrior"}) {
-        SCOPED_TRACE(enemy);
-        const bool missing = !eng::ResourceLoader::exists(TavernWindow::enemy_scene(enemy)) && std::string(enemy) != "none";
+TEST_F(TavernWindowTest, AnEmptyWindowJustBreaksAndEveryNamedEnemyComesOut) {
+    struct Case {
+        const char* enemy;
+        size_t released;
+    };
+    const Case cases[] = {{"none", 0}, {"ahuizote_molotov", 1}, {"dzolok", 1}, {"skeleton_warrior", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enemy);
         eng::LogCapture logs;
-        TavernWindow* w = place_window(enemy);
+        TavernWindow* w = place_window(c.enemy);
         w->crush();
         tree.step_frames(2);
         EXPECT_TRUE(w->is_crushed);
-        if (missing) {
-            EXPECT_TRUE(logs.contains("no enemy scene")) << "a missing scene is named";
-            EXPECT_EQ(enemies(), 0u);
-        }
+        EXPECT_EQ(enemies(), c.released);
+        EXPECT_FALSE(logs.contains("no enemy scene")) << "every enemy a window names has its scene";
         for (eng::Node* e : tree.get_nodes_in_group("enemies")) e->free();
         w->free();
+        tree.step_frame();
     }
     eng::LogCapture logs;
     TavernWindow* w = place_window("dragon");
