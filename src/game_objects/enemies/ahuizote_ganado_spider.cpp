@@ -17,7 +17,7 @@ const eng::Color GAS_COLOUR{0.63, 0.13, 0.94}; // purple
 
 const kit::Spawn FLASK{"src/game_objects/enemies_weapons/acid_spawner", nullptr, true};
 // The spider may not be in the game yet: then nothing comes out.
-const kit::Spawn SPIDER{"src/game_objects/enemies/giant_spider2", nullptr, true, false, false};
+const kit::Spawn SPIDER{"src/game_objects/enemies/giant_spider2", nullptr, true, false};
 
 } // namespace
 

@@ -47,7 +47,7 @@ eng::Node* spawn_into_room(const EnemyBase* base, eng::Ref<eng::PackedScene>& sl
     VarsGlobal* vars = VarsGlobal::singleton();
     eng::Node* room = vars ? vars->GameScenario.get() : nullptr;
     if (!room) return nullptr;
-    eng::Node* node = FuncsScenes::instance(slot, spawn.scene, spawn.required);
+    eng::Node* node = FuncsScenes::instance(slot, spawn.scene);
     if (!node) return nullptr;
     // The scenario is a plain node: a child's own place is its place in the room.
     if (auto* placed = dynamic_cast<eng::Node2D*>(node); placed && at) placed->set_position(at->get_global_position());

@@ -55,7 +55,6 @@ struct Spawn {
     const char* dir_field = "dir"; // "direction" in some scenes; null for none
     bool deferred = true;          // at the end of the frame, as a rule; some members add at once
     bool gated = false;            // throwers: nothing while the player is down or the enemy off screen
-    bool required = true;          // false: a scene still to come is skipped with a debug line
 };
 
 // The new node (in the room, or on its way there at the frame's end); null when the gate held it

@@ -162,22 +162,14 @@ TEST_F(CarriersTest, TheBeastLeavesGasOnlyOnScreenOnePoolAPeriod) {
     EXPECT_TRUE(beast->get_node_as<eng::Timer>("TimerSpawnPoison")->is_stopped());
 }
 
-TEST_F(CarriersTest, TheBeastReleasesAsManySpidersAsItIsAskedOrNothingWithoutTheirScene) {
+TEST_F(CarriersTest, TheBeastReleasesAsManySpidersAsItIsAsked) {
     heroine_at({-300, 0});
     untouchable();
     auto* beast = spawn<eng::Node2D>("ahuizote_ganado_spider", {0, 0});
     frames(1);
-    const bool spiders_exist = eng::ResourceLoader::exists("src/game_objects/enemies/giant_spider2");
-    eng::LogCapture log;
     for (int i = 0; i < 6; ++i) beast->call("_spawn_enemy");
     frames(1);
-    const size_t out = scenario_children_from("giant_spider2").size();
-    if (spiders_exist) {
-        EXPECT_EQ(out, 6u) << "no cap";
-    } else {
-        EXPECT_EQ(out, 0u);
-        EXPECT_TRUE(log.contains("giant_spider2")) << "a debug line says why";
-    }
+    EXPECT_EQ(scenario_children_from("giant_spider2").size(), 6u) << "no cap";
 }
 
 // --- the cart
