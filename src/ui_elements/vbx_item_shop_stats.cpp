@@ -10,22 +10,14 @@
 #include "src/autoload/csvdb_loader.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/classes/gvar.hpp"
+#include "src/ui/pause_menu/equip_page.hpp"
 
 namespace qv {
 
 namespace {
 
-constexpr const char* EQUIPMENT_TABLE = "equipment_objects";
-constexpr int64_t SLOT_TYPES = 4;
 const eng::Color STAT_RAISED = eng::Color::html("5efbff");
 const eng::Color STAT_PLAIN = eng::Color::html("ffffff");
-
-eng::Dictionary row_of(int64_t item) {
-    const std::string name = GVar::name_of(GVar::Enum::EQUIPMENT, item);
-    CSVDBLoader* tables = CSVDBLoader::singleton();
-    const eng::Value row = tables && !name.empty() ? tables->get_db(EQUIPMENT_TABLE).get(name) : eng::Value();
-    return row.type() == eng::ValueType::DICTIONARY ? row.to_dictionary() : eng::Dictionary();
-}
 
 int64_t whole(const eng::Value& v, int64_t fallback = 0) { return v.type() == eng::ValueType::INT ? v.to_int() : fallback; }
 
@@ -44,22 +36,13 @@ void VbxItemShopStats::update_data() {
         return;
     }
     stats->set_modulate(eng::Color(1, 1, 1, 1));
-    const eng::Dictionary row = row_of(equip_ide);
-    if (row.empty()) {
-        eng::log_error(eng::cat("VbxItemShopStats: no row of ", EQUIPMENT_TABLE, " for ", equip_ide));
-        return;
-    }
+    const eng::Dictionary row = EquipPage::row_of(equip_ide);
+    if (row.empty()) return;
     VarsGlobal* vars = VarsGlobal::singleton();
     if (!vars) return;
     const int64_t slot = whole(row.get("type"), -1);
-    int64_t worn = -1;
-    if (slot >= 0 && slot < SLOT_TYPES) {
-        const eng::Value sets = vars->game_data.get("player_equip_" + std::to_string(slot));
-        const int64_t set = whole(vars->game_data.get("player_current_set"));
-        if (sets.type() == eng::ValueType::ARRAY && set >= 0 && size_t(set) < sets.to_array().size())
-            worn = whole(sets.to_array()[size_t(set)], -1);
-    }
-    const eng::Dictionary worn_row = GVar::is_valid(GVar::Enum::EQUIPMENT, worn) ? row_of(worn) : eng::Dictionary();
+    const int64_t worn = slot >= 0 && slot < EquipPage::SLOT_TYPES ? vars->get_set_choice("player_equip_" + std::to_string(slot)) : -1;
+    const eng::Dictionary worn_row = EquipPage::row_of(worn);
     for (const char* name : {"ATK", "DEF", "INT"}) {
         auto* label = stats->get_node_as<eng::Label>(name);
         if (!label) continue;

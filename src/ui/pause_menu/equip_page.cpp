@@ -25,9 +25,14 @@ constexpr const char* EQUIPMENT_TABLE = "equipment_objects";
 const eng::Color STAT_RAISED = eng::Color::html("#87f0fa"); // equipment adds to the base
 const eng::Color STAT_PLAIN = eng::Color::html("#ffffff");
 
-// The row of a piece, or an empty dictionary (with a content-error line) when the identifier is
-// no piece or the table has no row for it.
-eng::Dictionary row_of(int64_t item) {
+int64_t whole(const eng::Dictionary& row, const char* column, int64_t fallback = 0) {
+    const eng::Value v = row.get(column);
+    return v.type() == eng::ValueType::INT ? v.to_int() : fallback;
+}
+
+} // namespace
+
+eng::Dictionary EquipPage::row_of(int64_t item) {
     const std::string name = GVar::name_of(GVar::Enum::EQUIPMENT, item);
     if (item == -1 || name.empty()) {
         if (item != -1) eng::log_error(eng::cat("EquipPage: ", item, " is no equipment"));
@@ -41,13 +46,6 @@ eng::Dictionary row_of(int64_t item) {
     }
     return row.to_dictionary();
 }
-
-int64_t whole(const eng::Dictionary& row, const char* column, int64_t fallback = 0) {
-    const eng::Value v = row.get(column);
-    return v.type() == eng::ValueType::INT ? v.to_int() : fallback;
-}
-
-} // namespace
 
 void EquipPage::bind_members(eng::ClassBinder<EquipPage>& b) {
     b.property("selected_type_equip", &EquipPage::selected_type_equip);

@@ -30,6 +30,9 @@ public:
     int64_t selected_type_equip = 0;
 
     static void bind_members(eng::ClassBinder<EquipPage>& b);
+    // The table row of a piece, or an empty dictionary (with a content-error line) when the
+    // identifier is no piece or the table has no row for it; -1 (nothing worn) is quietly empty.
+    static eng::Dictionary row_of(int64_t item);
 
     void update_equip_buttons(int64_t type_select);
     // ui_left / ui_right on the page: the slot type before or after, wrapping.
