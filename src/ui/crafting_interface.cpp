@@ -77,6 +77,7 @@ void CraftingInterface::bind_members(eng::ClassBinder<CraftingInterface>& b) {
     b.property("multiplier_craft", &CraftingInterface::multiplier_craft);
     b.property("opened", &CraftingInterface::opened);
     b.property("crafting", &CraftingInterface::crafting);
+    b.property("recipe_tint_equip", &CraftingInterface::recipe_tint_equip);
     b.method("open", &CraftingInterface::open);
     b.method("close", &CraftingInterface::close);
     b.method("start_craft", &CraftingInterface::start_craft);
@@ -166,6 +167,7 @@ void CraftingInterface::_ready() {
                 button->set_focus_neighbour(MARGIN_LEFT, eng::NodePath("."));
                 button->set_focus_neighbour(MARGIN_RIGHT, eng::NodePath("."));
                 button->set_mouse_filter(MOUSE_FILTER_PASS);
+                if (_recipes[i].type == "equip") button->set_self_modulate(recipe_tint_equip);
             }
     }
     if (CustomSpinBox* qty = _qty()) {

@@ -32,6 +32,8 @@ public:
     bool crafting = false; // from a transmutation until its confirmation is dismissed
     // [result identifier, "inv" or "equip"] of the recipe in focus; empty until its rows are up.
     eng::Array _craft_obj_data;
+    // --- exported: equipment recipes stand out from the items in the list
+    eng::Color recipe_tint_equip{1, 1, 1, 1};
 
     static void bind_members(eng::ClassBinder<CraftingInterface>& b);
     void _ready() override;

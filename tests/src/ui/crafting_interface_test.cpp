@@ -123,6 +123,9 @@ TEST_F(CraftingTest, TheListIsTheFixedRecipesThenTheConditionalOnesThenTheElemen
         auto* list = p->get_node_as<ListPage>("%ScrollContainerBtns");
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->entry_count(), c.recipes);
+        // Pieces of equipment stand out from items in the list.
+        EXPECT_NE(list->entry_at(10)->get_self_modulate(), list->entry_at(0)->get_self_modulate());
+        EXPECT_EQ(list->entry_at(10)->get_self_modulate(), list->entry_at(4)->get_self_modulate());
         p->free();
     }
 }
