@@ -605,5 +605,29 @@ TEST_F(LaboratoryTest, WithoutAcidSheOnlyTalksAndIsFreeAgainAfterwards) {
     EXPECT_FALSE(Achievments::singleton()->is_ach_unlocked("ach8"));
 }
 
+TEST_F(LaboratoryTest, AQuantityOfNothingMakesNothingAndEarnsNothing) {
+    go("stages/vask/ruins/ruins_laboratory");
+    // Enough for one of the first recipe, the one in focus as the panel opens.
+    eng::Dictionary inv = data().get("player_inventory").to_dictionary();
+    inv.set(int64_t(GVar::INVENTORY_ITEM::ACIDSULFUR), int64_t(3));
+    inv.set(int64_t(GVar::INVENTORY_ITEM::SN_ELEMT), int64_t(2));
+    inv.set(int64_t(GVar::INVENTORY_ITEM::FE_ELEMT), int64_t(1));
+    her()->set_global_position({150, 159});
+    tree.step_frames(40);
+    tap("ui_up");
+    ASSERT_TRUE(read_until([&] { return panel()->opened; }));
+    tree.step_frames(3);
+    ASSERT_FALSE(panel()->get_node_as<eng::Button>("%BtnStartCraft")->is_disabled());
+    panel()->start_craft(0);
+    EXPECT_FALSE(panel()->crafting);
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::ACIDSULFUR), 3);
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::SUPERPOTIONHEALTH), 0);
+    tap("ui_cancel");
+    tree.step_seconds(0.5);
+    EXPECT_TRUE(her()->enabled_input);
+    EXPECT_TRUE(ui()->get_can_pause());
+    EXPECT_FALSE(Achievments::singleton()->is_ach_unlocked("ach8"));
+}
+
 } // namespace
 } // namespace qv::test
