@@ -249,12 +249,11 @@ void CraftingInterface::_on_BtnObjCraft_focus_entered(int64_t id_item, const std
     else _on_QtyToCraft_value_changed(1);
 
     eng::Node* box = get_node_or_null("%VBxIngredients");
-    eng::Ref<eng::PackedScene> scene;
     for (const auto& [item_value, qty_value] : needs.to_dictionary()) {
         const int64_t item = item_value.type() == eng::ValueType::INT ? item_value.to_int() : -1;
         const std::string ingredient = GVar::name_of(GVar::Enum::INVENTORY_ITEM, item);
         if (!box || ingredient.empty() || qty_value.type() != eng::ValueType::INT) continue;
-        auto* row = FuncsScenes::instance_as<HbxIngredientCraft>(scene, ROW_SCENE);
+        auto* row = FuncsScenes::instance_as<HbxIngredientCraft>(_row_scene, ROW_SCENE);
         if (!row) continue;
         row->obj_name = eng::tr(ingredient + "_TITLE");
         row->obj_id_inv = item;

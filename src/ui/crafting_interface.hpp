@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/await.hpp"
+#include "engine/scene/packed_scene.hpp"
 #include "engine/ui/control.hpp"
 
 namespace eng {
@@ -75,6 +76,7 @@ private:
     ListPage* _list() const;
 
     std::vector<Recipe> _recipes;
+    eng::Ref<eng::PackedScene> _row_scene;
     uint64_t _focus_generation = 0;
     std::string _focused_title;
     bool _closing = false;
