@@ -3,9 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "src/classes/funcs_room.hpp"
-#include "src/game_objects/doors/door_interior.hpp"
 #include "src/game_objects/npc/npc.hpp"
-#include "src/ui/game_interface.hpp"
 #include "src/ui/store_interface.hpp"
 
 namespace qv {
@@ -14,11 +12,6 @@ void RuinsStore::bind_members(eng::ClassBinder<RuinsStore>& b) {
     b.property("shopkeeper", &RuinsStore::shopkeeper);
     b.method("_on_InteractShopkeeper_interact_requested", &RuinsStore::_on_InteractShopkeeper_interact_requested);
     b.method("_on_StoreInterface_closed", &RuinsStore::_on_StoreInterface_closed);
-}
-
-void RuinsStore::_ready() {
-    if (auto* ui = get_node_as<GameInterface>("GameInterface")) ui->hide_blackrect();
-    DoorInterior::arrive_through_building_door(this);
 }
 
 void RuinsStore::_on_InteractShopkeeper_interact_requested() {
@@ -31,7 +24,7 @@ void RuinsStore::_on_InteractShopkeeper_interact_requested() {
     FuncsRoom::set_can_pause(false);
     FuncsRoom::call_player("set_enabled_input", {false});
     FuncsRoom::call_player("stop_move");
-    if (eng::Node* scenario = FuncsRoom::scenario())
+    if (eng::Node* scenario = FuncsRoom::scenario(); scenario && !shopkeeper.empty())
         if (auto* keeper = scenario->get_node_as<NPC>(eng::NodePath(shopkeeper))) keeper->facing_to_player();
     store->open();
 }
