@@ -5,9 +5,7 @@
 #include "src/autoload/vars_global.hpp"
 #include "src/classes/funcs_room.hpp"
 #include "src/classes/gvar.hpp"
-#include "src/game_objects/doors/door_interior.hpp"
 #include "src/ui/crafting_interface.hpp"
-#include "src/ui/game_interface.hpp"
 
 namespace qv {
 
@@ -20,11 +18,6 @@ void RuinsLaboratory::bind_members(eng::ClassBinder<RuinsLaboratory>& b) {
              &RuinsLaboratory::_on_InteractableArea2DIndicator_interact_requested);
     b.method("_on_CraftingInterface_transmutation_made", &RuinsLaboratory::_on_CraftingInterface_transmutation_made);
     b.method("_on_CraftingInterface_closed", &RuinsLaboratory::_on_CraftingInterface_closed);
-}
-
-void RuinsLaboratory::_ready() {
-    if (auto* ui = get_node_as<GameInterface>("GameInterface")) ui->hide_blackrect();
-    DoorInterior::arrive_through_building_door(this);
 }
 
 bool RuinsLaboratory::has_sulfuric_acid() {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/scene/await.hpp"
-#include "engine/scene/node.hpp"
+#include "stages/vask/ruins/ruins_room.hpp"
 
 namespace qv {
 
@@ -12,8 +12,8 @@ namespace qv {
 // carries and, with sulphuric acid in her bag, opens the transmutation panel. The panel does not
 // pause the game, so the room holds her and the pause menu until it has closed; the first
 // transmutation of a visit earns the laboratory's achievement as the panel closes.
-class RuinsLaboratory : public eng::Node {
-    ENG_CLASS(RuinsLaboratory, eng::Node)
+class RuinsLaboratory : public RuinsRoom {
+    ENG_CLASS(RuinsLaboratory, RuinsRoom)
 public:
     static constexpr const char* ACID_DIALOG = "laboratory-bench";
     static constexpr const char* NO_ACID_DIALOG = "laboratory-no-acid";
@@ -21,7 +21,6 @@ public:
     static constexpr const char* UNLOCKED_FLAG = "alchemylabunlocked";
 
     static void bind_members(eng::ClassBinder<RuinsLaboratory>& b);
-    void _ready() override;
 
     void _on_InteractableArea2DIndicator_interact_requested();
     void _on_CraftingInterface_transmutation_made(int64_t obj_id, const std::string& type);
