@@ -1838,9 +1838,7 @@ void GameInterface::show_quick_enemy_info(const eng::Dictionary& enemy_data, int
     if (auto* label = get_node_as<eng::Label>(p.enemy_info_name))
         label->set_text(name.type() == eng::ValueType::STRING ? eng::tr(name.to_string()) : std::string());
     if (auto* bar = get_node_as<eng::Range>(p.enemy_info_bar)) set_range(bar, double(hpnow), double(hpmax));
-    // The attribute icons come with the bestiary's builder; the row is only emptied here.
-    if (eng::Node* icons = get_node_or_null(p.enemy_info_attrs))
-        for (eng::Node* icon : icons->get_children()) icon->queue_free();
+    BestiaryPage::fill_attr_icons(get_node_or_null(p.enemy_info_attrs), enemy_data);
     if (anim && anim->has_animation("show")) anim->play("show");
 }
 
