@@ -37,7 +37,10 @@ struct AttrColumn {
     IconType type;
 };
 constexpr AttrColumn ATTR_COLUMNS[] = {
-    {"weak", IconType::WEAK}, {"strong", IconType::STRONG}, {"invulnerable", IconType::INVULNERABLE}, {"absorb", IconType::ABSORB}};
+    {"weak", IconType::WEAK},
+    {"strong", IconType::STRONG},
+    {"invulnerable", IconType::INVULNERABLE},
+    {"absorb", IconType::ABSORB}};
 
 // Only plain names go into a path: a row key of a mod could hold "../" or a drive.
 bool is_plain_name(const std::string& s) {
@@ -217,7 +220,8 @@ void BestiaryPage::_on_enemy_bestary_focus_entered(const std::string& enemy_id, 
     for (const Stat& stat : STATS) {
         const eng::Value v = enemy_data.get(stat.column);
         if (v.type() == eng::ValueType::INT) set_label(this, stat.label, eng::format_text(stat.shown, {v}));
-        else eng::log_error(eng::cat("BestiaryPage: ", TABLE, " row ", enemy_id, " has ", stat.column, " ", v, ", no whole number"));
+        else
+            eng::log_error(eng::cat("BestiaryPage: ", TABLE, " row ", enemy_id, " has ", stat.column, " ", v, ", no whole number"));
     }
     set_label(this, "%LblNumEnemy", eng::format_text("#%d", {number}));
     const std::array<std::string, 2> drops = drop_lines(enemy_data.get("drop", NO_LIST));
@@ -289,7 +293,8 @@ std::vector<AttrbIconElemental*> BestiaryPage::_get_attr_icons_nodes(const eng::
 }
 
 AttrbIconElemental* BestiaryPage::_get_attr_icon(int64_t type_attr, const std::string& attr) {
-    const std::optional<int> element = is_plain_name(attr) ? GVar::value_of(GVar::Enum::ATTRB_ELEMENTAL, upper(attr)) : std::nullopt;
+    const std::optional<int> element =
+        is_plain_name(attr) ? GVar::value_of(GVar::Enum::ATTRB_ELEMENTAL, upper(attr)) : std::nullopt;
     if (!element) {
         eng::log_error(eng::cat("BestiaryPage: \"", attr, "\" is no element"));
         return nullptr;

@@ -34,7 +34,8 @@ public:
 
     // The page was shown: every listed row gets its entry, the first takes the focus.
     void refresh_page();
-    // Makes the entry of one row, or brings an existing one up to date (its number stays).
+    // One row's entry in the filling under way: a row new to the page takes the next number, a
+    // known one keeps its own and only its state is brought up to date.
     void _add_enemy_bestiary_btn(const std::string& enemy_id, const eng::Dictionary& enemy_data);
     void _on_enemy_bestary_focus_entered(const std::string& enemy_id, const eng::Dictionary& enemy_data);
     void _on_ScrollEnemyList_entry_focused(int64_t number);

@@ -40,13 +40,16 @@ TEST_F(BestiaryInterfaceTest, SteppingBackFromTheMapWrapsToTheEnemiesTabAndFills
 
 TEST_F(BestiaryInterfaceTest, TheEnemyPanelShowsTheRowsIconsInTheBestiarysOrderAndColours) {
     enter();
-    const eng::Dictionary bat{{"name", "ENEMY_BAT"}, {"weak", "pyro,aqua"}, {"strong", "*"}, {"invulnerable", "*"}, {"absorb", "lux"}};
+    const eng::Dictionary bat{
+        {"name", "ENEMY_BAT"}, {"weak", "pyro,aqua"}, {"strong", "*"}, {"invulnerable", "*"}, {"absorb", "lux"}};
     gi->show_quick_enemy_info(bat, 5, 12);
     EXPECT_EQ(node<eng::Label>("%LblEnemyNameInfo")->get_text(), "Bat");
     tree.step_frame();
     EXPECT_DOUBLE_EQ(node<eng::CanvasItem>("EnemyInfo")->get_modulate().a, 1.0) << "the panel shows";
-    EXPECT_EQ(icon_looks(node("%HBxEnemyAttrInfo")), (std::vector<std::string>{"1:elemental_red", "0:elemental_red", "5:elemental_green"}));
-    const eng::Dictionary slime{{"name", "ENEMY_SLIME"}, {"weak", "frigo"}, {"strong", "aqua"}, {"invulnerable", "*"}, {"absorb", "*"}};
+    EXPECT_EQ(icon_looks(node("%HBxEnemyAttrInfo")),
+              (std::vector<std::string>{"1:elemental_red", "0:elemental_red", "5:elemental_green"}));
+    const eng::Dictionary slime{
+        {"name", "ENEMY_SLIME"}, {"weak", "frigo"}, {"strong", "aqua"}, {"invulnerable", "*"}, {"absorb", "*"}};
     gi->show_quick_enemy_info(slime, 1, 20);
     EXPECT_EQ(icon_looks(node("%HBxEnemyAttrInfo")), (std::vector<std::string>{"2:elemental_red", "0:elemental_blue"}))
         << "the next enemy's icons take the place of the last one's";
