@@ -82,8 +82,10 @@ TEST_F(BestiaryPageTest, EnemiesComeBeforeBossesAndThePlaceholderAndNotedAwayRow
 }
 
 TEST_F(BestiaryPageTest, AFirstKillEnablesTheEntryWithItsNameAndKeepsItsNumber) {
+    eng::LogCapture log;
     show();
     EXPECT_EQ(texts(list), (std::vector<std::string>{"???", "???", "???"}));
+    EXPECT_TRUE(log.contains("enemy left to defeat: Slime")) << "the debug line names it, translated";
     EXPECT_EQ(page->current_enemy_added_btn, 3);
     defeated({{"slime", 1}});
     show();
