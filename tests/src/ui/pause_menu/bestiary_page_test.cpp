@@ -79,6 +79,9 @@ TEST_F(BestiaryPageTest, EnemiesComeBeforeBossesAndThePlaceholderAndNotedAwayRow
     EXPECT_EQ(disabled(), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(list->focused_id(), std::optional<int64_t>(1)) << "the first entry takes the focus";
     EXPECT_EQ(page->get_node_or_null("%GridEnemyListBtns/EnemyBtnslime"), list->entry_at(1));
+    auto* grid = page->get_node_as<eng::Control>("%GridEnemyListBtns");
+    EXPECT_EQ(list->entry_at(0)->get_size().x, grid->get_size().x) << "an entry fills its cell's width";
+    EXPECT_EQ(list->entry_at(0)->get_mouse_filter(), eng::Control::MOUSE_FILTER_PASS) << "drags reach the scroll box";
 }
 
 TEST_F(BestiaryPageTest, AFirstKillEnablesTheEntryWithItsNameAndKeepsItsNumber) {
