@@ -52,6 +52,7 @@
 #include "src/game_objects/map/node_map.hpp"
 #include "src/ui/item_effects.hpp"
 #include "src/ui/pause_menu/alchemy_page.hpp"
+#include "src/ui/pause_menu/bestiary_page.hpp"
 #include "src/ui/pause_menu/equip_page.hpp"
 #include "src/ui/pause_menu/inventory_page.hpp"
 #include "src/ui/pause_menu/status_panel.hpp"
@@ -1436,6 +1437,8 @@ void GameInterface::_on_BtnZoomMap_pressed() {
 }
 
 void GameInterface::_on_MapTabContainer_tab_changed(int64_t) {
+    if (auto* tabs = get_node_as<eng::TabContainer>(paths().map_tabs))
+        if (auto* bestiary = dynamic_cast<BestiaryPage*>(tabs->get_current_tab_control())) bestiary->refresh_page();
     // The stick is for touch screens only.
     set_shown(get_node_or_null("%VJoystickMap"), setting_bool("touch_screen_btn", "visible", false));
     VarsGlobal* v = vars();
@@ -1835,9 +1838,7 @@ void GameInterface::show_quick_enemy_info(const eng::Dictionary& enemy_data, int
     if (auto* label = get_node_as<eng::Label>(p.enemy_info_name))
         label->set_text(name.type() == eng::ValueType::STRING ? eng::tr(name.to_string()) : std::string());
     if (auto* bar = get_node_as<eng::Range>(p.enemy_info_bar)) set_range(bar, double(hpnow), double(hpmax));
-    // The attribute icons come with the bestiary's builder; the row is only emptied here.
-    if (eng::Node* icons = get_node_or_null(p.enemy_info_attrs))
-        for (eng::Node* icon : icons->get_children()) icon->queue_free();
+    BestiaryPage::fill_attr_icons(get_node_or_null(p.enemy_info_attrs), enemy_data);
     if (anim && anim->has_animation("show")) anim->play("show");
 }
 

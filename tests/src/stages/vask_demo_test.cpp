@@ -14,7 +14,10 @@
 #include "engine/dialogue/dialogue_node.hpp"
 #include "engine/scene/animation_player.hpp"
 #include "engine/scene/engine_time.hpp"
+#include "engine/input/input.hpp"
+#include "engine/input/input_event.hpp"
 #include "engine/io/config_file.hpp"
+#include "engine/ui/button.hpp"
 #include "engine/ui/control.hpp"
 #include "src/autoload/thermal_bar.hpp"
 #include "src/classes/funcs_room.hpp"
@@ -37,7 +40,10 @@
 #include "src/autoload/audio.hpp"
 #include "src/ui_elements/minigame_loader.hpp"
 #include "stages/vask/misc/roomdoom.hpp"
+#include "src/ui/crafting_interface.hpp"
 #include "src/ui/game_interface.hpp"
+#include "src/ui/pause_menu/list_page.hpp"
+#include "src/ui/store_interface.hpp"
 #include "tests/src/game_objects/world_fixture.hpp"
 
 namespace qv::test {
@@ -291,6 +297,13 @@ protected:
         return scenario ? scenario->get_node_as<T>(name) : nullptr;
     }
     eng::Array owned(const char* key) { return data().get(key).to_array(); }
+    // A press as the player makes it: the focused control hears it too.
+    void press(const char* action) {
+        eng::Input::get().parse_input_event(eng::InputEventAction::make(action, true));
+        tree.step_frame();
+        eng::Input::get().parse_input_event(eng::InputEventAction::make(action, false));
+        tree.step_frame();
+    }
 };
 
 TEST_F(VaskDemoWalkTest, InARoomTheHeroineAnswersItsCommands) {
@@ -512,6 +525,178 @@ TEST_F(VaskDemoWalkTest, InTheRefugeSheBreaksTheStoreroomWallFindsTheToyAndTakes
     EXPECT_TRUE(vars->has_flag("sophiacat1"));
     tree.step_frame();
     EXPECT_EQ(in_scenario<Cat>("Townsfolk/Cat"), nullptr);
+}
+
+// --- the laboratory west of the furnace
+
+class LaboratoryTest : public VaskDemoWalkTest {
+protected:
+    GameInterface* ui() { return dynamic_cast<GameInterface*>(vars->GameInterface.get()); }
+    CraftingInterface* panel() {
+        eng::Node* room = tree.get_current_scene();
+        return room ? room->get_node_as<CraftingInterface>("CraftingInterface") : nullptr;
+    }
+    // Reads every line she says; true once `done` holds.
+    bool read_until(const std::function<bool()>& done, double seconds = 10) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            if (done()) return true;
+            if (auto* d = dynamic_cast<eng::DialogueNode*>(tree.get_first_node_in_group(eng::DialogueNode::GROUP)))
+                if (tree.is_paused()) d->advance();
+            tree.step_frame();
+        }
+        return done();
+    }
+    int64_t held(GVar::INVENTORY_ITEM item) {
+        return data().get("player_inventory").to_dictionary().get(int64_t(item), int64_t(0)).to_int();
+    }
+};
+
+TEST_F(LaboratoryTest, TheBenchOpensThePanelWithAcidAndHoldsHerAndThePauseUntilItCloses) {
+    go("stages/vask/ruins/ruins_furnace");
+    her()->set_global_position({60, 159});
+    tree.step_frames(10);
+    ASSERT_TRUE(walk("ui_left", [&] { return leaving(); }));
+    arrive("ruins_laboratory");
+    EXPECT_GT(x(), 300) << "in by the east passage";
+    EXPECT_FALSE(ThermalBar::singleton()->is_active());
+    ASSERT_NE(panel(), nullptr);
+    bool made = false;
+    panel()->connect("transmutation_made", eng::Callable::from_function(panel(), [&made](std::span<const eng::Value>) {
+                         made = true;
+                         return eng::Value();
+                     }));
+
+    // What lies on the floor on the way is what one silver element takes.
+    ASSERT_TRUE(walk("ui_left", [&] { return x() < 152; }));
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::ACIDSULFUR), 1);
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::TEST_TUBE), 1);
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::MINERAL_AG), 1);
+    tree.step_frames(40);
+    tap("ui_up");
+    EXPECT_FALSE(ui()->get_can_pause());
+    EXPECT_FALSE(her()->enabled_input);
+    ASSERT_TRUE(read_until([&] { return panel()->opened; }));
+    EXPECT_FALSE(tree.is_paused()) << "the panel leaves the game running";
+    EXPECT_FALSE(ui()->get_can_pause());
+    EXPECT_FALSE(her()->enabled_input);
+
+    auto* list = panel()->get_node_as<ListPage>("%ScrollContainerBtns");
+    ASSERT_NE(list, nullptr);
+    size_t silver = 0;
+    while (silver < panel()->recipes().size() && panel()->recipes()[silver].key != "16_inv") ++silver;
+    ASSERT_NE(list->entry_at(silver), nullptr);
+    list->entry_at(silver)->grab_focus();
+    tree.step_frames(3);
+    tap("ui_accept");
+    EXPECT_TRUE(made);
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::AG_ELEMT), 1);
+    tree.step_seconds(0.5);
+    tap("ui_accept"); // the confirmation
+    tap("ui_cancel");
+    EXPECT_FALSE(Achievments::singleton()->is_ach_unlocked("ach8")) << "not before the panel has closed";
+    tree.step_seconds(0.5);
+    EXPECT_FALSE(panel()->is_visible());
+    EXPECT_TRUE(ui()->get_can_pause());
+    EXPECT_TRUE(her()->enabled_input);
+    EXPECT_TRUE(Achievments::singleton()->is_ach_unlocked("ach8"));
+}
+
+TEST_F(LaboratoryTest, WithoutAcidSheOnlyTalksAndIsFreeAgainAfterwards) {
+    go("stages/vask/ruins/ruins_laboratory");
+    her()->set_global_position({150, 159});
+    tree.step_frames(40);
+    tap("ui_up");
+    EXPECT_FALSE(ui()->get_can_pause());
+    EXPECT_FALSE(her()->enabled_input);
+    ASSERT_TRUE(read_until([&] { return her()->enabled_input; }));
+    EXPECT_TRUE(ui()->get_can_pause());
+    EXPECT_FALSE(panel()->opened);
+    EXPECT_FALSE(panel()->is_visible());
+    EXPECT_FALSE(Achievments::singleton()->is_ach_unlocked("ach8"));
+}
+
+TEST_F(LaboratoryTest, AQuantityOfNothingMakesNothingAndEarnsNothing) {
+    go("stages/vask/ruins/ruins_laboratory");
+    // Enough for one of the first recipe, the one in focus as the panel opens.
+    eng::Dictionary inv = data().get("player_inventory").to_dictionary();
+    inv.set(int64_t(GVar::INVENTORY_ITEM::ACIDSULFUR), int64_t(3));
+    inv.set(int64_t(GVar::INVENTORY_ITEM::SN_ELEMT), int64_t(2));
+    inv.set(int64_t(GVar::INVENTORY_ITEM::FE_ELEMT), int64_t(1));
+    her()->set_global_position({150, 159});
+    tree.step_frames(40);
+    tap("ui_up");
+    ASSERT_TRUE(read_until([&] { return panel()->opened; }));
+    tree.step_frames(3);
+    ASSERT_FALSE(panel()->get_node_as<eng::Button>("%BtnStartCraft")->is_disabled());
+    panel()->start_craft(0);
+    EXPECT_FALSE(panel()->crafting);
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::ACIDSULFUR), 3);
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::SUPERPOTIONHEALTH), 0);
+    tap("ui_cancel");
+    tree.step_seconds(0.5);
+    EXPECT_TRUE(her()->enabled_input);
+    EXPECT_TRUE(ui()->get_can_pause());
+    EXPECT_FALSE(Achievments::singleton()->is_ach_unlocked("ach8"));
+}
+
+// --- the shop and the eating house east of the cistern
+
+TEST_F(VaskDemoWalkTest, AtTheShopAndTheRestaurantSheIsHeldAndThePauseShutWhileTheStoreIsOpen) {
+    data().set("player_money", int64_t(1000));
+    go("stages/vask/ruins/ruins_cistern");
+    if (eng::Node* crowd = in_scenario<eng::Node>("Enemies")) crowd->free();
+    her()->set_global_position({640, 95});
+    tree.step_frames(10);
+    ASSERT_TRUE(walk("ui_right", [&] { return leaving(); }));
+    arrive("ruins_shop");
+    EXPECT_LT(x(), 80) << "in by the west passage";
+
+    struct Stop {
+        const char* room;
+        int64_t type_store;
+        double counter_x;   // where the one behind the counter is asked
+        int64_t money_after; // the first entry bought: the medallion, then the nacatamal
+    };
+    for (const Stop& stop : {Stop{"ruins_shop", StoreInterface::SHOP, 204, 990}, Stop{"ruins_restaurant", StoreInterface::RESTAURANT, 200, 290}}) {
+        SCOPED_TRACE(stop.room);
+        if (!in_room(stop.room)) {
+            ASSERT_TRUE(walk("ui_right", [&] { return leaving(); }));
+            arrive(stop.room);
+        }
+        auto* ui = dynamic_cast<GameInterface*>(vars->GameInterface.get());
+        auto* store = tree.get_current_scene()->get_node_as<StoreInterface>("StoreInterface");
+        ASSERT_TRUE(ui && store);
+        EXPECT_EQ(store->type_store, stop.type_store);
+        ASSERT_TRUE(walk("ui_right", [&] { return x() > stop.counter_x - 4; }));
+        tree.step_frames(45); // the prompt comes up
+        tap("ui_up");
+        EXPECT_FALSE(ui->get_can_pause());
+        EXPECT_FALSE(her()->enabled_input);
+        tree.step_seconds(0.5);
+        ASSERT_TRUE(store->opened);
+        EXPECT_FALSE(tree.is_paused()) << "the store does not pause the room";
+        press("ui_start");
+        tree.step_frames(2);
+        EXPECT_FALSE(tree.is_paused()) << "nor does the pause menu open over it";
+        EXPECT_FALSE(her()->enabled_input);
+
+        press("ui_accept"); // into buying
+        tree.step_frames(3);
+        ASSERT_EQ(store->current_func, "buy");
+        press("ui_accept"); // one of the first entry
+        tree.step_frames(2);
+        EXPECT_EQ(data().get("player_money").to_int(), stop.money_after);
+        press("ui_cancel");
+        press("ui_cancel");
+        tree.step_seconds(0.5);
+        EXPECT_FALSE(store->opened);
+        EXPECT_FALSE(store->is_visible());
+        EXPECT_TRUE(ui->get_can_pause());
+        EXPECT_TRUE(her()->enabled_input);
+        EXPECT_FALSE(tree.is_paused());
+    }
+    EXPECT_EQ(owned("player_key_objects").count(int64_t(GVar::KEYS_OBJECTS::MAGIC_MEDALLION)), 1);
+    EXPECT_EQ(data().get("player_inventory").to_dictionary().get(int64_t(GVar::INVENTORY_ITEM::NACATAMAL), 0).to_int(), 1);
 }
 
 } // namespace
