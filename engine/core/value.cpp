@@ -171,6 +171,8 @@ std::vector<Value>::const_iterator Array::end() const { return _data->end(); }
 // order, which spares a copy of every key and a hash of every look-up. The index is built once a
 // dictionary reaches this many entries and kept from then on.
 constexpr size_t INDEXED_FROM_ENTRIES = 12;
+// Room made at the first entry: most dictionaries stop at a few.
+constexpr size_t FIRST_ENTRIES = 4;
 
 struct DictionaryData {
     std::vector<Dictionary::Entry> entries;
@@ -188,6 +190,7 @@ struct DictionaryData {
         return entries.size();
     }
     void append(const Value& key) {
+        if (entries.capacity() == 0) entries.reserve(FIRST_ENTRIES); // not one, two, then four
         entries.emplace_back(key, Value());
         if (indexed) index.emplace(key, entries.size() - 1);
         else if (entries.size() >= INDEXED_FROM_ENTRIES) {

@@ -21,6 +21,9 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
+// Room made at a list's first item: most lists in content are pairs and short rows.
+constexpr size_t FIRST_ITEMS = 4;
+
 // Builds Values straight from the parser's events. The parser keeps its own nesting on a heap
 // stack, and so does this: nothing here recurses, whatever the input's depth. A finished
 // container joins its parent only when it closes, so an aborted parse unwinds flat.
@@ -87,6 +90,7 @@ private:
         }
         Frame& top = _stack.back();
         if (Array* a = std::get_if<Array>(&top.container)) {
+            if (a->raw().capacity() == 0) a->raw().reserve(FIRST_ITEMS);
             a->raw().push_back(std::move(v));
         } else {
             std::get<Dictionary>(top.container)[Value(std::move(top.key))] = std::move(v);
