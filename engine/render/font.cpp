@@ -69,6 +69,13 @@ TTF_Font* font_for(int size) {
     if (s.ttf_ready && !s.bytes_read) {
         s.bytes_read = true;
         if (std::FILE* f = std::fopen(s.path.c_str(), "rb")) {
+            // Room for the whole file at once: growing by chunks would copy it over and over and
+            // touch twice its size in fresh pages. It is still read to its end, whatever its size.
+            if (std::fseek(f, 0, SEEK_END) == 0) {
+                const long end = std::ftell(f);
+                if (end > 0) s.bytes.reserve(size_t(end));
+                std::rewind(f);
+            }
             uint8_t chunk[65536];
             for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) s.bytes.insert(s.bytes.end(), chunk, chunk + got);
             if (std::ferror(f)) s.bytes.clear();
