@@ -12,6 +12,8 @@
 #include "engine/text/translation_server.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
+#include "engine/ui/tab_container.hpp"
+#include "src/autoload/config.hpp"
 #include "engine/ui/popup.hpp"
 #include "engine/ui/swipe_detector.hpp"
 #include "engine/ui/virtual_joystick.hpp"
@@ -289,6 +291,60 @@ TEST_F(MapPageTest, WithTheMapOffNothingScrollsZoomsCentresOrMarks) {
     EXPECT_EQ(map()->get_scale(), map()->max_scale) << "no zoom";
     tap("ui_accept");
     EXPECT_FALSE(menu_shown());
+}
+
+TEST_F(MapPageTest, TheOtherPagesShowTheOtherRowAndAPageChangeClosesTheMarkerMenu) {
+    enter();
+    open_map();
+    tap("ui_accept");
+    ASSERT_TRUE(menu_shown());
+    auto* tabs = node<eng::TabContainer>("%MapTabContainer");
+    const struct {
+        int tab;
+        bool map_row;
+    } pages[] = {{1, false}, {3, false}, {0, true}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.tab);
+        tabs->set_current_tab(p.tab);
+        tree.step_frame();
+        EXPECT_FALSE(menu_shown());
+        EXPECT_EQ(page_shows("%HBxMapActionsButtons"), p.map_row);
+        EXPECT_EQ(shown("%HBxMapActionsButtons2"), !p.map_row);
+    }
+}
+
+TEST_F(MapPageTest, WhileTheMarkerMenuIsOpenTheDirectionsDoNotScroll) {
+    enter();
+    open_map();
+    tree.step_seconds(0.2);
+    tap("ui_accept");
+    ASSERT_TRUE(menu_shown());
+    const eng::Vector2 start = map_at();
+    hold("ui_right");
+    tree.step_seconds(0.3);
+    let_go("ui_right");
+    in_page<eng::SwipeDetector>("%Map")->emit_signal("swipe_updated", "left", "Map");
+    EXPECT_EQ(map_at(), start);
+}
+
+TEST_F(MapPageTest, TheTouchSettingPicksTheMovePromptAndShowsTheStick) {
+    const struct {
+        bool touch;
+        bool pad_prompt, touch_prompt, stick;
+    } cases[] = {{false, true, false, false}, {true, false, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.touch);
+        Config::singleton()->set_value("touch_screen_btn", "visible", c.touch);
+        enter();
+        open_map();
+        EXPECT_EQ(page_shows("%MoveMapDpadA"), c.pad_prompt);
+        EXPECT_EQ(page_shows("%MoveMapDpadB"), c.touch_prompt);
+        EXPECT_EQ(page_shows("%VJoystickMap"), c.stick);
+        gi->close_pause_menu();
+        gi->free();
+        gi = nullptr;
+        tree.step_frame();
+    }
 }
 
 } // namespace
