@@ -14,6 +14,7 @@
 #include "src/autoload/audio.hpp"
 #include "src/ui/pause_menu/list_page.hpp"
 #include "src/ui_elements/_icon_store_item.hpp"
+#include "src/ui_elements/_store_button_buy.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "engine/text/translation_server.hpp"
 #include "src/autoload/vars_global.hpp"
@@ -247,13 +248,15 @@ eng::Task StoreInterface::_list_buy_items() {
     // The list page gives the first entry the focus a frame later.
     if (!list) co_return;
     list->rebuild(items, std::nullopt, false);
+    for (size_t i = 0; i < _records.size(); ++i)
+        if (auto* entry = dynamic_cast<StoreButtonBuy*>(list->entry_node_at(i))) entry->set_data(_records[i].to_dictionary());
     // Every piece of equipment has its stats preview right above it.
     eng::Container* box = list->get_list_box();
     eng::Ref<eng::PackedScene> stats_scene = eng::ResourceLoader::load_scene(STATS_SCENE);
     if (!box || !stats_scene) co_return;
     for (size_t i = 0; i < _records.size(); ++i) {
         if (_records[i].type != "equip") continue;
-        eng::Button* entry = list->entry_at(i);
+        eng::Control* entry = list->entry_node_at(i);
         eng::Node* stats = stats_scene->instance();
         if (!entry || !stats) continue;
         stats->set("equip_ide", _records[i].ide);
@@ -527,6 +530,16 @@ bool StoreInterface::confirm(const Record& r, int64_t& qty, bool buying) {
         qty = 0;
     }
     return true;
+}
+
+eng::Dictionary StoreInterface::Record::to_dictionary() const {
+    eng::Dictionary d;
+    d.set("ide", ide);
+    d.set("type", type);
+    d.set("name", name);
+    d.set("desc", desc);
+    d.set("price", price);
+    return d;
 }
 
 ENG_REGISTER_SCRIPT(StoreInterface, "src/ui/store_interface");

@@ -36,6 +36,8 @@ public:
         std::string name; // translated title
         std::string desc;
         int64_t price = 0; // unit price charged or paid
+        // What a list entry's set_data takes: "ide", "type", "name", "desc", "price".
+        eng::Dictionary to_dictionary() const;
     };
 
     static void bind_members(eng::ClassBinder<StoreInterface>& b);

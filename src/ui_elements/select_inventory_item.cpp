@@ -7,6 +7,7 @@
 #include "engine/scene/animation_player.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "engine/text/translation_server.hpp"
+#include "engine/ui/base_button.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 #include "src/autoload/audio.hpp"
@@ -91,7 +92,7 @@ eng::Task SelectInventoryItem::_list_items() {
             eng::log_debug(eng::cat("SelectInventoryItem: unknown item ", key.to_int(), " skipped"));
             continue;
         }
-        items.push_back({key.to_int(), eng::tr(name + "_TITLE")});
+        items.push_back({key.to_int(), ""}); // an icon; the focused one's name shows below
     }
     if (list) list->rebuild(items, std::nullopt, false);
     co_await eng::next_frame();
@@ -108,7 +109,7 @@ eng::Task SelectInventoryItem::_list_items() {
     if (list) list->set_visible(true);
     // The list focused its first entry on that frame while hidden: give it the focus now.
     if (list && list->entry_count() > 0) {
-        if (eng::Button* first = list->entry_at(0)) first->grab_focus();
+        if (eng::BaseButton* first = list->button_at(0)) first->grab_focus();
     }
     active = true;
 }

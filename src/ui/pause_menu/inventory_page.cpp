@@ -15,7 +15,7 @@
 #include "src/ui/game_interface.hpp"
 #include "src/ui/item_effects.hpp"
 #include "src/ui/pause_menu/list_page.hpp"
-#include "engine/scene/sprite.hpp"
+#include "src/ui_elements/button_inventory_item.hpp"
 
 namespace qv {
 namespace {
@@ -24,16 +24,9 @@ void set_text(eng::Node* node, const std::string& text) {
     if (auto* l = dynamic_cast<eng::Label*>(node)) l->set_text(text);
 }
 
-constexpr double DIM_OPACITY = 0.4; // an item none is left of
-
-// The grid's entries are list buttons: the icon is the entry's own sprite.
-void show_icon(eng::Node* entry, int64_t item, bool dim) {
-    auto* icon = entry ? entry->get_node_as<eng::Sprite>("Sprite") : nullptr;
-    if (!icon) return;
-    if (item >= 0 && item < int64_t(icon->get_hframes()) * icon->get_vframes()) icon->set_frame(int(item));
-    eng::Color c = icon->get_modulate();
-    c.a = dim ? DIM_OPACITY : 1.0;
-    icon->set_modulate(c);
+// An item none is left of keeps its place, dimmed.
+void dim_icon(eng::Node* entry, bool dim) {
+    if (auto* button = dynamic_cast<ButtonInventoryItem*>(entry)) button->set_icon_disabled(dim);
 }
 
 void set_shown(eng::Node* node, bool on) {
@@ -75,8 +68,6 @@ void InventoryPage::update_inventory_grid() {
         }
     }
     list->rebuild(items, std::nullopt, false);
-    for (size_t i = 0; i < list->entry_count(); ++i)
-        show_icon(list->entry_at(i), list->id_at(i), false);
     auto* use = get_node_as<eng::BaseButton>("%BtnUseItemInventory");
     if (use) use->set_disabled(items.empty());
     if (items.empty()) {
@@ -123,7 +114,7 @@ void InventoryPage::_on_BtnUseItemInventory_pressed() {
     if (ItemEffects::count_of(*item) == 0)
         for (size_t i = 0; i < list->entry_count(); ++i)
             if (list->id_at(i) == *item)
-                show_icon(list->entry_at(i), *item, true);
+                dim_icon(list->entry_node_at(i), true);
     update_inventory_data(*item);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/io/resource_loader.hpp"
 #include "engine/scene/script_registry.hpp"
+#include "engine/ui/base_button.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/container.hpp"
 
@@ -17,6 +18,7 @@ const eng::NodePath KEEP_FOCUS{"."};
 void ListPage::bind_members(eng::ClassBinder<ListPage>& b) {
     b.property("list_box", &ListPage::list_box);
     b.property("entry_scene", &ListPage::_get_entry_scene, &ListPage::_set_entry_scene);
+    b.property("entry_id_field", &ListPage::entry_id_field);
     b.method("confirm", &ListPage::confirm);
     b.method("refocus", &ListPage::refocus);
     b.method("scroll_to_focus", &ListPage::scroll_to_focus);
@@ -35,16 +37,22 @@ void ListPage::_set_entry_scene(const std::string& path) {
 
 eng::Container* ListPage::get_list_box() const { return get_node_as<eng::Container>(list_box); }
 
-eng::Button* ListPage::_make_entry() {
+eng::BaseButton* ListPage::_button_of(eng::Control* entry) {
+    if (auto* button = dynamic_cast<eng::BaseButton*>(entry)) return button;
+    return entry ? entry->get_node_as<eng::BaseButton>("Button") : nullptr;
+}
+
+eng::Control* ListPage::_make_entry() {
     if (_scene) {
         eng::Node* node = _scene->instance();
-        if (auto* button = dynamic_cast<eng::Button*>(node)) return button;
-        eng::log_error(eng::cat("ListPage ", get_name(), ": entry scene ", entry_scene, " is no button; plain buttons"));
+        if (auto* entry = dynamic_cast<eng::Control*>(node); entry && _button_of(entry)) return entry;
+        eng::log_error(eng::cat("ListPage ", get_name(), ": entry scene ", entry_scene, " has no button; plain buttons"));
         if (node) eng::delete_object(node);
         _scene = eng::Ref<eng::PackedScene>();
     }
     auto* button = new eng::Button();
     button->set_text_align(eng::Button::ALIGN_LEFT);
+    button->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
     return button;
 }
 
@@ -57,7 +65,7 @@ void ListPage::rebuild(const std::vector<Item>& items, std::optional<int64_t> ma
     }
     ++_generation;
     for (const Entry& e : _entries)
-        if (auto* old = dynamic_cast<eng::Node*>(eng::ObjectDB::get(e.button))) {
+        if (auto* old = dynamic_cast<eng::Node*>(eng::ObjectDB::get(e.node))) {
             box->remove_child(old);
             old->queue_free();
         }
@@ -67,21 +75,21 @@ void ListPage::rebuild(const std::vector<Item>& items, std::optional<int64_t> ma
     _show_mark = show_mark && marked.has_value();
     std::optional<size_t> focus_at;
     for (const Item& item : items) {
-        eng::Button* button = _make_entry();
-        if (button->has_property("ide")) button->set("ide", item.id);
+        eng::Control* entry = _make_entry();
+        eng::BaseButton* button = _button_of(entry);
+        if (!entry_id_field.empty() && entry->has_property(entry_id_field)) entry->set(entry_id_field, item.id);
         for (const auto& [field, value] : entry_fields)
-            if (button->has_property(field.to_string())) button->set(field.to_string(), value);
+            if (entry->has_property(field.to_string())) entry->set(field.to_string(), value);
         const bool is_marked = marked && item.id == *marked;
         if (is_marked && !focus_at) focus_at = _entries.size();
         button->set_focus_mode(eng::Control::FOCUS_ALL);
         button->set_focus_next(KEEP_FOCUS);
         button->set_focus_previous(KEEP_FOCUS);
-        button->set_h_size_flags(eng::Control::SIZE_EXPAND_FILL);
         button->connect("focus_entered", this, "_on_entry_focus_entered", eng::Array{item.id});
-        box->add_child(button);
+        box->add_child(entry);
         // After it entered: an entry scene that writes its own text gives way to the page's.
-        button->set_text(is_marked && _show_mark ? MARK + item.text : item.text);
-        _entries.push_back({button->get_instance_id(), item.id, item.text});
+        if (auto* text = dynamic_cast<eng::Button*>(button)) text->set_text(is_marked && _show_mark ? MARK + item.text : item.text);
+        _entries.push_back({entry->get_instance_id(), button->get_instance_id(), item.id, item.text});
     }
     if (!_entries.empty()) _focus_next_frame(_generation, focus_at.value_or(0));
 }
@@ -89,7 +97,7 @@ void ListPage::rebuild(const std::vector<Item>& items, std::optional<int64_t> ma
 eng::Task ListPage::_focus_next_frame(uint64_t generation, size_t index) {
     co_await eng::next_frame();
     if (generation != _generation) co_return;
-    eng::Button* button = entry_at(index);
+    eng::BaseButton* button = button_at(index);
     if (button && button->is_visible_in_tree()) button->grab_focus();
 }
 
@@ -101,8 +109,14 @@ void ListPage::set_marked(int64_t id) {
             button->set_text(e.id == id ? MARK + e.text : e.text);
 }
 
-eng::Button* ListPage::entry_at(size_t index) const {
-    return index < _entries.size() ? dynamic_cast<eng::Button*>(eng::ObjectDB::get(_entries[index].button)) : nullptr;
+eng::BaseButton* ListPage::button_at(size_t index) const {
+    return index < _entries.size() ? dynamic_cast<eng::BaseButton*>(eng::ObjectDB::get(_entries[index].button)) : nullptr;
+}
+
+eng::Button* ListPage::entry_at(size_t index) const { return dynamic_cast<eng::Button*>(button_at(index)); }
+
+eng::Control* ListPage::entry_node_at(size_t index) const {
+    return index < _entries.size() ? dynamic_cast<eng::Control*>(eng::ObjectDB::get(_entries[index].node)) : nullptr;
 }
 
 std::optional<size_t> ListPage::_focused_index() const {
@@ -129,7 +143,8 @@ bool ListPage::confirm() {
 void ListPage::refocus() {
     const std::optional<size_t> at = _focused_index();
     if (!at) return;
-    eng::Button* button = entry_at(*at);
+    eng::BaseButton* button = button_at(*at);
+    if (!button) return;
     button->release_focus();
     button->grab_focus();
 }

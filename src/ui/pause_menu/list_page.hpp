@@ -33,7 +33,10 @@ public:
 
     // --- exported
     eng::NodePath list_box{"VBxEntries"}; // the box the entries go in
-    std::string entry_scene;              // a button scene per entry; empty: a plain Button
+    // A scene per entry: a button, or a container whose child `Button` is the one that takes the
+    // focus. Empty: a plain Button that fills the row.
+    std::string entry_scene;
+    std::string entry_id_field = "ide"; // the entry's field that gets the item's identifier
 
     struct Item {
         int64_t id = -1;
@@ -44,8 +47,9 @@ public:
 
     // Removes every entry, then adds one per item in order. The items equal to `marked` carry
     // the mark when `show_mark`; the first of them (or the first entry when none is) takes the
-    // focus on the next frame, unless the list is rebuilt again before that. An entry scene's
-    // button gets `ide` and every field of `entry_fields` it has before it enters the list.
+    // focus on the next frame, unless the list is rebuilt again before that. An entry scene gets
+    // the identifier in `entry_id_field` and every field of `entry_fields` it has before it
+    // enters the list; it keeps the size its scene gives it.
     void rebuild(const std::vector<Item>& items, std::optional<int64_t> marked, bool show_mark = true,
                  const eng::Dictionary& entry_fields = {});
     // Only the entries of `id` carry the mark.
@@ -60,7 +64,11 @@ public:
     void scroll_to_focus();
 
     size_t entry_count() const { return _entries.size(); }
+    // The button of an entry that takes the focus; entry_at only when it is a text button.
+    eng::BaseButton* button_at(size_t index) const;
     eng::Button* entry_at(size_t index) const;
+    // The entry as it stands in the box (the button itself, or its container).
+    eng::Control* entry_node_at(size_t index) const;
     int64_t id_at(size_t index) const { return index < _entries.size() ? _entries[index].id : -1; }
     eng::Container* get_list_box() const;
 
@@ -68,12 +76,15 @@ public:
 
 private:
     struct Entry {
+        eng::ObjectID node;
         eng::ObjectID button;
         int64_t id = -1;
         std::string text;
     };
 
-    eng::Button* _make_entry();
+    eng::Control* _make_entry();
+    // The entry's own focus button: itself, or its child `Button`.
+    static eng::BaseButton* _button_of(eng::Control* entry);
     eng::Task _focus_next_frame(uint64_t generation, size_t index);
     std::optional<size_t> _focused_index() const;
     std::string _get_entry_scene() const { return entry_scene; }

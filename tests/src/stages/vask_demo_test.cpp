@@ -15,6 +15,8 @@
 #include "engine/dialogue/dialogue_node.hpp"
 #include "engine/scene/animation_player.hpp"
 #include "engine/scene/engine_time.hpp"
+#include "engine/input/input.hpp"
+#include "engine/input/input_event.hpp"
 #include "engine/io/config_file.hpp"
 #include "engine/ui/control.hpp"
 #include "src/autoload/thermal_bar.hpp"
@@ -39,6 +41,7 @@
 #include "src/ui_elements/minigame_loader.hpp"
 #include "stages/vask/misc/roomdoom.hpp"
 #include "src/ui/game_interface.hpp"
+#include "src/ui/store_interface.hpp"
 #include "tests/src/game_objects/world_fixture.hpp"
 
 namespace qv::test {
@@ -292,6 +295,13 @@ protected:
         return scenario ? scenario->get_node_as<T>(name) : nullptr;
     }
     eng::Array owned(const char* key) { return data().get(key).to_array(); }
+    // A press as the player makes it: the focused control hears it too.
+    void press(const char* action) {
+        eng::Input::get().parse_input_event(eng::InputEventAction::make(action, true));
+        tree.step_frame();
+        eng::Input::get().parse_input_event(eng::InputEventAction::make(action, false));
+        tree.step_frame();
+    }
 };
 
 TEST_F(VaskDemoWalkTest, InARoomTheHeroineAnswersItsCommands) {
@@ -545,6 +555,66 @@ TEST_F(VaskDemoWalkTest, TheStoryMarksItsPlacesOnTheMapOnceWithANotice) {
         map = dynamic_cast<NodeMap*>(dynamic_cast<GameInterface*>(vars->GameInterface.get())->get_node2d_map());
         EXPECT_EQ(map->get_mark_idx(p.cell), -1) << "pinned once a play-through";
     }
+}
+
+// --- the shop and the eating house east of the cistern
+
+TEST_F(VaskDemoWalkTest, AtTheShopAndTheRestaurantSheIsHeldAndThePauseShutWhileTheStoreIsOpen) {
+    data().set("player_money", int64_t(1000));
+    go("stages/vask/ruins/ruins_cistern");
+    if (eng::Node* crowd = in_scenario<eng::Node>("Enemies")) crowd->free();
+    her()->set_global_position({640, 95});
+    tree.step_frames(10);
+    ASSERT_TRUE(walk("ui_right", [&] { return leaving(); }));
+    arrive("ruins_shop");
+    EXPECT_LT(x(), 80) << "in by the west passage";
+
+    struct Stop {
+        const char* room;
+        int64_t type_store;
+        double counter_x;   // where the one behind the counter is asked
+        int64_t money_after; // the first entry bought: the medallion, then the nacatamal
+    };
+    for (const Stop& stop : {Stop{"ruins_shop", StoreInterface::SHOP, 204, 990}, Stop{"ruins_restaurant", StoreInterface::RESTAURANT, 200, 290}}) {
+        SCOPED_TRACE(stop.room);
+        if (!in_room(stop.room)) {
+            ASSERT_TRUE(walk("ui_right", [&] { return leaving(); }));
+            arrive(stop.room);
+        }
+        auto* ui = dynamic_cast<GameInterface*>(vars->GameInterface.get());
+        auto* store = tree.get_current_scene()->get_node_as<StoreInterface>("StoreInterface");
+        ASSERT_TRUE(ui && store);
+        EXPECT_EQ(store->type_store, stop.type_store);
+        ASSERT_TRUE(walk("ui_right", [&] { return x() > stop.counter_x - 4; }));
+        tree.step_frames(45); // the prompt comes up
+        tap("ui_up");
+        EXPECT_FALSE(ui->get_can_pause());
+        EXPECT_FALSE(her()->enabled_input);
+        tree.step_seconds(0.5);
+        ASSERT_TRUE(store->opened);
+        EXPECT_FALSE(tree.is_paused()) << "the store does not pause the room";
+        press("ui_start");
+        tree.step_frames(2);
+        EXPECT_FALSE(tree.is_paused()) << "nor does the pause menu open over it";
+        EXPECT_FALSE(her()->enabled_input);
+
+        press("ui_accept"); // into buying
+        tree.step_frames(3);
+        ASSERT_EQ(store->current_func, "buy");
+        press("ui_accept"); // one of the first entry
+        tree.step_frames(2);
+        EXPECT_EQ(data().get("player_money").to_int(), stop.money_after);
+        press("ui_cancel");
+        press("ui_cancel");
+        tree.step_seconds(0.5);
+        EXPECT_FALSE(store->opened);
+        EXPECT_FALSE(store->is_visible());
+        EXPECT_TRUE(ui->get_can_pause());
+        EXPECT_TRUE(her()->enabled_input);
+        EXPECT_FALSE(tree.is_paused());
+    }
+    EXPECT_EQ(owned("player_key_objects").count(int64_t(GVar::KEYS_OBJECTS::MAGIC_MEDALLION)), 1);
+    EXPECT_EQ(data().get("player_inventory").to_dictionary().get(int64_t(GVar::INVENTORY_ITEM::NACATAMAL), 0).to_int(), 1);
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/button.hpp"
+#include "engine/text/translation_server.hpp"
 #include "engine/ui/label.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/ui/game_interface.hpp"
 #include "src/ui/pause_menu/list_page.hpp"
+#include "src/ui_elements/button_inventory_item.hpp"
 #include "src/ui_elements/select_inventory_item.hpp"
+#include "engine/scene/sprite.hpp"
+#include "engine/scene/texture.hpp"
 #include "tests/src/game_objects/world_fixture.hpp"
 
 namespace qv::test {
@@ -144,6 +148,35 @@ TEST_F(PickerTest, OnlyItemsHeldAreListed) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->entry_count(), 1u);
     EXPECT_EQ(list->id_at(0), GEM);
+}
+
+TEST_F(PickerTest, EachItemShowsItsOwnPictureOfTheItemSheet) {
+    hold_item(GEAR, 1);
+    hold_item(GEM, 2);
+    SelectInventoryItem* p = ask();
+    ASSERT_NE(p, nullptr);
+    auto* list = p->get_node_as<ListPage>("%ScrollItems");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->entry_count(), 2u);
+    for (size_t i = 0; i < list->entry_count(); ++i) {
+        auto* entry = dynamic_cast<ButtonInventoryItem*>(list->entry_node_at(i));
+        ASSERT_NE(entry, nullptr);
+        SCOPED_TRACE(entry->item);
+        EXPECT_EQ(entry->item, list->id_at(i));
+        auto* icon = entry->get_node_as<eng::Sprite>("Sprite");
+        ASSERT_TRUE(icon && icon->get_texture().is_valid());
+        // The sprite cuts the sheet along the sheet's own grid, so frame n is item n's picture.
+        ASSERT_TRUE(icon->get_texture()->is_pixel_sheet());
+        EXPECT_EQ(icon->get_texture()->get_sheet_grid(), eng::Vector2(icon->get_hframes(), icon->get_vframes()));
+        EXPECT_GE(size_t(icon->get_hframes() * icon->get_vframes()), GVar::count(GVar::Enum::INVENTORY_ITEM));
+        EXPECT_EQ(icon->get_frame(), int(entry->item));
+    }
+    // Focus on the second: its name and description show, the entry itself has no text.
+    list->button_at(1)->grab_focus();
+    EXPECT_EQ(p->selected_item, list->id_at(1));
+    auto* title = p->get_node_as<eng::Label>("%LblTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->get_text(), eng::tr(GVar::name_of(GVar::Enum::INVENTORY_ITEM, list->id_at(1)) + "_TITLE"));
 }
 
 TEST_F(PickerTest, AnEmptyInventorySaysSoAndOnlyCancels) {

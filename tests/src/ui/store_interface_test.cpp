@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/input.hpp"
+#include "engine/input/input_event.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/scene/sprite.hpp"
 #include "engine/ui/button.hpp"
@@ -7,6 +9,7 @@
 #include "src/ui/pause_menu/list_page.hpp"
 #include "src/ui/store_interface.hpp"
 #include "src/ui_elements/_icon_store_item.hpp"
+#include "src/ui_elements/_store_button_buy.hpp"
 #include "src/ui_elements/vbx_item_shop_stats.hpp"
 #include "engine/ui/container.hpp"
 #include "tests/src/game_objects/world_fixture.hpp"
@@ -40,6 +43,29 @@ protected:
         for (const Record& r : list)
             if (r.type == type && r.ide == id) return &r;
         return nullptr;
+    }
+    // The panel from its scene, opened on that section with its list built.
+    StoreInterface* panel_on(const std::string& section, int64_t type = StoreInterface::SHOP) {
+        auto* s = instance_as<StoreInterface>("src/ui/store_interface");
+        if (!s) return nullptr;
+        s->type_store = type;
+        room->add_child(s);
+        s->open();
+        tree.step_seconds(0.4);
+        s->_open_function(section);
+        tree.step_frames(3);
+        return s;
+    }
+    static StoreButtonBuy* entry(StoreInterface* s, size_t i) {
+        auto* list = s->get_node_as<ListPage>("%ScrollBuyItems");
+        return list ? dynamic_cast<StoreButtonBuy*>(list->entry_node_at(i)) : nullptr;
+    }
+    // A press as the player makes it: the focused control hears it too.
+    void press(const char* action) {
+        eng::Input::get().parse_input_event(eng::InputEventAction::make(action, true));
+        tree.step_frame();
+        eng::Input::get().parse_input_event(eng::InputEventAction::make(action, false));
+        tree.step_frame();
     }
     eng::Dictionary inv() { return data().get("player_inventory").to_dictionary(); }
     eng::Array equip() { return data().get("player_equip_items").to_array(); }
@@ -271,6 +297,88 @@ TEST_F(StoreTest, EquipmentInTheSellListHasItsStatsAboveIt) {
     size_t previews = 0;
     for (eng::Node* child : list->get_list_box()->get_children()) previews += dynamic_cast<VbxItemShopStats*>(child) ? 1 : 0;
     EXPECT_EQ(previews, 7u); // one per piece of the catalogue
+}
+
+// What each entry of the lists shows: its own picture, its name and the price it goes for.
+TEST_F(StoreTest, EachEntryShowsItsPictureNameAndPrice) {
+    struct Case {
+        const char* section;
+        double multiplier;
+        const char* type;
+        int64_t ide;
+        const char* sheet; // the one picture shown
+        const char* price;
+    };
+    const int64_t medal = int64_t(GVar::KEYS_OBJECTS::MAGIC_MEDALLION), ruby = int64_t(GVar::TREASURES::RUBY);
+    const Case cases[] = {
+        {"buy", 1.0, "key", medal, "SpriteKey", "C$ 10"},
+        {"buy", 2.0, "inv", int64_t(Inv::POTION_HEALTH), "SpriteInv", "C$ 600"},
+        {"buy", 2.0, "equip", int64_t(Equip::BATTLE_BOOTS), "SpriteEquip", "C$ 900"},
+        {"sell", 2.0, "inv", int64_t(Inv::POTION_HEALTH), "SpriteInv", "C$ 150"},
+        {"sell", 1.0, "treasure", ruby, "SpriteTreasure", "C$ 2500"},
+        {"sell", 1.0, "equip", int64_t(Equip::PIRATESCARF), "SpriteEquip", "C$ 2000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.type + " " + std::to_string(c.multiplier));
+        data().set("price_buy", c.multiplier);
+        inv().set(int64_t(Inv::POTION_HEALTH), int64_t(2));
+        data().set("player_equip_items", eng::Array({int64_t(Equip::PIRATESCARF)}));
+        data().get("player_treasures").to_dictionary().set(ruby, false);
+        StoreInterface* s = panel_on(c.section);
+        ASSERT_NE(s, nullptr);
+        size_t at = s->listed().size();
+        for (size_t i = 0; i < s->listed().size(); ++i)
+            if (s->listed()[i].type == c.type && s->listed()[i].ide == c.ide) at = i;
+        ASSERT_LT(at, s->listed().size());
+        StoreButtonBuy* e = entry(s, at);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->ide, c.ide);
+        EXPECT_EQ(e->type, c.type);
+        EXPECT_EQ(e->title, s->listed()[at].name);
+        EXPECT_EQ(e->desc, s->listed()[at].desc);
+        EXPECT_EQ(e->get_node_as<eng::Button>("Button")->get_text(), s->listed()[at].name);
+        EXPECT_EQ(e->get_node_as<eng::Label>("LblPrice")->get_text(), c.price);
+        for (const char* sheet : {"SpriteInv", "SpriteEquip", "SpriteTreasure", "SpriteKey"}) {
+            auto* sprite = e->get_node_as<eng::Sprite>(std::string("IconFrame/IconStoreItem/") + sheet);
+            ASSERT_NE(sprite, nullptr) << sheet;
+            EXPECT_EQ(sprite->is_visible(), std::string(sheet) == c.sheet) << sheet;
+            if (std::string(sheet) == c.sheet) {
+                EXPECT_EQ(sprite->get_frame(), int(c.ide));
+            }
+        }
+        s->free();
+        data().set("player_inventory", eng::Dictionary());
+    }
+}
+
+// Down the list with the keys to the potion, with five held: nine can be asked for, four bought.
+TEST_F(StoreTest, ABuyThroughTheEntryKeepsTheCaps) {
+    data().set("price_buy", 1.0);
+    inv().set(int64_t(Inv::POTION_HEALTH), int64_t(5));
+    StoreInterface* s = panel_on("buy");
+    ASSERT_NE(s, nullptr);
+    auto* list = s->get_node_as<ListPage>("%ScrollBuyItems");
+    ASSERT_EQ(list->focused_id(), std::optional<int64_t>(0)); // the medallion
+    press("ui_down");
+    ASSERT_EQ(list->focused_id(), std::optional<int64_t>(1));
+    ASSERT_EQ(entry(s, 1)->ide, int64_t(Inv::POTION_HEALTH));
+    auto* count = s->get_node_as<eng::Label>("%LblBuyCant");
+    for (int i = 0; i < 12; ++i) press("ui_right");
+    EXPECT_EQ(count->get_text(), "X 9");
+    const size_t refused = played("ui_incorrect");
+    press("ui_accept");
+    tree.step_frames(2);
+    EXPECT_EQ(played("ui_incorrect"), refused + 1);
+    EXPECT_EQ(inv().get(int64_t(Inv::POTION_HEALTH)).to_int(), 5);
+    for (int i = 0; i < 5; ++i) press("ui_left");
+    EXPECT_EQ(count->get_text(), "X 4");
+    press("ui_accept");
+    tree.step_frames(2);
+    EXPECT_EQ(inv().get(int64_t(Inv::POTION_HEALTH)).to_int(), 9);
+    EXPECT_EQ(data().get("player_money").to_int(), 100000 - 4 * 300);
+    EXPECT_EQ(s->get_node_as<eng::Label>("%LblCurrentMoneyNum")->get_text(), "Obtained: 9 - C$ 98800");
+    // The entry still shows the unit price, not the total.
+    EXPECT_EQ(entry(s, 1)->get_node_as<eng::Label>("LblPrice")->get_text(), "C$ 300");
 }
 
 } // namespace

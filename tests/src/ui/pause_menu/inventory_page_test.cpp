@@ -67,7 +67,7 @@ TEST_F(InventoryPageTest, UsingTheLastOneDimsItsIconAndDisablesTheButton) {
     EXPECT_EQ(ItemEffects::count_of(int64_t(I::PAN)), 0);
     EXPECT_EQ(text_of(page, "%InventoryItemQuantity"), "(0)");
     EXPECT_TRUE(use_disabled());
-    auto* icon = list->entry_at(0)->get_node_as<eng::Sprite>("Sprite");
+    auto* icon = list->button_at(0)->get_node_as<eng::Sprite>("Sprite");
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->get_frame(), int(I::PAN));
     EXPECT_DOUBLE_EQ(icon->get_modulate().a, 0.4);

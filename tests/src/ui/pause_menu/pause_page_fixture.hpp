@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/base_button.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 #include "src/autoload/audio.hpp"
@@ -61,7 +62,7 @@ protected:
         return label ? label->get_text() : std::string();
     }
     void focus_entry(ListPage* list, size_t index) {
-        eng::Button* b = list->entry_at(index);
+        eng::BaseButton* b = list->button_at(index);
         ASSERT_NE(b, nullptr) << index;
         b->grab_focus();
     }

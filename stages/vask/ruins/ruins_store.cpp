@@ -1,0 +1,41 @@
+#include "stages/vask/ruins/ruins_store.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/scene/script_registry.hpp"
+#include "src/classes/funcs_room.hpp"
+#include "src/game_objects/npc/npc.hpp"
+#include "src/ui/store_interface.hpp"
+
+namespace qv {
+
+void RuinsStore::bind_members(eng::ClassBinder<RuinsStore>& b) {
+    b.property("shopkeeper", &RuinsStore::shopkeeper);
+    b.method("_on_InteractShopkeeper_interact_requested", &RuinsStore::_on_InteractShopkeeper_interact_requested);
+    b.method("_on_StoreInterface_closed", &RuinsStore::_on_StoreInterface_closed);
+}
+
+void RuinsStore::_on_InteractShopkeeper_interact_requested() {
+    auto* store = get_node_as<StoreInterface>("StoreInterface");
+    if (_shopping || !store) {
+        if (!store) eng::log_error(eng::cat(get_name(), ": no StoreInterface to open"));
+        return;
+    }
+    _shopping = true;
+    FuncsRoom::set_can_pause(false);
+    FuncsRoom::call_player("set_enabled_input", {false});
+    FuncsRoom::call_player("stop_move");
+    if (eng::Node* scenario = FuncsRoom::scenario(); scenario && !shopkeeper.empty())
+        if (auto* keeper = scenario->get_node_as<NPC>(eng::NodePath(shopkeeper))) keeper->facing_to_player();
+    store->open();
+}
+
+void RuinsStore::_on_StoreInterface_closed() {
+    if (!_shopping) return;
+    _shopping = false;
+    FuncsRoom::set_can_pause(true);
+    FuncsRoom::call_player("set_enabled_input", {true});
+}
+
+ENG_REGISTER_SCRIPT(RuinsStore, "stages/vask/ruins/ruins_store");
+
+} // namespace qv
