@@ -67,16 +67,17 @@ void MapPage::bind_members(eng::ClassBinder<MapPage>& b) {
 }
 
 void MapPage::_ready() {
-    // A tap on a marker saves it where the save button is not offered; elsewhere the confirm key
-    // does, and a tap only picks the marker.
-    eng::Node* grid = get_node_or_null("%GridContainerMarkersButtons");
+    // Touch builds offer no save button: there a tap on a marker saves it. Elsewhere a tap only
+    // picks the marker and the confirm key saves it.
     const bool mobile = Features::check("mobile");
-    for (eng::Node* child : grid ? grid->get_children() : std::vector<eng::Node*>{}) {
-        auto* button = dynamic_cast<eng::BaseButton*>(child);
-        if (!button || marker_of(std::string(button->get_name().str())) < 0 || !mobile) continue;
-        button->connect("pressed", this, "_on_BtnMark_pressed", eng::Array{std::string(button->get_name().str())});
-    }
     set_shown(get_node_or_null("%BtnSaveMarker"), !mobile);
+    eng::Node* grid = get_node_or_null("%GridContainerMarkersButtons");
+    if (!mobile || !grid) return;
+    for (eng::Node* child : grid->get_children()) {
+        const std::string name(child->get_name().str());
+        if (dynamic_cast<eng::BaseButton*>(child) && marker_of(name) >= 0)
+            child->connect("pressed", this, "_on_BtnMark_pressed", eng::Array{name});
+    }
 }
 
 NodeMap* MapPage::get_node_map() const { return get_node_as<NodeMap>("%NodeMap"); }
