@@ -8,7 +8,7 @@
 #include "engine/scene/sprite.hpp"
 #include "engine/text/format_text.hpp"
 #include "engine/text/translation_server.hpp"
-#include "engine/ui/button.hpp"
+#include "engine/ui/base_button.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/scroll_container.hpp"
 #include "src/autoload/vars_global.hpp"
@@ -126,7 +126,8 @@ void CollectionPage::refresh() {
     ++_generation;
     list->rebuild(items, std::nullopt, false);
     for (size_t i = 0; i < list->entry_count(); ++i) {
-        eng::Button* button = list->entry_at(i);
+        eng::BaseButton* button = list->button_at(i);
+        if (!button) continue;
         button->set_name(eng::cat(info.entry_prefix, list->id_at(i)));
         // A drag over the list scrolls it.
         button->set_mouse_filter(eng::Control::MOUSE_FILTER_PASS);
