@@ -347,5 +347,17 @@ TEST_F(MapPageTest, TheTouchSettingPicksTheMovePromptAndShowsTheStick) {
     }
 }
 
+TEST_F(MapPageTest, ClosingTheMapScreenClosesTheMarkerMenuWithIt) {
+    enter();
+    open_map();
+    tap("ui_accept");
+    ASSERT_TRUE(menu_shown());
+    tap("ui_select");
+    EXPECT_FALSE(menu_open());
+    EXPECT_FALSE(menu_shown());
+    open_map();
+    EXPECT_FALSE(menu_shown()) << "it does not come back with the screen";
+}
+
 } // namespace
 } // namespace qv::test
