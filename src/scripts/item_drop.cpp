@@ -92,15 +92,8 @@ void Drop::_set_defaults(bool enemy) {
         for (const Weight& w : ENEMY_WEIGHTS) drops_list.set(w.key, w.weight);
 }
 
-void Drop::update_drop_list() {
-    const std::string list = trimmed(drops_list_from_db);
-    if (list.empty() || list == NO_LIST) {
-        _set_defaults(is_enemy);
-        if (!is_enemy)
-            for (const Weight& w : PROP_WEIGHTS) drops_list.set(w.key, w.weight);
-        return;
-    }
-    drops_list = eng::Dictionary{{"none", 1}};
+std::vector<Drop::Entry> Drop::parse_list(const std::string& list) {
+    std::vector<Entry> entries;
     size_t start = 0;
     while (start <= list.size()) {
         const size_t comma = list.find(',', start);
@@ -110,10 +103,23 @@ void Drop::update_drop_list() {
             colon == std::string::npos ? std::nullopt : parse_weight(trimmed(entry.substr(colon + 1)));
         const std::string key = colon == std::string::npos ? std::string() : trimmed(entry.substr(0, colon));
         if (key.empty() || !weight) eng::log_error(eng::cat("Drop: bad entry \"", entry, "\" in \"", list, "\""));
-        else drops_list.set(key, *weight);
+        else entries.emplace_back(key, *weight);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
+    return entries;
+}
+
+void Drop::update_drop_list() {
+    const std::string list = trimmed(drops_list_from_db);
+    if (list.empty() || list == NO_LIST) {
+        _set_defaults(is_enemy);
+        if (!is_enemy)
+            for (const Weight& w : PROP_WEIGHTS) drops_list.set(w.key, w.weight);
+        return;
+    }
+    drops_list = eng::Dictionary{{"none", 1}};
+    for (const auto& [key, weight] : parse_list(list)) drops_list.set(key, weight);
 
     VarsGlobal* vars = VarsGlobal::singleton();
     if (!vars) return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/value.hpp"
 #include "engine/scene/node2d.hpp"
@@ -20,6 +22,11 @@ public:
 
     Drop();
     static void bind_members(eng::ClassBinder<Drop>& b);
+
+    // The entries of a table's drop cell ("none:50,mana:20,coin_5:20"), in its order. An entry
+    // without a key or a whole-number weight is logged and left out.
+    using Entry = std::pair<std::string, int64_t>;
+    static std::vector<Entry> parse_list(const std::string& list);
 
     void update_drop_list();
     // Picks and places one pickup; the key that was picked ("none" when nothing dropped).

@@ -51,6 +51,7 @@
 #include "src/game_objects/map/node_map.hpp"
 #include "src/ui/item_effects.hpp"
 #include "src/ui/pause_menu/alchemy_page.hpp"
+#include "src/ui/pause_menu/bestiary_page.hpp"
 #include "src/ui/pause_menu/collection_page.hpp"
 #include "src/ui/pause_menu/equip_page.hpp"
 #include "src/ui/pause_menu/inventory_page.hpp"
@@ -1410,6 +1411,7 @@ void GameInterface::_on_MapTabContainer_tab_changed(int64_t) {
     eng::Control* page = tabs ? tabs->get_current_tab_control() : nullptr;
     if (map && page == map) map->refresh();
     else if (auto* list = dynamic_cast<CollectionPage*>(page)) list->refresh();
+    else if (auto* bestiary = dynamic_cast<BestiaryPage*>(page)) bestiary->refresh_page();
     const bool map_actions = map && page == map && enabled_map;
     if (map) map->set_actions_shown(map_actions);
     set_shown(get_node_or_null("%HBxMapActionsButtons2"), !map_actions);
@@ -1766,9 +1768,7 @@ void GameInterface::show_quick_enemy_info(const eng::Dictionary& enemy_data, int
     if (auto* label = get_node_as<eng::Label>(p.enemy_info_name))
         label->set_text(name.type() == eng::ValueType::STRING ? eng::tr(name.to_string()) : std::string());
     if (auto* bar = get_node_as<eng::Range>(p.enemy_info_bar)) set_range(bar, double(hpnow), double(hpmax));
-    // The attribute icons come with the bestiary's builder; the row is only emptied here.
-    if (eng::Node* icons = get_node_or_null(p.enemy_info_attrs))
-        for (eng::Node* icon : icons->get_children()) icon->queue_free();
+    BestiaryPage::fill_attr_icons(get_node_or_null(p.enemy_info_attrs), enemy_data);
     if (anim && anim->has_animation("show")) anim->play("show");
 }
 

@@ -11,11 +11,16 @@ void ButtonInventoryItem::bind_members(eng::ClassBinder<ButtonInventoryItem>& b)
 }
 
 void ButtonInventoryItem::_enter_tree() {
+    set_item(item);
+    set_icon_disabled(is_disabled());
+}
+
+void ButtonInventoryItem::set_item(int64_t value) {
+    item = value;
     if (auto* sprite = get_node_as<eng::Sprite>("Sprite")) {
         const int frames = sprite->get_hframes() * sprite->get_vframes();
         sprite->set_frame(item >= 0 && item < frames ? int(item) : 0);
     }
-    set_icon_disabled(is_disabled());
 }
 
 void ButtonInventoryItem::set_icon_disabled(bool val) {

@@ -16,6 +16,8 @@ public:
 
     static void bind_members(eng::ClassBinder<ButtonInventoryItem>& b);
     void _enter_tree() override;
+    // Another item: its icon shows at once.
+    void set_item(int64_t value);
 
     // Only the icon's look: the button itself stays as it is.
     void set_icon_disabled(bool val);

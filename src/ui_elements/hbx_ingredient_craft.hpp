@@ -7,8 +7,8 @@
 
 namespace qv {
 
-// One ingredient of a recipe: its name, how many it takes and how many the heroine holds, the
-// held count red while it falls short.
+// One ingredient of a recipe: its icon, its name, how many it takes and how many the heroine
+// holds, the held count red while it falls short.
 class HbxIngredientCraft : public eng::HBoxContainer {
     ENG_CLASS(HbxIngredientCraft, eng::HBoxContainer)
 public:
@@ -20,6 +20,7 @@ public:
     bool requeriment_is_ok = false;
 
     static void bind_members(eng::ClassBinder<HbxIngredientCraft>& b);
+    void _enter_tree() override;
     void _ready() override;
 
     // Reads the held count again and redraws the quantities.

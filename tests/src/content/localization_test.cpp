@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,7 @@
 #include "src/autoload/game_actions.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/game_objects/circuits_improve.hpp"
+#include "src/ui/pause_menu/bestiary_page.hpp"
 #include "src/ui_elements/button_options_menu.hpp"
 #include "tests/support/game_state.hpp"
 
@@ -180,6 +182,27 @@ TEST_F(LocalizationTest, EveryEnemyAndWeaponRowNamesATranslatedText) {
             const std::string name = row.to_dictionary().get("name").to_string();
             EXPECT_TRUE(translated(name)) << table << "." << key.to_string() << ": " << name;
         }
+}
+
+// The bestiary shows these of every enemy it lists: a name and a description, and the titles of
+// its first drops, in every language.
+TEST_F(LocalizationTest, EveryListedEnemyHasItsDescriptionAndItsDropsTheirTitlesInEachLanguage) {
+    CSVDBLoader* tables = CSVDBLoader::singleton();
+    ASSERT_NE(tables, nullptr);
+    for (const char* locale : {"en", "es", "pt_BR"}) {
+        eng::TranslationServer::get().set_locale(locale);
+        for (const char* key : {"BESTIARY_DEFEATED", "BESTIARY_DROPS"})
+            EXPECT_TRUE(translated(key) && eng::tr(key) != key) << locale << ": " << key;
+        for (const auto& [key, row] : tables->get_db("enemies")) {
+            const std::string id = key.to_string();
+            if (!BestiaryPage::is_listed(id, row.to_dictionary())) continue;
+            std::string desc = id + "_DESC";
+            for (char& c : desc) c = char(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_TRUE(translated(desc) && eng::tr(desc) != desc) << locale << ": " << desc;
+            for (const std::string& line : BestiaryPage::drop_lines(row.to_dictionary().get("drop")))
+                EXPECT_EQ(line.find("_TITLE"), std::string::npos) << locale << ": " << id << ": " << line;
+        }
+    }
 }
 
 TEST_F(LocalizationTest, EveryActionCaptionAndPromptScreenTextHasAText) {

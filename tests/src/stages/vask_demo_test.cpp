@@ -18,6 +18,7 @@
 #include "engine/input/input.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/io/config_file.hpp"
+#include "engine/ui/button.hpp"
 #include "engine/ui/control.hpp"
 #include "src/autoload/thermal_bar.hpp"
 #include "src/classes/funcs_room.hpp"
@@ -40,7 +41,9 @@
 #include "src/autoload/audio.hpp"
 #include "src/ui_elements/minigame_loader.hpp"
 #include "stages/vask/misc/roomdoom.hpp"
+#include "src/ui/crafting_interface.hpp"
 #include "src/ui/game_interface.hpp"
+#include "src/ui/pause_menu/list_page.hpp"
 #include "src/ui/store_interface.hpp"
 #include "tests/src/game_objects/world_fixture.hpp"
 
@@ -555,6 +558,118 @@ TEST_F(VaskDemoWalkTest, TheStoryMarksItsPlacesOnTheMapOnceWithANotice) {
         map = dynamic_cast<NodeMap*>(dynamic_cast<GameInterface*>(vars->GameInterface.get())->get_node2d_map());
         EXPECT_EQ(map->get_mark_idx(p.cell), -1) << "pinned once a play-through";
     }
+}
+
+// --- the laboratory west of the furnace
+
+class LaboratoryTest : public VaskDemoWalkTest {
+protected:
+    GameInterface* ui() { return dynamic_cast<GameInterface*>(vars->GameInterface.get()); }
+    CraftingInterface* panel() {
+        eng::Node* room = tree.get_current_scene();
+        return room ? room->get_node_as<CraftingInterface>("CraftingInterface") : nullptr;
+    }
+    // Reads every line she says; true once `done` holds.
+    bool read_until(const std::function<bool()>& done, double seconds = 10) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            if (done()) return true;
+            if (auto* d = dynamic_cast<eng::DialogueNode*>(tree.get_first_node_in_group(eng::DialogueNode::GROUP)))
+                if (tree.is_paused()) d->advance();
+            tree.step_frame();
+        }
+        return done();
+    }
+    int64_t held(GVar::INVENTORY_ITEM item) {
+        return data().get("player_inventory").to_dictionary().get(int64_t(item), int64_t(0)).to_int();
+    }
+};
+
+TEST_F(LaboratoryTest, TheBenchOpensThePanelWithAcidAndHoldsHerAndThePauseUntilItCloses) {
+    go("stages/vask/ruins/ruins_furnace");
+    her()->set_global_position({60, 159});
+    tree.step_frames(10);
+    ASSERT_TRUE(walk("ui_left", [&] { return leaving(); }));
+    arrive("ruins_laboratory");
+    EXPECT_GT(x(), 300) << "in by the east passage";
+    EXPECT_FALSE(ThermalBar::singleton()->is_active());
+    ASSERT_NE(panel(), nullptr);
+    bool made = false;
+    panel()->connect("transmutation_made", eng::Callable::from_function(panel(), [&made](std::span<const eng::Value>) {
+                         made = true;
+                         return eng::Value();
+                     }));
+
+    // What lies on the floor on the way is what one silver element takes.
+    ASSERT_TRUE(walk("ui_left", [&] { return x() < 152; }));
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::ACIDSULFUR), 1);
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::TEST_TUBE), 1);
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::MINERAL_AG), 1);
+    tree.step_frames(40);
+    tap("ui_up");
+    EXPECT_FALSE(ui()->get_can_pause());
+    EXPECT_FALSE(her()->enabled_input);
+    ASSERT_TRUE(read_until([&] { return panel()->opened; }));
+    EXPECT_FALSE(tree.is_paused()) << "the panel leaves the game running";
+    EXPECT_FALSE(ui()->get_can_pause());
+    EXPECT_FALSE(her()->enabled_input);
+
+    auto* list = panel()->get_node_as<ListPage>("%ScrollContainerBtns");
+    ASSERT_NE(list, nullptr);
+    size_t silver = 0;
+    while (silver < panel()->recipes().size() && panel()->recipes()[silver].key != "16_inv") ++silver;
+    ASSERT_NE(list->entry_at(silver), nullptr);
+    list->entry_at(silver)->grab_focus();
+    tree.step_frames(3);
+    tap("ui_accept");
+    EXPECT_TRUE(made);
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::AG_ELEMT), 1);
+    tree.step_seconds(0.5);
+    tap("ui_accept"); // the confirmation
+    tap("ui_cancel");
+    EXPECT_FALSE(Achievments::singleton()->is_ach_unlocked("ach8")) << "not before the panel has closed";
+    tree.step_seconds(0.5);
+    EXPECT_FALSE(panel()->is_visible());
+    EXPECT_TRUE(ui()->get_can_pause());
+    EXPECT_TRUE(her()->enabled_input);
+    EXPECT_TRUE(Achievments::singleton()->is_ach_unlocked("ach8"));
+}
+
+TEST_F(LaboratoryTest, WithoutAcidSheOnlyTalksAndIsFreeAgainAfterwards) {
+    go("stages/vask/ruins/ruins_laboratory");
+    her()->set_global_position({150, 159});
+    tree.step_frames(40);
+    tap("ui_up");
+    EXPECT_FALSE(ui()->get_can_pause());
+    EXPECT_FALSE(her()->enabled_input);
+    ASSERT_TRUE(read_until([&] { return her()->enabled_input; }));
+    EXPECT_TRUE(ui()->get_can_pause());
+    EXPECT_FALSE(panel()->opened);
+    EXPECT_FALSE(panel()->is_visible());
+    EXPECT_FALSE(Achievments::singleton()->is_ach_unlocked("ach8"));
+}
+
+TEST_F(LaboratoryTest, AQuantityOfNothingMakesNothingAndEarnsNothing) {
+    go("stages/vask/ruins/ruins_laboratory");
+    // Enough for one of the first recipe, the one in focus as the panel opens.
+    eng::Dictionary inv = data().get("player_inventory").to_dictionary();
+    inv.set(int64_t(GVar::INVENTORY_ITEM::ACIDSULFUR), int64_t(3));
+    inv.set(int64_t(GVar::INVENTORY_ITEM::SN_ELEMT), int64_t(2));
+    inv.set(int64_t(GVar::INVENTORY_ITEM::FE_ELEMT), int64_t(1));
+    her()->set_global_position({150, 159});
+    tree.step_frames(40);
+    tap("ui_up");
+    ASSERT_TRUE(read_until([&] { return panel()->opened; }));
+    tree.step_frames(3);
+    ASSERT_FALSE(panel()->get_node_as<eng::Button>("%BtnStartCraft")->is_disabled());
+    panel()->start_craft(0);
+    EXPECT_FALSE(panel()->crafting);
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::ACIDSULFUR), 3);
+    EXPECT_EQ(held(GVar::INVENTORY_ITEM::SUPERPOTIONHEALTH), 0);
+    tap("ui_cancel");
+    tree.step_seconds(0.5);
+    EXPECT_TRUE(her()->enabled_input);
+    EXPECT_TRUE(ui()->get_can_pause());
+    EXPECT_FALSE(Achievments::singleton()->is_ach_unlocked("ach8"));
 }
 
 // --- the shop and the eating house east of the cistern

@@ -16,9 +16,11 @@
 #include "engine/io/resource_loader.hpp"
 #include "engine/scene/viewport.hpp"
 #include "engine/text/translation_server.hpp"
+#include "engine/ui/label.hpp"
 #include "src/autoload/autoloads.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/ui/game_interface.hpp"
+#include "src/ui/pause_menu/map_page.hpp"
 #include "tests/engine/render/golden_frame.hpp"
 #include "tests/support/game_view_fixture.hpp"
 
@@ -69,6 +71,11 @@ TEST_F(DemoRoomGolden, EachMenuOpensOverTheRoomAsDrawn) {
         auto* ui = dynamic_cast<GameInterface*>(VarsGlobal::singleton()->GameInterface.get());
         ASSERT_NE(ui, nullptr);
         ASSERT_TRUE(ui->is_menu_open());
+        // The explored share moves with every room the stage gains; its own tests read it.
+        if (auto* share = ui->get_map_page()->get_node_as<eng::Label>("%LblPercentMap")) {
+            share->set_text("");
+            tree->step_frame();
+        }
         auto* view = static_cast<eng::Viewport*>(tree->get_root());
         eng::expect_golden(view->get_frame(), menu.golden, {},
                            std::filesystem::path(QV_SOURCE_DIR) / "tests/src/stages/vask/ruins/golden");
