@@ -42,14 +42,6 @@ constexpr AttrColumn ATTR_COLUMNS[] = {
     {"invulnerable", IconType::INVULNERABLE},
     {"absorb", IconType::ABSORB}};
 
-// Only plain names go into a path: a row key of a mod could hold "../" or a drive.
-bool is_plain_name(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
-    return true;
-}
-
 std::string upper(std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -261,7 +253,7 @@ std::array<std::string, 2> BestiaryPage::drop_lines(const eng::Value& drop) {
 std::string BestiaryPage::portrait_path(const std::string& enemy_id) {
     const std::string fallback = eng::cat(PORTRAITS_DIR, DEFAULT_PORTRAIT);
     if (enemy_id.empty()) return fallback;
-    if (!is_plain_name(enemy_id)) {
+    if (!VarsGlobal::is_plain_name(enemy_id)) {
         eng::log_error(eng::cat("BestiaryPage: \"", enemy_id, "\" is no plain name; the default portrait shows"));
         return fallback;
     }
@@ -294,7 +286,7 @@ std::vector<AttrbIconElemental*> BestiaryPage::_get_attr_icons_nodes(const eng::
 
 AttrbIconElemental* BestiaryPage::_get_attr_icon(int64_t type_attr, const std::string& attr) {
     const std::optional<int> element =
-        is_plain_name(attr) ? GVar::value_of(GVar::Enum::ATTRB_ELEMENTAL, upper(attr)) : std::nullopt;
+        VarsGlobal::is_plain_name(attr) ? GVar::value_of(GVar::Enum::ATTRB_ELEMENTAL, upper(attr)) : std::nullopt;
     if (!element) {
         eng::log_error(eng::cat("BestiaryPage: \"", attr, "\" is no element"));
         return nullptr;

@@ -21,9 +21,7 @@ void RuinsStore::_on_InteractShopkeeper_interact_requested() {
         return;
     }
     _shopping = true;
-    FuncsRoom::set_can_pause(false);
-    FuncsRoom::call_player("set_enabled_input", {false});
-    FuncsRoom::call_player("stop_move");
+    FuncsRoom::hold_player();
     if (eng::Node* scenario = FuncsRoom::scenario(); scenario && !shopkeeper.empty())
         if (auto* keeper = scenario->get_node_as<NPC>(eng::NodePath(shopkeeper))) keeper->facing_to_player();
     store->open();
@@ -32,8 +30,7 @@ void RuinsStore::_on_InteractShopkeeper_interact_requested() {
 void RuinsStore::_on_StoreInterface_closed() {
     if (!_shopping) return;
     _shopping = false;
-    FuncsRoom::set_can_pause(true);
-    FuncsRoom::call_player("set_enabled_input", {true});
+    FuncsRoom::release_player();
 }
 
 ENG_REGISTER_SCRIPT(RuinsStore, "stages/vask/ruins/ruins_store");
