@@ -10,6 +10,7 @@ namespace qv {
 
 void RuinsStore::bind_members(eng::ClassBinder<RuinsStore>& b) {
     b.property("shopkeeper", &RuinsStore::shopkeeper);
+    b.property("greeting", &RuinsStore::greeting);
     b.method("_on_InteractShopkeeper_interact_requested", &RuinsStore::_on_InteractShopkeeper_interact_requested);
     b.method("_on_StoreInterface_closed", &RuinsStore::_on_StoreInterface_closed);
 }
@@ -24,7 +25,16 @@ void RuinsStore::_on_InteractShopkeeper_interact_requested() {
     FuncsRoom::hold_player();
     if (eng::Node* scenario = FuncsRoom::scenario(); scenario && !shopkeeper.empty())
         if (auto* keeper = scenario->get_node_as<NPC>(eng::NodePath(shopkeeper))) keeper->facing_to_player();
-    store->open();
+    _greet_then_open();
+}
+
+eng::Task RuinsStore::_greet_then_open() {
+    eng::Node* ui = FuncsRoom::interface_node();
+    if (!greeting.empty() && ui && ui->has_method("start_dialog")) {
+        ui->call("start_dialog", greeting);
+        co_await eng::wait_signal(ui, "dialog_ended");
+    }
+    if (auto* store = get_node_as<StoreInterface>("StoreInterface")) store->open();
 }
 
 void RuinsStore::_on_StoreInterface_closed() {

@@ -289,6 +289,16 @@ protected:
         let_go(dir);
         return ok;
     }
+    // Reads every line said; true once `done` holds.
+    bool read_until(const std::function<bool()>& done, double seconds = 10) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            if (done()) return true;
+            if (auto* d = dynamic_cast<eng::DialogueNode*>(tree.get_first_node_in_group(eng::DialogueNode::GROUP)))
+                if (tree.is_paused()) d->advance();
+            tree.step_frame();
+        }
+        return done();
+    }
     bool in_room(const char* name) { return data().get("current_room").to_string() == name; }
     bool leaving() { return SceneChanger::singleton()->changing_scene; }
     double x() { return her() ? her()->get_global_position().x : 0; }
@@ -569,16 +579,6 @@ protected:
         eng::Node* room = tree.get_current_scene();
         return room ? room->get_node_as<CraftingInterface>("CraftingInterface") : nullptr;
     }
-    // Reads every line she says; true once `done` holds.
-    bool read_until(const std::function<bool()>& done, double seconds = 10) {
-        for (int i = 0; i < int(seconds * 60); ++i) {
-            if (done()) return true;
-            if (auto* d = dynamic_cast<eng::DialogueNode*>(tree.get_first_node_in_group(eng::DialogueNode::GROUP)))
-                if (tree.is_paused()) d->advance();
-            tree.step_frame();
-        }
-        return done();
-    }
     int64_t held(GVar::INVENTORY_ITEM item) {
         return data().get("player_inventory").to_dictionary().get(int64_t(item), int64_t(0)).to_int();
     }
@@ -705,8 +705,12 @@ TEST_F(VaskDemoWalkTest, AtTheShopAndTheRestaurantSheIsHeldAndThePauseShutWhileT
         tap("ui_up");
         EXPECT_FALSE(ui->get_can_pause());
         EXPECT_FALSE(her()->enabled_input);
+        // The keeper's greeting first, then the panel.
+        tree.step_frames(2);
+        EXPECT_FALSE(store->opened);
+        EXPECT_NE(tree.get_first_node_in_group(eng::DialogueNode::GROUP), nullptr);
+        ASSERT_TRUE(read_until([&] { return store->opened; }));
         tree.step_seconds(0.5);
-        ASSERT_TRUE(store->opened);
         EXPECT_FALSE(tree.is_paused()) << "the store does not pause the room";
         press("ui_start");
         tree.step_frames(2);
