@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -535,6 +536,38 @@ TEST_F(VaskDemoWalkTest, InTheRefugeSheBreaksTheStoreroomWallFindsTheToyAndTakes
     EXPECT_TRUE(vars->has_flag("sophiacat1"));
     tree.step_frame();
     EXPECT_EQ(in_scenario<Cat>("Townsfolk/Cat"), nullptr);
+}
+
+// The hall points at the shrine above it and the ossuary at the refuge beyond, each once: a
+// marker the player takes away stays away.
+TEST_F(VaskDemoWalkTest, TheStoryMarksItsPlacesOnTheMapOnceWithANotice) {
+    const struct {
+        const char* room;
+        int64_t marker;
+        eng::Array cell;
+        const char* notice;
+    } places[] = {{"stages/vask/ruins/ruins_hall", 12, eng::Array({int64_t(-2), int64_t(0)}), "MAP_MARK_SHRINE"},
+                  {"stages/vask/ruins/ruins_ossuary", 13, eng::Array({int64_t(11), int64_t(1)}), "MAP_MARK_REFUGE"}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.room);
+        eng::LogCapture log;
+        go(p.room);
+        auto* ui = dynamic_cast<GameInterface*>(vars->GameInterface.get());
+        ASSERT_NE(ui, nullptr);
+        auto* map = dynamic_cast<NodeMap*>(ui->get_node2d_map());
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->get_mark_idx(p.cell), p.marker);
+        EXPECT_EQ(data().get("map_markers").to_dictionary().get(p.marker).to_array(), eng::Array{p.cell});
+        const std::vector<std::string> shown = notices(log);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), eng::tr(p.notice)), shown.end());
+        EXPECT_NE(eng::tr(p.notice), p.notice);
+        map->add_mark(-1, p.cell); // the player takes it off
+        tree.step_frame();
+        go("stages/vask/ruins/ruins_entrance");
+        go(p.room);
+        map = dynamic_cast<NodeMap*>(dynamic_cast<GameInterface*>(vars->GameInterface.get())->get_node2d_map());
+        EXPECT_EQ(map->get_mark_idx(p.cell), -1) << "pinned once a play-through";
+    }
 }
 
 // --- the laboratory west of the furnace
