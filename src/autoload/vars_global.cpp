@@ -711,11 +711,15 @@ int64_t VarsGlobal::_group_count(const char* group) const {
 
 // --- map, medallions, JSON, version
 
+bool VarsGlobal::is_plain_name(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
 std::string VarsGlobal::stage_map_path(const std::string& stage) {
-    if (stage.empty()) return {};
-    for (char c : stage)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return {};
-    return eng::cat("stages/", stage, "/map");
+    return is_plain_name(stage) ? eng::cat("stages/", stage, "/map") : std::string();
 }
 
 double VarsGlobal::get_map_percentage(int64_t total_visited_tiles) const {

@@ -119,6 +119,9 @@ public:
     // "stages/<stage>/map" for a stage named by lower-case letters, digits and underscores only;
     // "" for any other name, which has no map.
     static std::string stage_map_path(const std::string& stage);
+    // Only such names ([a-z0-9_]+) are joined into a content path: a row or a record could hold
+    // "../" or a drive.
+    static bool is_plain_name(const std::string& name);
     std::string get_medallion_order() const;
     // The order that a save name deals: the symbols shuffled with the name as seed text.
     static std::string medallion_order_for(std::string_view save_name);

@@ -43,6 +43,17 @@ void FuncsRoom::set_can_pause(bool on) {
     if (eng::Node* ui = interface_node()) ui->set("can_pause", on);
 }
 
+void FuncsRoom::hold_player() {
+    set_can_pause(false);
+    call_player("set_enabled_input", {false});
+    call_player("stop_move");
+}
+
+void FuncsRoom::release_player() {
+    set_can_pause(true);
+    call_player("set_enabled_input", {true});
+}
+
 bool FuncsRoom::player_input_enabled() {
     eng::Node* p = player();
     return p && p->get("enabled_input").to_bool();

@@ -21,6 +21,10 @@ public:
     // Calls an operation of the interface when there is one that has it.
     static void call_interface(const char* method, std::initializer_list<eng::Value> args = {});
     static void set_can_pause(bool on);
+    // Around a panel, a talk or a minigame of a room object: no pause menu, her input off and her
+    // stopped; then both given back.
+    static void hold_player();
+    static void release_player();
     static bool player_input_enabled();
     // Whether `node` is the heroine or one of her parts (her hurt box, her detectors).
     static bool is_player_part(const eng::Node* node);

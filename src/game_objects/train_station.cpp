@@ -71,9 +71,7 @@ void TrainStation::_on_prompt_interact_requested() {
     if (opened_menu || !FuncsRoom::player_input_enabled()) return;
     emit_signal("interact_requested");
     opened_menu = true;
-    FuncsRoom::set_can_pause(false);
-    FuncsRoom::call_player("set_enabled_input", {false});
-    FuncsRoom::call_player("stop_move");
+    FuncsRoom::hold_player();
     _open_map();
 }
 
@@ -92,8 +90,7 @@ eng::Task TrainStation::_open_map() {
 }
 
 void TrainStation::_on_travel_map_closed() {
-    FuncsRoom::set_can_pause(true);
-    FuncsRoom::call_player("set_enabled_input", {true});
+    FuncsRoom::release_player();
     opened_menu = false;
 }
 

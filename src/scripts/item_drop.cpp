@@ -92,8 +92,10 @@ void Drop::_set_defaults(bool enemy) {
         for (const Weight& w : ENEMY_WEIGHTS) drops_list.set(w.key, w.weight);
 }
 
-std::vector<Drop::Entry> Drop::parse_list(const std::string& list) {
+std::vector<Drop::Entry> Drop::parse_list(const std::string& cell) {
     std::vector<Entry> entries;
+    const std::string list = trimmed(cell);
+    if (list.empty() || list == NO_LIST) return entries;
     size_t start = 0;
     while (start <= list.size()) {
         const size_t comma = list.find(',', start);

@@ -23,8 +23,8 @@ public:
     Drop();
     static void bind_members(eng::ClassBinder<Drop>& b);
 
-    // The entries of a table's drop cell ("none:50,mana:20,coin_5:20"), in its order. An entry
-    // without a key or a whole-number weight is logged and left out.
+    // The entries of a table's drop cell ("none:50,mana:20,coin_5:20"), in its order; none for
+    // an empty cell or "*". An entry without a key or a whole-number weight is logged and left out.
     using Entry = std::pair<std::string, int64_t>;
     static std::vector<Entry> parse_list(const std::string& list);
 

@@ -30,7 +30,6 @@
 #include "engine/ui/base_button.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/tab_container.hpp"
-#include "engine/ui/virtual_joystick.hpp"
 #include "src/autoload/achievments.hpp"
 #include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
@@ -53,8 +52,10 @@
 #include "src/ui/item_effects.hpp"
 #include "src/ui/pause_menu/alchemy_page.hpp"
 #include "src/ui/pause_menu/bestiary_page.hpp"
+#include "src/ui/pause_menu/collection_page.hpp"
 #include "src/ui/pause_menu/equip_page.hpp"
 #include "src/ui/pause_menu/inventory_page.hpp"
+#include "src/ui/pause_menu/map_page.hpp"
 #include "src/ui/pause_menu/status_panel.hpp"
 #include "src/ui/virtual_gamepad_slot.hpp"
 #include "src/ui_elements/button_switch_set.hpp"
@@ -97,7 +98,6 @@ constexpr double HEARTBEAT_WEAK = 0.4, HEARTBEAT_STRONG = 0.1, HEARTBEAT_SECS = 
 constexpr const char* STATUS_POPUP_SCENE = "src/ui_elements/negative_status_indication";
 constexpr const char* SET_LETTERS = "ABCD";
 constexpr const char* MENU_PAUSE_KEY = "menu";  // the pause menu's own hold
-constexpr int NOTE_SCROLL_STEP = 3;           // px a frame
 constexpr double DEATH_TIME_SCALE = 0.6;      // the death screen's slow motion
 constexpr int64_t REVIVAL_HP = 10;
 constexpr int64_t REVIVAL_CARPATITIA = 2;     // carried to be offered, taken above the easiest difficulty
@@ -175,7 +175,6 @@ struct Paths {
     eng::NodePath area_title{"%AreaTitle"};
     eng::NodePath dramatic_title{"%DramaticTitle"};
     eng::NodePath achievement_notif{"%AchievementNotif"};
-    eng::NodePath node_map{"%NodeMap"};
     eng::NodePath equip_tabs{"%EquipTabContainer"};
     eng::NodePath map_tabs{"%MapTabContainer"};
     eng::NodePath subweapon_icon{"%CurrentSubweaponSprite"};
@@ -290,6 +289,7 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.property("can_use_carpatitia_death", &GameInterface::can_use_carpatitia_death);
     b.property_readonly("Node2DMap", &GameInterface::get_node2d_map);
     b.property_readonly("ControMiniMap", &GameInterface::get_control_minimap);
+    b.property_readonly("MapPointer", &GameInterface::get_map_pointer);
     b.property_readonly("TimerNoNegStatusPoison", &GameInterface::_get_no_poison_timer);
     b.property_readonly("TimerNoNegStatusCurse", &GameInterface::_get_no_curse_timer);
     b.property_readonly("TimerNoNegStatusInjury", &GameInterface::_get_no_injury_timer);
@@ -318,15 +318,9 @@ void GameInterface::bind_members(eng::ClassBinder<GameInterface>& b) {
     b.method("_on_BtnExit_pressed", &GameInterface::_on_BtnExit_pressed);
     b.method("_on_BtnReturn_pressed", &GameInterface::_on_BtnReturn_pressed);
     b.method("_on_MapTabContainer_tab_changed", &GameInterface::_on_MapTabContainer_tab_changed);
-    b.method("_on_SwipeDetector_swipe_updated", &GameInterface::_on_SwipeDetector_swipe_updated);
-    b.method("_on_VJoystickMap_update_pos", &GameInterface::_on_VJoystickMap_update_pos);
-    b.method("_on_VJoystickMap_stop_update_pos", &GameInterface::_on_VJoystickMap_stop_update_pos);
     b.method("update_hud_switch_subweapon_icon", &GameInterface::update_hud_switch_subweapon_icon);
     b.method("switch_subweapon", &GameInterface::switch_subweapon, {eng::Value("next")});
     b.method("_select_new_tab", &GameInterface::_select_new_tab);
-    b.method("_on_BtnCenterMap_pressed", &GameInterface::_on_BtnCenterMap_pressed);
-    b.method("_on_BtnZoomMap_pressed", &GameInterface::_on_BtnZoomMap_pressed);
-    b.method("_on_BtnAddMarkerMap_pressed", &GameInterface::_on_BtnAddMarkerMap_pressed);
     b.method("check_if_can_use_carpatitia_death", &GameInterface::check_if_can_use_carpatitia_death);
     b.method("_on_AnimationPlayerDeath_animation_finished", &GameInterface::_on_AnimationPlayerDeath_animation_finished,
              {eng::Value(false)});
@@ -420,7 +414,18 @@ eng::Timer* GameInterface::_adopt_timer(const char* name) {
     return timer;
 }
 
-eng::Node* GameInterface::get_node2d_map() const { return get_node_or_null(paths().node_map); }
+MapPage* GameInterface::get_map_page() const {
+    eng::Node* tabs = get_node_or_null(paths().map_tabs);
+    return tabs ? dynamic_cast<MapPage*>(tabs->get_node_or_null(MapPage::PAGE_NAME)) : nullptr;
+}
+eng::Node* GameInterface::get_node2d_map() const {
+    MapPage* page = get_map_page();
+    return page ? page->get_node_map() : nullptr;
+}
+eng::Control* GameInterface::get_map_pointer() const {
+    MapPage* page = get_map_page();
+    return page ? page->get_map_pointer() : nullptr;
+}
 eng::Node* GameInterface::get_control_minimap() const { return get_node_or_null(paths().minimap_panel); }
 eng::Viewport* GameInterface::get_game_view() const { return get_node_as<eng::Viewport>(paths().view); }
 eng::Node* GameInterface::_get_no_poison_timer() const { return TimerNoNegStatusPoison; }
@@ -456,8 +461,7 @@ void GameInterface::_ready() {
 eng::Task GameInterface::_enter_room() {
     const Paths& p = paths();
     const bool mobile = Features::check("mobile");
-    // 1 to 5: the pages' buttons of other builds, the overlays, the cover.
-    set_shown(get_node_or_null("%BtnSaveMarker"), !mobile);
+    // 1 to 5: the pages' buttons of other builds (the map page hides its own), the overlays, the cover.
     set_visible_vgamepad();
     update_hud_switch_subweapon_icon();
     for (const char* hidden : {"%ControlStats", "%ControlChangeSet", "%CurrentSubweaponSprite"}) set_shown(get_node_or_null(hidden), false);
@@ -1200,11 +1204,6 @@ bool is_shown(const eng::Node* node) {
     return item && item->is_visible();
 }
 
-// The name of a tab container's current page, "" without one.
-std::string current_page(const eng::TabContainer* tabs) {
-    const eng::Control* page = tabs ? tabs->get_tab_control(tabs->get_current_tab()) : nullptr;
-    return page ? std::string(page->get_name().str()) : std::string();
-}
 
 } // namespace
 
@@ -1270,32 +1269,9 @@ void GameInterface::_change_set(const std::string& dir) {
 
 void GameInterface::_handle_map_page(const eng::Input& in) {
     auto* tabs = get_node_as<eng::TabContainer>(paths().map_tabs);
-    const std::string page = current_page(tabs);
-    const bool menu_open = is_shown(get_node_or_null("%PopupMarkerMenu"));
-    if (page == "MAP" && enabled_map) {
-        const char* held = nullptr;
-        for (const char* dir : {"ui_up", "ui_down", "ui_left", "ui_right"})
-            if (!held && in.is_action_pressed(dir)) held = dir;
-        auto* map = dynamic_cast<NodeMap*>(get_node2d_map());
-        if (held && !menu_open) {
-            static const std::pair<const char*, eng::Vector2> steps[] = {
-                {"ui_up", {0, -1}}, {"ui_down", {0, 1}}, {"ui_left", {-1, 0}}, {"ui_right", {1, 0}}};
-            for (const auto& [dir, step] : steps)
-                if (map && std::string_view(dir) == held) map->move(step);
-        } else if (Audio* audio = Audio::singleton()) {
-            audio->stop_sfx("ui_move_map");
-        }
-        if (!menu_open && in.is_action_just_pressed("ui_cancel")) _on_BtnZoomMap_pressed();
-        if (!menu_open && in.is_action_just_pressed("ui_start")) _on_BtnCenterMap_pressed();
-        if (!menu_open && in.is_action_just_pressed("ui_accept")) _on_BtnAddMarkerMap_pressed();
-    }
-    const std::pair<const char*, const char*> scrolled[] = {{"FINDINGS", "%ScrollContainerNote"}, {"KEYSOBJECTS", "%ScrollContainerKeys"}};
-    for (const auto& [name, box_path] : scrolled) {
-        auto* box = page == name ? get_node_as<eng::ScrollContainer>(box_path) : nullptr;
-        if (!box) continue;
-        if (in.is_action_pressed("ui_accept")) box->set_v_scroll(box->get_v_scroll() + NOTE_SCROLL_STEP);
-        if (in.is_action_pressed("ui_cancel")) box->set_v_scroll(std::max(box->get_v_scroll() - NOTE_SCROLL_STEP, 0));
-    }
+    eng::Control* shown_page = tabs ? tabs->get_current_tab_control() : nullptr;
+    if (auto* map = dynamic_cast<MapPage*>(shown_page)) map->handle_keys(in);
+    else if (auto* list = dynamic_cast<CollectionPage*>(shown_page)) list->handle_keys(in);
     if (in.is_action_just_pressed("ui_focus_prev")) _select_new_tab(tabs, "prev");
     else if (in.is_action_just_pressed("ui_focus_next")) _select_new_tab(tabs, "next");
 }
@@ -1414,7 +1390,7 @@ void GameInterface::_open_pause(int64_t what_show) {
 void GameInterface::_close_pause() {
     if (DebugMenu* debug = DebugMenu::singleton()) debug->set_layer(1);
     const Paths& p = paths();
-    set_shown(get_node_or_null("%PopupMarkerMenu"), false);
+    if (MapPage* map = get_map_page()) map->hide_marker_menu();
     if (auto* echo = get_node_as<GamepadDpadEcho>("%GamepadDpadEcho")) echo->active = false;
     for (const eng::NodePath* page : {&p.pause, &p.pause_equip, &p.pause_map}) set_shown(get_node_or_null(*page), false);
     if (GamePause* pause = GamePause::singleton()) pause->release(get_pause_key(MENU_PAUSE_KEY));
@@ -1427,64 +1403,18 @@ void GameInterface::_close_pause() {
 
 void GameInterface::_on_QuickMenu_set_changed() { emit_signal("set_changed"); }
 
-void GameInterface::_on_BtnCenterMap_pressed() {
-    play_sfx("ui_center_map");
-    if (auto* map = dynamic_cast<NodeMap*>(get_node2d_map())) map->center();
-}
-
-void GameInterface::_on_BtnZoomMap_pressed() {
-    if (auto* map = dynamic_cast<NodeMap*>(get_node2d_map())) map->change_zoom();
-}
-
 void GameInterface::_on_MapTabContainer_tab_changed(int64_t) {
-    if (auto* tabs = get_node_as<eng::TabContainer>(paths().map_tabs))
-        if (auto* bestiary = dynamic_cast<BestiaryPage*>(tabs->get_current_tab_control())) bestiary->refresh_page();
-    // The stick is for touch screens only.
-    set_shown(get_node_or_null("%VJoystickMap"), setting_bool("touch_screen_btn", "visible", false));
-    VarsGlobal* v = vars();
-    if (!v) return;
-    if (auto* percent = get_node_as<eng::Label>("%LblPercentMap")) {
-        const eng::Value visited = v->game_data.get("visited_tiles");
-        const int64_t n = visited.type() == eng::ValueType::ARRAY ? int64_t(visited.to_array().size()) : 0;
-        percent->set_text(eng::format_text("%.2f %%", {v->get_map_percentage(n)}));
-    }
-    if (auto* title = get_node_as<eng::Label>("%LblAreaTitle")) {
-        const std::string key = v->game_data.get("current_area_title", "").to_string();
-        const std::string text = eng::tr(key);
-        title->set_text(text == key ? eng::capitalize(key) : text);
-    }
-}
-
-void GameInterface::_on_SwipeDetector_swipe_updated(const std::string& direction, const std::string& area) {
+    if (Audio* audio = Audio::singleton()) audio->stop_sfx("ui_move_map");
+    MapPage* map = get_map_page();
+    if (map) map->hide_marker_menu();
     auto* tabs = get_node_as<eng::TabContainer>(paths().map_tabs);
-    if (area != "Map" || !enabled_map || !is_shown(get_node_or_null(paths().pause_map)) || current_page(tabs) != "MAP" ||
-        is_shown(get_node_or_null("%PopupMarkerMenu")))
-        return;
-    static const std::pair<const char*, eng::Vector2> steps[] = {
-        {"up", {0, -1}}, {"down", {0, 1}}, {"left", {-1, 0}}, {"right", {1, 0}}};
-    auto* map = dynamic_cast<NodeMap*>(get_node2d_map());
-    for (const auto& [dir, step] : steps)
-        if (map && direction == dir) map->move(step);
-}
-
-void GameInterface::_on_VJoystickMap_update_pos(eng::Vector2 pos) {
-    auto* stick = get_node_as<eng::VirtualJoystick>("%VJoystickMap");
-    const eng::Array dirs = stick ? stick->get_directions(pos) : eng::Array();
-    eng::Input& in = eng::Input::get();
-    for (const char* dir : {"left", "right", "up", "down"}) {
-        const std::string action = eng::cat("ui_", dir);
-        if (dirs.has(std::string(dir))) in.action_press(action);
-        else in.action_release(action);
-    }
-}
-
-void GameInterface::_on_VJoystickMap_stop_update_pos() {
-    for (const char* action : {"ui_left", "ui_right", "ui_up", "ui_down"}) eng::Input::get().action_release(action);
-}
-
-void GameInterface::_on_BtnAddMarkerMap_pressed() {
-    play_sfx("ui_accept");
-    set_shown(get_node_or_null("%PopupMarkerMenu"), true);
+    eng::Control* page = tabs ? tabs->get_current_tab_control() : nullptr;
+    if (map && page == map) map->refresh();
+    else if (auto* list = dynamic_cast<CollectionPage*>(page)) list->refresh();
+    else if (auto* bestiary = dynamic_cast<BestiaryPage*>(page)) bestiary->refresh_page();
+    const bool map_actions = map && page == map && enabled_map;
+    if (map) map->set_actions_shown(map_actions);
+    set_shown(get_node_or_null("%HBxMapActionsButtons2"), !map_actions);
 }
 
 void GameInterface::switch_subweapon(const std::string& dir) {

@@ -21,6 +21,8 @@ class Viewport;
 
 namespace qv {
 
+class MapPage;
+
 // The in-game interface every playable room carries beside its scenario: it takes the scenario
 // into its own 341 x 192 view, draws the HUD above it, runs the rules of regeneration, drains and
 // statuses on its timers, and is the handle through which the room's objects reach the HUD,
@@ -68,8 +70,10 @@ public:
 
     bool get_can_pause() const { return _can_pause; }
     void set_can_pause(bool value);
-    // The map screen's map view and the minimap panel, null when the scene lacks them.
+    // The map screen's map view and pointer and the minimap panel, null when the scene lacks them.
+    MapPage* get_map_page() const;
     eng::Node* get_node2d_map() const;
+    eng::Control* get_map_pointer() const;
     eng::Node* get_control_minimap() const;
     eng::Viewport* get_game_view() const;
 
@@ -117,17 +121,8 @@ public:
     // One tab along in "prev" or "next", wrapping, a frame later.
     void _select_new_tab(eng::TabContainer* TabCont, const std::string& direction);
     void _on_QuickMenu_set_changed();
-    // Until the map page: centring and zoom reach its map, the marker menu only opens.
-    void _on_BtnCenterMap_pressed();
-    void _on_BtnZoomMap_pressed();
-    void _on_BtnAddMarkerMap_pressed();
-    // The map page's percentage and area title.
+    // The map screen's page shown: it closes the marker menu and redraws the page.
     void _on_MapTabContainer_tab_changed(int64_t tab);
-    // A step of the map for a swipe on the area named "Map", while its page shows.
-    void _on_SwipeDetector_swipe_updated(const std::string& direction, const std::string& area);
-    // The map's stick holds the direction actions it points to, so the held-key rule scrolls.
-    void _on_VJoystickMap_update_pos(eng::Vector2 pos);
-    void _on_VJoystickMap_stop_update_pos();
     // Whether the menu holds the pause (another pauser's hold is not the menu's).
     bool is_menu_open() const;
 

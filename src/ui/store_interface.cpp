@@ -271,7 +271,8 @@ void StoreInterface::_free_stats_boxes() {
     ListPage* list = unique<ListPage>(this, "ScrollBuyItems");
     eng::Container* box = list ? list->get_list_box() : nullptr;
     if (!box) return;
-    for (eng::Node* child : box->get_children())
+    // A copy: removing a child shortens the live list under the loop.
+    for (eng::Node* child : std::vector<eng::Node*>(box->get_children()))
         if (child->is_in_group(STATS_GROUP)) {
             box->remove_child(child);
             child->queue_free();

@@ -73,8 +73,7 @@ eng::Task CollectiblePickup::_one_line_dialogue(std::string heading_key, std::st
     co_await eng::wait_signal(dialog, "timeline_end");
     co_await eng::next_frame();
 
-    FuncsRoom::call_player("set_enabled_input", {true});
-    FuncsRoom::set_can_pause(true);
+    FuncsRoom::release_player();
     if (GamePause* pause = GamePause::singleton()) pause->release(this);
     _finish();
 }

@@ -50,17 +50,14 @@ void Area2DIxquic::_on_area_entered(eng::Node* area) {
 }
 
 eng::Task Area2DIxquic::_voice() {
-    FuncsRoom::set_can_pause(false);
-    FuncsRoom::call_player("set_enabled_input", {false});
-    FuncsRoom::call_player("stop_move");
+    FuncsRoom::hold_player();
     co_await eng::wait(VOICE_DELAY);
     eng::Node* ui = FuncsRoom::interface_node();
     if (ui && ui->has_method("start_dialog")) {
         ui->call("start_dialog", VOICE_TIMELINE);
         co_await eng::wait_signal(ui, "dialog_ended");
     }
-    FuncsRoom::set_can_pause(true);
-    FuncsRoom::call_player("set_enabled_input", {true});
+    FuncsRoom::release_player();
 }
 
 ENG_REGISTER_SCRIPT(Area2DIxquic, "src/game_objects/statues/area2d_ixquic");

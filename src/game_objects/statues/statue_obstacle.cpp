@@ -53,9 +53,7 @@ void StatueObstacle::_on_AreaDetectPlayer_area_entered(eng::Node* area) {
 
 eng::Task StatueObstacle::_ask_for_gem() {
     _asking = true;
-    FuncsRoom::call_player("set_enabled_input", {false});
-    FuncsRoom::set_can_pause(false);
-    FuncsRoom::call_player("stop_move");
+    FuncsRoom::hold_player();
     FuncsRoom::call_player("invencibility", {HOLD_INVULNERABLE, false});
     co_await eng::wait(DIALOG_DELAY);
     eng::Node* ui = FuncsRoom::interface_node();
@@ -63,8 +61,7 @@ eng::Task StatueObstacle::_ask_for_gem() {
         ui->call("start_dialog", DIALOG);
         co_await eng::wait_signal(ui, "dialog_ended");
     }
-    FuncsRoom::call_player("set_enabled_input", {true});
-    FuncsRoom::set_can_pause(true);
+    FuncsRoom::release_player();
     _asking = false;
     if (_carries_gem()) co_return;
     if (eng::Node* still = FuncsRoom::interface_node(); still && still->has_method("show_select_item_inventory")) {

@@ -42,30 +42,15 @@ constexpr AttrColumn ATTR_COLUMNS[] = {
     {"invulnerable", IconType::INVULNERABLE},
     {"absorb", IconType::ABSORB}};
 
-// Only plain names go into a path: a row key of a mod could hold "../" or a drive.
-bool is_plain_name(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
-    return true;
+std::string trimmed(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
 std::string upper(std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
-}
-
-bool starts_with(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
-
-bool ends_with(const std::string& s, const char* tail) {
-    const std::string t(tail);
-    return s.size() > t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
-}
-
-std::string trimmed(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
 // A coin key's amount ("coin_50" gives 50); none for anything else.
@@ -81,8 +66,8 @@ std::optional<int64_t> coin_amount(const std::string& key) {
 }
 
 std::string drop_title(const std::string& key) {
-    if (ends_with(key, "_IN")) return eng::tr(key.substr(0, key.size() - 3) + "_TITLE");
-    if (starts_with(key, "coin_"))
+    if (key.size() > 3 && key.ends_with("_IN")) return eng::tr(key.substr(0, key.size() - 3) + "_TITLE");
+    if (key.starts_with("coin_"))
         if (const std::optional<int64_t> amount = coin_amount(key)) return eng::format_text("%s %d", {"C$", *amount});
     return eng::tr(key + "_TITLE");
 }
@@ -155,7 +140,7 @@ void BestiaryPage::refresh_page() {
     for (const bool bosses : {false, true})
         for (const auto& [key, row] : table) {
             const std::string id = key.to_string();
-            if (starts_with(id, BOSS_PREFIX) != bosses) continue;
+            if (id.starts_with(BOSS_PREFIX) != bosses) continue;
             if (row.type() != eng::ValueType::DICTIONARY) {
                 eng::log_error(eng::cat("BestiaryPage: ", TABLE, " row ", id, " is no row"));
                 continue;
@@ -242,9 +227,7 @@ std::array<std::string, 2> BestiaryPage::drop_lines(const eng::Value& drop) {
         eng::log_error(eng::cat("BestiaryPage: drop cell ", drop, " is no list"));
         return lines;
     }
-    const std::string list = trimmed(drop.to_string());
-    if (list == NO_LIST) return lines;
-    const std::vector<Drop::Entry> entries = Drop::parse_list(list);
+    const std::vector<Drop::Entry> entries = Drop::parse_list(drop.to_string());
     int64_t total = 0;
     for (const Drop::Entry& e : entries) total += e.second;
     // A cell whose weights are all 0 drops nothing; there is no share to show.
@@ -261,7 +244,7 @@ std::array<std::string, 2> BestiaryPage::drop_lines(const eng::Value& drop) {
 std::string BestiaryPage::portrait_path(const std::string& enemy_id) {
     const std::string fallback = eng::cat(PORTRAITS_DIR, DEFAULT_PORTRAIT);
     if (enemy_id.empty()) return fallback;
-    if (!is_plain_name(enemy_id)) {
+    if (!VarsGlobal::is_plain_name(enemy_id)) {
         eng::log_error(eng::cat("BestiaryPage: \"", enemy_id, "\" is no plain name; the default portrait shows"));
         return fallback;
     }
@@ -294,7 +277,7 @@ std::vector<AttrbIconElemental*> BestiaryPage::_get_attr_icons_nodes(const eng::
 
 AttrbIconElemental* BestiaryPage::_get_attr_icon(int64_t type_attr, const std::string& attr) {
     const std::optional<int> element =
-        is_plain_name(attr) ? GVar::value_of(GVar::Enum::ATTRB_ELEMENTAL, upper(attr)) : std::nullopt;
+        VarsGlobal::is_plain_name(attr) ? GVar::value_of(GVar::Enum::ATTRB_ELEMENTAL, upper(attr)) : std::nullopt;
     if (!element) {
         eng::log_error(eng::cat("BestiaryPage: \"", attr, "\" is no element"));
         return nullptr;

@@ -41,9 +41,7 @@ void RoomDoom::_on_InteractableArea2DIndicator_interact_requested() {
     if (_opening || _loader) return;
     _opening = true;
     if (Audio* audio = Audio::singleton()) audio->stop_music();
-    FuncsRoom::set_can_pause(false);
-    FuncsRoom::call_player("set_enabled_input", {false});
-    FuncsRoom::call_player("stop_move");
+    FuncsRoom::hold_player();
     _open_machine();
 }
 
@@ -63,8 +61,7 @@ eng::Task RoomDoom::_open_machine() {
 }
 
 void RoomDoom::_on_minigame_exited() {
-    FuncsRoom::set_can_pause(true);
-    FuncsRoom::call_player("set_enabled_input", {true});
+    FuncsRoom::release_player();
     eng::Node* scenario = FuncsRoom::scenario();
     if (Audio* audio = Audio::singleton(); audio && scenario) audio->play_music(scenario->get("music").to_string());
 }

@@ -33,9 +33,7 @@ bool RuinsLaboratory::has_sulfuric_acid() {
 void RuinsLaboratory::_on_InteractableArea2DIndicator_interact_requested() {
     if (_talking) return;
     _talking = true;
-    FuncsRoom::set_can_pause(false);
-    FuncsRoom::call_player("set_enabled_input", {false});
-    FuncsRoom::call_player("stop_move");
+    FuncsRoom::hold_player();
     _use_bench();
 }
 
@@ -62,8 +60,7 @@ void RuinsLaboratory::_on_CraftingInterface_transmutation_made(int64_t, const st
 void RuinsLaboratory::_on_CraftingInterface_closed() { _give_room_back(); }
 
 void RuinsLaboratory::_give_room_back() {
-    FuncsRoom::set_can_pause(true);
-    FuncsRoom::call_player("set_enabled_input", {true});
+    FuncsRoom::release_player();
     _talking = false;
     Achievments* ach = Achievments::singleton();
     if (_made_something && ach && !ach->is_ach_unlocked(ACHIEVEMENT)) ach->obtain_ach(ACHIEVEMENT);

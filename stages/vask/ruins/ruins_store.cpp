@@ -10,6 +10,7 @@ namespace qv {
 
 void RuinsStore::bind_members(eng::ClassBinder<RuinsStore>& b) {
     b.property("shopkeeper", &RuinsStore::shopkeeper);
+    b.property("greeting", &RuinsStore::greeting);
     b.method("_on_InteractShopkeeper_interact_requested", &RuinsStore::_on_InteractShopkeeper_interact_requested);
     b.method("_on_StoreInterface_closed", &RuinsStore::_on_StoreInterface_closed);
 }
@@ -21,19 +22,25 @@ void RuinsStore::_on_InteractShopkeeper_interact_requested() {
         return;
     }
     _shopping = true;
-    FuncsRoom::set_can_pause(false);
-    FuncsRoom::call_player("set_enabled_input", {false});
-    FuncsRoom::call_player("stop_move");
+    FuncsRoom::hold_player();
     if (eng::Node* scenario = FuncsRoom::scenario(); scenario && !shopkeeper.empty())
         if (auto* keeper = scenario->get_node_as<NPC>(eng::NodePath(shopkeeper))) keeper->facing_to_player();
-    store->open();
+    _greet_then_open();
+}
+
+eng::Task RuinsStore::_greet_then_open() {
+    eng::Node* ui = FuncsRoom::interface_node();
+    if (!greeting.empty() && ui && ui->has_method("start_dialog")) {
+        ui->call("start_dialog", greeting);
+        co_await eng::wait_signal(ui, "dialog_ended");
+    }
+    if (auto* store = get_node_as<StoreInterface>("StoreInterface")) store->open();
 }
 
 void RuinsStore::_on_StoreInterface_closed() {
     if (!_shopping) return;
     _shopping = false;
-    FuncsRoom::set_can_pause(true);
-    FuncsRoom::call_player("set_enabled_input", {true});
+    FuncsRoom::release_player();
 }
 
 ENG_REGISTER_SCRIPT(RuinsStore, "stages/vask/ruins/ruins_store");

@@ -142,15 +142,35 @@ TEST_F(LocalizationTest, EveryPauseTabIsTitledInEachLanguage) {
     eng::delete_object(ui);
 }
 
-TEST_F(LocalizationTest, TheFireproofCaseSaysTheMedallionOrderOnceInEveryLanguage) {
+TEST_F(LocalizationTest, TheFireproofCaseAndTheFlowerLetterSayTheMedallionOrderOnceInEveryLanguage) {
+    for (const char* key : {"FIREPROOF_CONTAINER_DESC", "XOCHILTLETTER_DESC"})
+        for (const char* locale : {"en", "es", "pt_BR"}) {
+            SCOPED_TRACE(eng::cat(key, " ", locale));
+            eng::TranslationServer::get().set_locale(locale);
+            const std::string text = eng::tr(key);
+            size_t placeholders = 0;
+            for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) ++placeholders;
+            EXPECT_EQ(placeholders, 1u) << text;
+            EXPECT_NE(text.find("%s"), std::string::npos) << text;
+        }
+}
+
+// The map screen's lists show every key object, treasure and note in the player's language.
+TEST_F(LocalizationTest, EveryKeyObjectTreasureAndNoteHasItsOwnTextInEachLanguage) {
+    const eng::TranslationServer& texts = eng::TranslationServer::get();
+    for (GVar::Enum e : {GVar::Enum::KEYS_OBJECTS, GVar::Enum::TREASURES, GVar::Enum::NOTES})
+        for (const std::string& member : GVar::keys(e))
+            for (const char* suffix : {"_TITLE", "_DESC"})
+                for (const char* locale : {"en", "es", "pt_BR"})
+                    EXPECT_NE(texts.find_in_locale(locale, member + suffix), nullptr) << locale << ": " << member << suffix;
+}
+
+TEST_F(LocalizationTest, EveryTextOfTheMapScreenHasATextInEachLanguage) {
     for (const char* locale : {"en", "es", "pt_BR"}) {
-        SCOPED_TRACE(locale);
         eng::TranslationServer::get().set_locale(locale);
-        const std::string text = eng::tr("FIREPROOF_CONTAINER_DESC");
-        size_t placeholders = 0;
-        for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) ++placeholders;
-        EXPECT_EQ(placeholders, 1u) << text;
-        EXPECT_NE(text.find("%s"), std::string::npos) << text;
+        for (const char* key : {"ZOOMIN", "ZOOMOUT", "CENTERMAP", "ADDMARKER", "MARKER_MENU", "SAVEMARKER", "DELETEMARKER",
+                                "CLOSE", "MOVE_MAP", "CHANGE_PAGE", "SCROLL_TEXT", "EMPTY_LIST", "EMPTY", "SOLD"})
+            EXPECT_TRUE(eng::TranslationServer::get().find_in_locale(locale, key) && eng::tr(key) != key) << locale << ": " << key;
     }
 }
 

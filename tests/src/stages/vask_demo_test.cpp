@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -288,6 +289,16 @@ protected:
         let_go(dir);
         return ok;
     }
+    // Reads every line said; true once `done` holds.
+    bool read_until(const std::function<bool()>& done, double seconds = 10) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            if (done()) return true;
+            if (auto* d = dynamic_cast<eng::DialogueNode*>(tree.get_first_node_in_group(eng::DialogueNode::GROUP)))
+                if (tree.is_paused()) d->advance();
+            tree.step_frame();
+        }
+        return done();
+    }
     bool in_room(const char* name) { return data().get("current_room").to_string() == name; }
     bool leaving() { return SceneChanger::singleton()->changing_scene; }
     double x() { return her() ? her()->get_global_position().x : 0; }
@@ -527,6 +538,38 @@ TEST_F(VaskDemoWalkTest, InTheRefugeSheBreaksTheStoreroomWallFindsTheToyAndTakes
     EXPECT_EQ(in_scenario<Cat>("Townsfolk/Cat"), nullptr);
 }
 
+// The hall points at the shrine above it and the ossuary at the refuge beyond, each once: a
+// marker the player takes away stays away.
+TEST_F(VaskDemoWalkTest, TheStoryMarksItsPlacesOnTheMapOnceWithANotice) {
+    const struct {
+        const char* room;
+        int64_t marker;
+        eng::Array cell;
+        const char* notice;
+    } places[] = {{"stages/vask/ruins/ruins_hall", 12, eng::Array({int64_t(-2), int64_t(0)}), "MAP_MARK_SHRINE"},
+                  {"stages/vask/ruins/ruins_ossuary", 13, eng::Array({int64_t(11), int64_t(1)}), "MAP_MARK_REFUGE"}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.room);
+        eng::LogCapture log;
+        go(p.room);
+        auto* ui = dynamic_cast<GameInterface*>(vars->GameInterface.get());
+        ASSERT_NE(ui, nullptr);
+        auto* map = dynamic_cast<NodeMap*>(ui->get_node2d_map());
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->get_mark_idx(p.cell), p.marker);
+        EXPECT_EQ(data().get("map_markers").to_dictionary().get(p.marker).to_array(), eng::Array{p.cell});
+        const std::vector<std::string> shown = notices(log);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), eng::tr(p.notice)), shown.end());
+        EXPECT_NE(eng::tr(p.notice), p.notice);
+        map->add_mark(-1, p.cell); // the player takes it off
+        tree.step_frame();
+        go("stages/vask/ruins/ruins_entrance");
+        go(p.room);
+        map = dynamic_cast<NodeMap*>(dynamic_cast<GameInterface*>(vars->GameInterface.get())->get_node2d_map());
+        EXPECT_EQ(map->get_mark_idx(p.cell), -1) << "pinned once a play-through";
+    }
+}
+
 // --- the laboratory west of the furnace
 
 class LaboratoryTest : public VaskDemoWalkTest {
@@ -535,16 +578,6 @@ protected:
     CraftingInterface* panel() {
         eng::Node* room = tree.get_current_scene();
         return room ? room->get_node_as<CraftingInterface>("CraftingInterface") : nullptr;
-    }
-    // Reads every line she says; true once `done` holds.
-    bool read_until(const std::function<bool()>& done, double seconds = 10) {
-        for (int i = 0; i < int(seconds * 60); ++i) {
-            if (done()) return true;
-            if (auto* d = dynamic_cast<eng::DialogueNode*>(tree.get_first_node_in_group(eng::DialogueNode::GROUP)))
-                if (tree.is_paused()) d->advance();
-            tree.step_frame();
-        }
-        return done();
     }
     int64_t held(GVar::INVENTORY_ITEM item) {
         return data().get("player_inventory").to_dictionary().get(int64_t(item), int64_t(0)).to_int();
@@ -672,8 +705,12 @@ TEST_F(VaskDemoWalkTest, AtTheShopAndTheRestaurantSheIsHeldAndThePauseShutWhileT
         tap("ui_up");
         EXPECT_FALSE(ui->get_can_pause());
         EXPECT_FALSE(her()->enabled_input);
+        // The keeper's greeting first, then the panel.
+        tree.step_frames(2);
+        EXPECT_FALSE(store->opened);
+        EXPECT_NE(tree.get_first_node_in_group(eng::DialogueNode::GROUP), nullptr);
+        ASSERT_TRUE(read_until([&] { return store->opened; }));
         tree.step_seconds(0.5);
-        ASSERT_TRUE(store->opened);
         EXPECT_FALSE(tree.is_paused()) << "the store does not pause the room";
         press("ui_start");
         tree.step_frames(2);

@@ -358,7 +358,7 @@ TEST_F(PauseFrameTest, TheFindingsScrollWhileHeld) {
     tap("ui_select");
     tabs("%MapTabContainer")->set_current_tab(3);
     ASSERT_EQ(page("%MapTabContainer"), "FINDINGS");
-    auto* box = node<eng::ScrollContainer>("%ScrollContainerNote");
+    auto* box = node<eng::ScrollContainer>("CtrlPause/Map/MapTabContainer/FINDINGS/%ScrollContainerNote");
     auto* text = new eng::Control();
     text->set_custom_minimum_size({100, 600});
     box->add_child(text);
