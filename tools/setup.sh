@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libtheora-dev libogg-dev
   nlohmann-json3-dev libphysfs-dev libbox2d-dev libcurl4-openssl-dev
-  libfluidsynth-dev timgm6mb-soundfont wabt fonts-dejavu-core nettle-dev libssl-dev
+  libfluidsynth-dev timgm6mb-soundfont wabt fonts-dejavu-core fonts-droid-fallback nettle-dev libssl-dev
   xvfb xauth
 )
 

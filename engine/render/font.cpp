@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,15 +22,31 @@ constexpr size_t MAX_CACHED_RUNS = 2048;
 // Labels measure their lines every frame; shaping a line again each time is the costly part.
 constexpr size_t MAX_CACHED_WIDTHS = 4096;
 
-struct FontState {
-    std::string path = DEFAULT_FONT_PATH;
-    bool ttf_tried = false;
-    bool ttf_ready = false;
-    // The font file, read once: every size opens from memory instead of seeking through the file
-    // for each table it reads. Empty when the file could not be read (TTF_OpenFont says why).
+// One font file, read once: every size opens from memory instead of seeking through the file for
+// each table it reads. `bytes` stays empty when the file could not be read (TTF_OpenFont says why).
+struct FontFile {
+    explicit FontFile(std::string p) : path(std::move(p)) {}
+
+    std::string path;
     std::vector<uint8_t> bytes;
     bool bytes_read = false;
     std::unordered_map<int, TTF_Font*> fonts; // null: that size failed to open
+
+    void close() {
+        for (auto& [size, font] : fonts)
+            if (font) TTF_CloseFont(font);
+        fonts.clear();
+        bytes.clear();
+        bytes_read = false;
+    }
+};
+
+struct FontState {
+    FontFile main{DEFAULT_FONT_PATH};
+    // Only for the letters the main font lacks; opened the first time a line needs it.
+    FontFile fallback{FALLBACK_FONT_PATH};
+    bool ttf_tried = false;
+    bool ttf_ready = false;
     std::unordered_set<std::string> reported;
     std::unordered_map<std::string, TextRun> runs;
     std::unordered_map<std::string, int> widths; // by run_key, as measured (not as drawn)
@@ -40,13 +57,10 @@ struct FontState {
     }
 
     void close_fonts() {
-        for (auto& [size, font] : fonts)
-            if (font) TTF_CloseFont(font);
-        fonts.clear();
+        main.close();
+        fallback.close();
         runs.clear();
         widths.clear();
-        bytes.clear();
-        bytes_read = false;
     }
 };
 
@@ -57,41 +71,102 @@ FontState& state() {
 
 int clamp_size(int size) { return std::clamp(size, MIN_SIZE, MAX_SIZE); }
 
-TTF_Font* font_for(int size) {
+void read_whole(FontFile& file) {
+    file.bytes_read = true;
+    std::FILE* f = std::fopen(file.path.c_str(), "rb");
+    if (!f) return;
+    // Room for the whole file at once: growing by chunks would copy it over and over and touch
+    // twice its size in fresh pages. It is still read to its end, whatever its size.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long end = std::ftell(f);
+        if (end > 0) file.bytes.reserve(size_t(end));
+        std::rewind(f);
+    }
+    uint8_t chunk[65536];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) file.bytes.insert(file.bytes.end(), chunk, chunk + got);
+    if (std::ferror(f)) file.bytes.clear();
+    std::fclose(f);
+}
+
+TTF_Font* font_for(FontFile& file, int size) {
     FontState& s = state();
     size = clamp_size(size);
-    if (auto it = s.fonts.find(size); it != s.fonts.end()) return it->second;
+    if (auto it = file.fonts.find(size); it != file.fonts.end()) return it->second;
     if (!s.ttf_tried) {
         s.ttf_tried = true;
         s.ttf_ready = TTF_Init() == 0;
         if (!s.ttf_ready) log_error(cat("Text: SDL_ttf did not start: ", TTF_GetError()));
     }
-    if (s.ttf_ready && !s.bytes_read) {
-        s.bytes_read = true;
-        if (std::FILE* f = std::fopen(s.path.c_str(), "rb")) {
-            // Room for the whole file at once: growing by chunks would copy it over and over and
-            // touch twice its size in fresh pages. It is still read to its end, whatever its size.
-            if (std::fseek(f, 0, SEEK_END) == 0) {
-                const long end = std::ftell(f);
-                if (end > 0) s.bytes.reserve(size_t(end));
-                std::rewind(f);
-            }
-            uint8_t chunk[65536];
-            for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) s.bytes.insert(s.bytes.end(), chunk, chunk + got);
-            if (std::ferror(f)) s.bytes.clear();
-            std::fclose(f);
-        }
-    }
+    if (s.ttf_ready && !file.bytes_read) read_whole(file);
     TTF_Font* font = nullptr;
-    if (s.ttf_ready && !s.bytes.empty()) {
-        if (SDL_RWops* rw = SDL_RWFromConstMem(s.bytes.data(), int(s.bytes.size()))) font = TTF_OpenFontRW(rw, 1, size);
-    } else if (s.ttf_ready) {
-        font = TTF_OpenFont(s.path.c_str(), size);
+    if (s.ttf_ready && !file.bytes.empty()) {
+        if (SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), int(file.bytes.size()))) font = TTF_OpenFontRW(rw, 1, size);
+    } else if (s.ttf_ready && !file.path.empty()) {
+        font = TTF_OpenFont(file.path.c_str(), size);
     }
-    if (!font && s.ttf_ready && s.reported.insert(s.path).second)
-        log_error(cat("Text: cannot open the font ", s.path, " (", TTF_GetError(), "); text is not drawn"));
-    s.fonts[size] = font;
+    if (!font && s.ttf_ready && !file.path.empty() && s.reported.insert(file.path).second)
+        log_error(cat("Text: cannot open the font ", file.path, " (", TTF_GetError(), &file == &s.main ? "); text is not drawn" : "); letters the main font lacks show as boxes"));
+    file.fonts[size] = font;
     return font;
+}
+
+TTF_Font* font_for(int size) { return font_for(state().main, size); }
+
+// The next code point of UTF-8 text from `at`, which moves past it; a broken sequence gives
+// U+FFFD for its first byte.
+char32_t next_code_point(std::string_view text, size_t& at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    size_t extra = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0) extra = 1, cp = lead & 0x1F;
+    else if ((lead & 0xF0) == 0xE0) extra = 2, cp = lead & 0x0F;
+    else if ((lead & 0xF8) == 0xF0) extra = 3, cp = lead & 0x07;
+    bool whole = extra > 0 && at + extra < text.size();
+    for (size_t i = 1; whole && i <= extra; ++i) {
+        whole = (byte(at + i) & 0xC0) == 0x80;
+        cp = (cp << 6) | (byte(at + i) & 0x3F);
+    }
+    if (!whole) {
+        ++at;
+        return U'\uFFFD';
+    }
+    at += extra + 1;
+    return cp;
+}
+
+// A line cut where it changes between the main font and the fallback: each piece in the font
+// that has its letters. A line the main font covers (every plain ASCII line) is one piece.
+struct Piece {
+    TTF_Font* font;
+    std::string text;
+};
+
+std::vector<Piece> pieces_of(std::string_view line, int size, TTF_Font* main) {
+    const bool ascii = std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return {{main, std::string(line)}};
+    std::vector<Piece> pieces;
+    TTF_Font* fallback = nullptr;
+    bool fallback_tried = false;
+    for (size_t at = 0; at < line.size();) {
+        const size_t from = at;
+        const char32_t cp = next_code_point(line, at);
+        TTF_Font* font = main;
+        if (!TTF_GlyphIsProvided32(main, Uint32(cp))) {
+            if (!fallback_tried) {
+                fallback_tried = true;
+                fallback = font_for(state().fallback, size);
+            }
+            if (fallback && TTF_GlyphIsProvided32(fallback, Uint32(cp))) font = fallback;
+        }
+        if (pieces.empty() || pieces.back().font != font) pieces.push_back({font, {}});
+        pieces.back().text.append(line.substr(from, at - from));
+    }
+    return pieces;
 }
 
 template <class Fn>
@@ -117,12 +192,19 @@ std::string run_key(std::string_view text, int size) {
 
 void set_font_path(const std::string& path) {
     FontState& s = state();
-    if (path == s.path) return;
+    if (path == s.main.path) return;
     s.close_fonts();
-    s.path = path;
+    s.main.path = path;
 }
 
-const std::string& get_font_path() { return state().path; }
+const std::string& get_font_path() { return state().main.path; }
+
+void set_fallback_font_path(const std::string& path) {
+    FontState& s = state();
+    if (path == s.fallback.path) return;
+    s.close_fonts();
+    s.fallback.path = path;
+}
 
 const TextRun* get_text_run(std::string_view text, int size) {
     if (text.empty()) return nullptr;
@@ -134,26 +216,50 @@ const TextRun* get_text_run(std::string_view text, int size) {
     if (!font) return nullptr;
     if (s.runs.size() >= MAX_CACHED_RUNS) s.runs.clear();
     TextRun& run = s.runs[key];
-    std::string line(text);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surface) return nullptr;
-    SDL_Surface* argb = surface;
-    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(surface);
-        if (!argb) return nullptr;
+    const std::vector<Piece> pieces = pieces_of(text, size, font);
+    // Each piece drawn in its own font, all on the main font's baseline.
+    struct Drawn {
+        SDL_Surface* argb;
+        int ascent;
+    };
+    std::vector<Drawn> drawn;
+    bool failed = false;
+    for (const Piece& piece : pieces) {
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
+        if (!surface) {
+            failed = true;
+            break;
+        }
+        drawn.push_back({surface, TTF_FontAscent(piece.font)});
     }
-    run.width = argb->w;
-    run.height = argb->h;
     run.ascent = TTF_FontAscent(font);
-    run.coverage.resize(size_t(run.width) * size_t(run.height));
-    SDL_LockSurface(argb);
-    for (int y = 0; y < run.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < run.width; ++x) run.coverage[size_t(y) * size_t(run.width) + size_t(x)] = uint8_t(row[x] >> 24);
+    int below = 0; // the deepest piece under the baseline
+    for (const Drawn& d : drawn) {
+        run.ascent = std::max(run.ascent, d.ascent);
+        below = std::max(below, d.argb->h - d.ascent);
+        run.width += d.argb->w;
     }
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
+    run.height = failed ? 0 : run.ascent + below;
+    if (failed) run.width = 0;
+    run.coverage.assign(size_t(run.width) * size_t(run.height), 0);
+    int left = 0;
+    for (const Drawn& d : drawn) {
+        SDL_LockSurface(d.argb);
+        const int top = run.ascent - d.ascent;
+        for (int y = 0; y < d.argb->h && !failed; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(d.argb->pixels) + y * d.argb->pitch);
+            uint8_t* out = run.coverage.data() + size_t(top + y) * size_t(run.width) + size_t(left);
+            for (int x = 0; x < d.argb->w; ++x) out[x] = uint8_t(row[x] >> 24);
+        }
+        SDL_UnlockSurface(d.argb);
+        left += d.argb->w;
+        SDL_FreeSurface(d.argb);
+    }
     return run.width > 0 ? &run : nullptr;
 }
 
@@ -172,8 +278,12 @@ Vector2 measure_text(std::string_view text, int size) {
             widest = std::max(widest, it->second);
             return;
         }
-        int w = 0, h = 0;
-        if (TTF_SizeUTF8(font, key.c_str() + key.size() - line.size(), &w, &h) != 0) return;
+        int w = 0;
+        for (const Piece& piece : pieces_of(line, size, font)) {
+            int piece_w = 0, h = 0;
+            if (TTF_SizeUTF8(piece.font, piece.text.c_str(), &piece_w, &h) != 0) return;
+            w += piece_w;
+        }
         if (s.widths.size() >= MAX_CACHED_WIDTHS) s.widths.clear();
         s.widths.emplace(std::move(key), w);
         widest = std::max(widest, w);

@@ -9,12 +9,17 @@
 
 namespace eng {
 
-// Text through SDL_ttf. One font file (a setting), opened per pixel size on first use. Without
-// a usable font, text measures as zero and draws nothing; that is logged once per path.
+// Text through SDL_ttf. One font file (a setting), opened per pixel size on first use, and a
+// fallback font for the letters it lacks (the texts' "》", say), opened only when a line needs
+// it. Without a usable font, text measures as zero and draws nothing; without the fallback those
+// letters show as the main font's box. Either is logged once per path.
 inline constexpr const char* DEFAULT_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* FALLBACK_FONT_PATH = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
 void set_font_path(const std::string& path);
 const std::string& get_font_path();
+// "" turns the fallback off.
+void set_fallback_font_path(const std::string& path);
 
 // A line of text rendered once: 8-bit coverage, `width` x `height`, its top `ascent` pixels above
 // the baseline.

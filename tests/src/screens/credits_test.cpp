@@ -190,7 +190,7 @@ TEST_F(CreditsTest, TheLicencesNameEverythingTheGameShips) {
         if (auto* label = dynamic_cast<eng::Label*>(n)) page += label->get_text() + "\n";
     for (const char* shipped : {"SDL2,", "SDL2_image", "SDL2_mixer", "SDL2_ttf", "PhysicsFS", "Box2D", "nlohmann-json", "libcurl",
                                 "OpenSSL", "Nettle", "FluidSynth", "WABT", "libwebp", "libogg", "libvorbis", "libtheora", "libpng",
-                                "libjpeg-turbo", "zlib", "FreeType", "HarfBuzz", "DejaVu", "TimGM6mb"})
+                                "libjpeg-turbo", "zlib", "FreeType", "HarfBuzz", "DejaVu", "Droid Sans Fallback", "TimGM6mb"})
         EXPECT_NE(page.find(shipped), std::string::npos) << shipped;
 }
 
