@@ -167,11 +167,40 @@ std::vector<Value>::const_iterator Array::end() const { return _data->end(); }
 
 // ---------------------------------------------------------------- Dictionary
 
+// Most dictionaries are small (a scene node's fields, a record's entry): those are searched in
+// order, which spares a copy of every key and a hash of every look-up. The index is built once a
+// dictionary reaches this many entries and kept from then on.
+constexpr size_t INDEXED_FROM_ENTRIES = 12;
+// Room made at the first entry: most dictionaries stop at a few.
+constexpr size_t FIRST_ENTRIES = 4;
+
 struct DictionaryData {
     std::vector<Dictionary::Entry> entries;
-    std::unordered_map<Value, size_t, ValueHash, ValueStrictEqual> index;
+    std::unordered_map<Value, size_t, ValueHash, ValueStrictEqual> index; // empty while unindexed
+    bool indexed = false;
 
+    // The entry's position, or entries.size() when the key is absent.
+    size_t position(const Value& key) const {
+        if (indexed) {
+            auto it = index.find(key);
+            return it == index.end() ? entries.size() : it->second;
+        }
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].first.strict_equal(key)) return i;
+        return entries.size();
+    }
+    void append(const Value& key) {
+        if (entries.capacity() == 0) entries.reserve(FIRST_ENTRIES); // not one, two, then four
+        entries.emplace_back(key, Value());
+        if (indexed) index.emplace(key, entries.size() - 1);
+        else if (entries.size() >= INDEXED_FROM_ENTRIES) {
+            indexed = true;
+            index.reserve(entries.size() * 2);
+            reindex_from(0);
+        }
+    }
     void reindex_from(size_t pos) {
+        if (!indexed) return;
         for (size_t i = pos; i < entries.size(); ++i) index[entries[i].first] = i;
     }
 };
@@ -183,7 +212,7 @@ Dictionary::Dictionary(std::initializer_list<Entry> entries) : Dictionary() {
 
 size_t Dictionary::size() const { return _data->entries.size(); }
 bool Dictionary::empty() const { return _data->entries.empty(); }
-bool Dictionary::has(const Value& key) const { return _data->index.count(key) > 0; }
+bool Dictionary::has(const Value& key) const { return _data->position(key) < _data->entries.size(); }
 
 bool Dictionary::has_all(const Array& keys) const {
     for (const Value& k : keys)
@@ -192,13 +221,13 @@ bool Dictionary::has_all(const Array& keys) const {
 }
 
 const Value* Dictionary::find(const Value& key) const {
-    auto it = _data->index.find(key);
-    return it == _data->index.end() ? nullptr : &_data->entries[it->second].second;
+    size_t pos = _data->position(key);
+    return pos < _data->entries.size() ? &_data->entries[pos].second : nullptr;
 }
 
 Value* Dictionary::find(const Value& key) {
-    auto it = _data->index.find(key);
-    return it == _data->index.end() ? nullptr : &_data->entries[it->second].second;
+    size_t pos = _data->position(key);
+    return pos < _data->entries.size() ? &_data->entries[pos].second : nullptr;
 }
 
 Value Dictionary::get(const Value& key) const { return get(key, Value()); }
@@ -209,20 +238,17 @@ Value Dictionary::get(const Value& key, const Value& fallback) const {
 }
 
 Value& Dictionary::operator[](const Value& key) {
-    auto it = _data->index.find(key);
-    if (it != _data->index.end()) return _data->entries[it->second].second;
-    _data->entries.emplace_back(key, Value());
-    _data->index.emplace(key, _data->entries.size() - 1);
+    if (Value* v = find(key)) return *v;
+    _data->append(key);
     return _data->entries.back().second;
 }
 
 void Dictionary::set(const Value& key, const Value& value) { (*this)[key] = value; }
 
 bool Dictionary::erase(const Value& key) {
-    auto it = _data->index.find(key);
-    if (it == _data->index.end()) return false;
-    size_t pos = it->second;
-    _data->index.erase(it);
+    size_t pos = _data->position(key);
+    if (pos >= _data->entries.size()) return false;
+    if (_data->indexed) _data->index.erase(key);
     _data->entries.erase(_data->entries.begin() + long(pos));
     _data->reindex_from(pos);
     return true;
@@ -231,6 +257,7 @@ bool Dictionary::erase(const Value& key) {
 void Dictionary::clear() {
     _data->entries.clear();
     _data->index.clear();
+    _data->indexed = false;
 }
 
 Array Dictionary::keys() const {

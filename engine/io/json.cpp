@@ -21,6 +21,9 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
+// Room made at a list's first item: most lists in content are pairs and short rows.
+constexpr size_t FIRST_ITEMS = 4;
+
 // Builds Values straight from the parser's events. The parser keeps its own nesting on a heap
 // stack, and so does this: nothing here recurses, whatever the input's depth. A finished
 // container joins its parent only when it closes, so an aborted parse unwinds flat.
@@ -87,6 +90,7 @@ private:
         }
         Frame& top = _stack.back();
         if (Array* a = std::get_if<Array>(&top.container)) {
+            if (a->raw().capacity() == 0) a->raw().reserve(FIRST_ITEMS);
             a->raw().push_back(std::move(v));
         } else {
             std::get<Dictionary>(top.container)[Value(std::move(top.key))] = std::move(v);
@@ -330,9 +334,194 @@ private:
     bool _cut_logged = false;
 };
 
+// Reads the well-formed JSON that content files are into the same builder as the parser below,
+// several times quicker. It gives up on anything it does not take itself (any error, a \u
+// escape, a byte order mark, an integer of 19 digits or more, a real out of range) and leaves
+// the text to that parser, so every edge case and every message stays the parser's.
+class PlainReader {
+public:
+    PlainReader(std::string_view text, ValueBuilder& builder)
+        : _p(text.data()), _end(text.data() + text.size()), _b(builder) {}
+
+    // True when the whole text was one value and the builder has it.
+    bool read() {
+        std::vector<char> closers; // what closes each open container
+        std::string text;
+        skip_space();
+        for (;;) {
+            if (_p == _end) return false;
+            switch (*_p) {
+            case '{':
+                ++_p;
+                if (!_b.start_object(0)) return false;
+                skip_space();
+                if (_p < _end && *_p == '}') {
+                    ++_p;
+                    if (!_b.end_object()) return false;
+                    break;
+                }
+                closers.push_back('}');
+                if (!key(text)) return false;
+                continue;
+            case '[':
+                ++_p;
+                if (!_b.start_array(0)) return false;
+                skip_space();
+                if (_p < _end && *_p == ']') {
+                    ++_p;
+                    if (!_b.end_array()) return false;
+                    break;
+                }
+                closers.push_back(']');
+                continue;
+            case '"':
+                if (!string(text) || !_b.string(text)) return false;
+                break;
+            case 't':
+                if (!word("true") || !_b.boolean(true)) return false;
+                break;
+            case 'f':
+                if (!word("false") || !_b.boolean(false)) return false;
+                break;
+            case 'n':
+                if (!word("null") || !_b.null()) return false;
+                break;
+            default:
+                if (!number()) return false;
+            }
+            // After a value: close what ends here, then on to the next entry.
+            for (;;) {
+                skip_space();
+                if (closers.empty()) return _p == _end;
+                if (_p == _end) return false;
+                if (*_p == ',') {
+                    ++_p;
+                    skip_space();
+                    if (closers.back() == '}' && !key(text)) return false;
+                    break;
+                }
+                if (*_p != closers.back()) return false;
+                ++_p;
+                if (!(closers.back() == '}' ? _b.end_object() : _b.end_array())) return false;
+                closers.pop_back();
+            }
+        }
+    }
+
+private:
+    static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+    void skip_space() {
+        while (_p < _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t')) ++_p;
+    }
+    void skip_digits() {
+        while (_p < _end && is_digit(*_p)) ++_p;
+    }
+
+    bool word(std::string_view w) {
+        if (size_t(_end - _p) < w.size() || std::string_view(_p, w.size()) != w) return false;
+        _p += w.size();
+        return true;
+    }
+
+    // A key, its colon and the space up to its value.
+    bool key(std::string& text) {
+        if (_p == _end || *_p != '"' || !string(text) || !_b.key(text)) return false;
+        skip_space();
+        if (_p == _end || *_p != ':') return false;
+        ++_p;
+        skip_space();
+        return true;
+    }
+
+    bool string(std::string& out) {
+        out.clear();
+        const char* run = ++_p;
+        while (_p < _end) {
+            const auto c = static_cast<unsigned char>(*_p);
+            if (c == '"') {
+                out.append(run, _p);
+                ++_p;
+                return true;
+            }
+            if (c == '\\') {
+                out.append(run, _p);
+                if (++_p == _end) return false;
+                switch (*_p) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                default: return false;
+                }
+                run = ++_p;
+            } else if (c < 0x20) {
+                return false;
+            } else if (c >= 0x80) {
+                const size_t len = utf8_sequence_length(reinterpret_cast<const unsigned char*>(_p), size_t(_end - _p));
+                if (len == 0) return false;
+                _p += len;
+            } else {
+                ++_p;
+            }
+        }
+        return false;
+    }
+
+    bool number() {
+        static const std::string no_text;
+        const char* start = _p;
+        const bool negative = *_p == '-';
+        if (negative) ++_p;
+        if (_p == _end || !is_digit(*_p)) return false;
+        if (*_p == '0') ++_p;
+        else skip_digits();
+        bool whole = true;
+        if (_p < _end && *_p == '.') {
+            whole = false;
+            if (++_p == _end || !is_digit(*_p)) return false;
+            skip_digits();
+        }
+        if (_p < _end && (*_p == 'e' || *_p == 'E')) {
+            whole = false;
+            if (++_p < _end && (*_p == '+' || *_p == '-')) ++_p;
+            if (_p == _end || !is_digit(*_p)) return false;
+            skip_digits();
+        }
+        if (whole) {
+            // Up to 18 digits always fit; longer ones are the parser's to place.
+            if (_p - start - (negative ? 1 : 0) > 18) return false;
+            int64_t i = 0;
+            std::from_chars(start, _p, i);
+            return negative ? _b.number_integer(i) : _b.number_unsigned(uint64_t(i));
+        }
+        double d = 0;
+        const auto [end, ec] = std::from_chars(start, _p, d);
+        if (ec != std::errc() || end != _p || !std::isfinite(d)) return false;
+        return _b.number_float(d, no_text);
+    }
+
+    const char* _p;
+    const char* _end;
+    ValueBuilder& _b;
+};
+
 } // namespace
 
 Error parse_json(std::string_view text, Value& out, JsonError* error, const JsonOptions& options) {
+    try {
+        ValueBuilder plain(options);
+        if (PlainReader(text, plain).read()) {
+            out = std::move(plain.result());
+            return Error::OK;
+        }
+    } catch (const std::bad_alloc&) {
+        // the parser below reports it
+    }
     ValueBuilder builder(options);
     bool ok_parse = false;
     try {

@@ -36,6 +36,22 @@ size_t last_sep(std::string_view s) {
     return std::string_view::npos;
 }
 
+// Every part non-empty and neither "." nor "..", with '/' the only separator: normalizing would
+// give the same text back. Most paths arrive like that.
+bool is_plain(std::string_view rest) {
+    size_t start = 0;
+    for (size_t i = 0; i <= rest.size(); ++i) {
+        if (i < rest.size() && rest[i] != '/') {
+            if (rest[i] == '\\') return false;
+            continue;
+        }
+        const std::string_view part = rest.substr(start, i - start);
+        if ((part.empty() && !rest.empty()) || part == "." || part == "..") return false;
+        start = i + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 bool normalize_path(std::string_view in, std::string& out) {
@@ -59,6 +75,11 @@ bool normalize_path(std::string_view in, std::string& out) {
         if (first_end > 0 && rest[first_end - 1] == ':') return false;
     }
 
+    if (is_plain(rest)) {
+        out.assign(root);
+        out.append(rest);
+        return true;
+    }
     std::vector<std::string_view> parts;
     size_t i = 0;
     while (i < rest.size()) {

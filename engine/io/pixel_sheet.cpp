@@ -351,7 +351,7 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
         sheet.frame_drawn[size_t(f.index)] = true;
     }
     sheet.image = Ref<Image>::make();
-    if (Error e = sheet.image->create_from_data(sheet_w, sheet_h, rgba); !ok(e))
+    if (Error e = sheet.image->exchange_data(sheet_w, sheet_h, rgba); !ok(e))
         return fail(error, file_name, size_line, cat("cannot make the sheet image (", error_name(e), ")"));
     sheet.frame_size = Vector2(width, height);
     sheet.origin = origin ? *origin : Vector2(width / 2.0, height / 2.0);

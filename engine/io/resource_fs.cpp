@@ -397,7 +397,7 @@ Error ResourceFS::read_text(std::string_view path, std::string& out) {
     std::vector<uint8_t> bytes;
     Error err = read_bytes(path, bytes);
     if (err != Error::OK) return err;
-    out.assign(bytes.begin(), bytes.end());
+    out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return Error::OK;
 }
 

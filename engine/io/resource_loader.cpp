@@ -48,9 +48,10 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 }
 
 const Format* format_of(std::string_view file) {
+    const std::string name = get_file(file);
     const Format* best = nullptr;
     for (const Format& f : state().formats)
-        if (ends_with(get_file(file), f.suffix) && (!best || f.suffix.size() > best->suffix.size())) best = &f;
+        if (ends_with(name, f.suffix) && (!best || f.suffix.size() > best->suffix.size())) best = &f;
     return best;
 }
 

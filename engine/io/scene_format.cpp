@@ -15,8 +15,7 @@ namespace eng {
 
 namespace {
 
-// Concatenation without a stream: paths for messages are built for every node and value, so
-// this runs on every load, not only on errors.
+// Concatenation without a stream: every node's path is built on each load, not only on errors.
 void append_part(std::string& s, std::string_view v) { s += v; }
 void append_part(std::string& s, const std::string& v) { s += v; }
 void append_part(std::string& s, const char* v) { s += v; }
@@ -32,6 +31,45 @@ std::string txt(const A&... parts) {
     (append_part(s, parts), ...);
     return s;
 }
+
+// Where a value sits, for messages: a place spelled out, or an outer place and one step further
+// ("[2]", ".key", ", props.name"). A step is spelled out only when a message needs it, so
+// loading a scene builds no text per value. Each one lives for the call it is made for.
+class Where {
+public:
+    Where(std::string_view text) : _text(text) {}
+    Where(const std::string& text) : _text(text) {}
+    Where(const char* text) : _text(text) {}
+    Where(const Where& outer, const char* step, std::string_view name = {}) : _outer(&outer), _step(step), _name(name) {}
+    Where(const Where& outer, const char* step, const Value* key) : _outer(&outer), _step(step), _key(key) {}
+    Where(const Where& outer, size_t index) : _outer(&outer), _index(index) {}
+    // A step needs an outer place that outlives it, never a text turned into one on the spot.
+    Where(const std::string&, const char*, std::string_view = {}) = delete;
+
+    bool empty() const { return !_outer && _text.empty(); }
+    std::string str() const {
+        if (!_outer) return std::string(_text);
+        std::string s = _outer->str();
+        if (_step) {
+            s += _step;
+            if (_key) s += _key->to_string();
+            else s += _name;
+        } else {
+            s += "[";
+            append_part(s, _index);
+            s += "]";
+        }
+        return s;
+    }
+
+private:
+    std::string_view _text;
+    const Where* _outer = nullptr;
+    const char* _step = nullptr;
+    std::string_view _name;
+    const Value* _key = nullptr;
+    size_t _index = 0;
+};
 
 // A short quote of the offending value for messages.
 std::string quote(const Value& v) {
@@ -101,15 +139,15 @@ class Compiler {
 public:
     Compiler(std::string_view file, std::string& error) : _file(file), _error(error) {}
 
-    bool fail(const std::string& where, const std::string& what) {
+    bool fail(const Where& where, const std::string& what) {
         std::string prefix = _file.empty() ? std::string() : txt(_file, ": ");
-        _error = where.empty() ? txt(prefix, what) : txt(prefix, where, ": ", what);
+        _error = where.empty() ? txt(prefix, what) : txt(prefix, where.str(), ": ", what);
         return false;
     }
 
     // ------------------------------------------------------------ values
 
-    bool convert(const Value& in, ValueType type, const std::string& where, Value& out) {
+    bool convert(const Value& in, ValueType type, const Where& where, Value& out) {
         const std::string* tag = nullptr;
         const Value* body = nullptr;
         if (as_tag(in, tag, body)) {
@@ -148,12 +186,12 @@ public:
         return "a value";
     }
 
-    bool wrong(const Value& in, ValueType type, const std::string& where) {
+    bool wrong(const Value& in, ValueType type, const Where& where) {
         return fail(where, txt("expected ", expected(type), ", got ", quote(in)));
     }
 
     // The value's own shape, tags already handled.
-    bool shape(const Value& in, ValueType type, const std::string& where, Value& out) {
+    bool shape(const Value& in, ValueType type, const Where& where, Value& out) {
         double n[4] = {0, 0, 0, 1};
         switch (type) {
         case ValueType::NIL: return plain(in, where, out);
@@ -226,13 +264,13 @@ public:
     }
 
     // Plain JSON with tags allowed anywhere inside.
-    bool plain(const Value& in, const std::string& where, Value& out) {
+    bool plain(const Value& in, const Where& where, Value& out) {
         if (const Array* a = in.as_array()) {
             Array result;
             result.raw().reserve(a->size());
             for (size_t i = 0; i < a->size(); ++i) {
                 Value item;
-                if (!convert((*a)[i], ValueType::NIL, txt(where, "[", i, "]"), item)) return false;
+                if (!convert((*a)[i], ValueType::NIL, Where(where, i), item)) return false;
                 result.push_back(item);
             }
             out = Value(result);
@@ -248,18 +286,18 @@ public:
         return true;
     }
 
-    bool plain_dictionary(const Dictionary& d, const std::string& where, Value& out) {
+    bool plain_dictionary(const Dictionary& d, const Where& where, Value& out) {
         Dictionary result;
         for (const auto& [k, v] : d) {
             Value item;
-            if (!convert(v, ValueType::NIL, txt(where, ".", k.to_string()), item)) return false;
+            if (!convert(v, ValueType::NIL, Where(where, ".", &k), item)) return false;
             result.set(k, item);
         }
         out = Value(result);
         return true;
     }
 
-    bool load_ref(const Value& body, const std::string& where, Value& out) {
+    bool load_ref(const Value& body, const Where& where, Value& out) {
         const std::string* path = body.as_string();
         if (!path) return fail(where, txt("\"$load\" takes a resource path, got ", quote(body)));
         Ref<Resource> res;
@@ -282,7 +320,7 @@ public:
         return true;
     }
 
-    bool res_ref(const Value& body, const std::string& where, Value& out) {
+    bool res_ref(const Value& body, const Where& where, Value& out) {
         const std::string* id = body.as_string();
         if (!id) return fail(where, txt("\"$res\" takes a resource id, got ", quote(body)));
         auto built = _res_built.find(*id);
@@ -310,7 +348,7 @@ public:
         return true;
     }
 
-    bool check_keys(const Dictionary& d, std::initializer_list<std::string_view> allowed, const std::string& where) {
+    bool check_keys(const Dictionary& d, std::initializer_list<std::string_view> allowed, const Where& where) {
         for (const auto& [k, v] : d) {
             const std::string* key = k.as_string();
             bool known = false;
@@ -320,14 +358,14 @@ public:
         return true;
     }
 
-    bool build_resource(const Value& def, const std::string& where, Ref<Resource>& out) {
+    bool build_resource(const Value& def, const Where& where, Ref<Resource>& out) {
         const Dictionary* d = def.as_dictionary();
         if (!d) return fail(where, "a resource must be an object with \"type\" and \"props\"");
         if (!check_keys(*d, {"type", "props"}, where)) return false;
         return build_resource_body(*d, where, out);
     }
 
-    bool build_resource_body(const Dictionary& d, const std::string& where, Ref<Resource>& out) {
+    bool build_resource_body(const Dictionary& d, const Where& where, Ref<Resource>& out) {
         const Value* type = d.find(Value("type"));
         if (!type || !type->is_string()) return fail(where, "missing \"type\" (a resource class)");
         const ClassInfo* cls = ClassDB::get_class(*type->as_string());
@@ -352,13 +390,13 @@ public:
 
     // ------------------------------------------------------------ properties
 
-    bool convert_props(const ClassInfo* cls, const Value& v, const std::string& where, bool for_node,
+    bool convert_props(const ClassInfo* cls, const Value& v, const Where& where, bool for_node,
                        std::vector<ScenePropertyValue>& out) {
         const Dictionary* d = v.as_dictionary();
         if (!d) return fail(where, txt("\"props\" must be an object, got ", quote(v)));
         for (const auto& [k, value] : *d) {
             std::string name = k.to_string();
-            std::string field = txt(where, ", props.", name);
+            const Where field(where, ", props.", name);
             if (for_node && name == "name") return fail(field, "set a node's name with its \"name\" field");
             const PropertyInfo* p = cls->find_property(StringName(name));
             if (!p) return fail(field, txt("unknown property \"", name, "\" on ", cls->name));
@@ -521,7 +559,7 @@ public:
     // ------------------------------------------------------------ connections
 
     // A path from the scene root to a node record (and further inside an instance), with its class.
-    bool resolve(const SceneState& st, const Value& v, const std::string& where, int32_t& record, NodePath& inner,
+    bool resolve(const SceneState& st, const Value& v, const Where& where, int32_t& record, NodePath& inner,
                  const ClassInfo*& cls) {
         const std::string* text = v.as_string();
         std::vector<StringName> names;

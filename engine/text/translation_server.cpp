@@ -139,10 +139,18 @@ Error TranslationServer::load_csv(std::string_view text, std::string_view source
 
     // Built aside, so a table is added whole or not at all.
     std::map<std::string, Table, std::less<>> added;
+    std::vector<Table*> column_table(header.size(), nullptr); // each locale's table, found once
+    for (size_t c = 1; c < header.size(); ++c) {
+        if (column_locale[c].empty()) continue;
+        Table& t = added[column_locale[c]];
+        t.reserve(rows.size());
+        column_table[c] = &t;
+    }
     std::unordered_map<std::string, size_t> first_row;
+    first_row.reserve(rows.size());
     bool told_extra = false;
     for (size_t r = 1; r < rows.size(); ++r) {
-        const std::vector<std::string>& row = rows[r];
+        std::vector<std::string>& row = rows[r];
         std::string key(trim(row[0]));
         if (key.empty()) continue;
         auto [seen, fresh] = first_row.emplace(key, r + 1);
@@ -154,10 +162,10 @@ Error TranslationServer::load_csv(std::string_view text, std::string_view source
             log_warning(cat("Translations ", source, ": row ", r + 1, " has more cells than the header; extra cells ignored"));
         }
         for (size_t c = 1; c < row.size() && c < header.size(); ++c) {
-            if (column_locale[c].empty()) continue;
-            Table& t = added[column_locale[c]];
-            if (row[c].empty()) t.erase(key);
-            else t[key] = row[c];
+            Table* t = column_table[c];
+            if (!t) continue;
+            if (row[c].empty()) t->erase(key);
+            else (*t)[key] = std::move(row[c]);
         }
     }
 

@@ -258,59 +258,94 @@ std::string Config::active_scheme_name() const {
     return "xb2_scheme";
 }
 
-std::vector<Config::Entry> Config::default_entries() const {
-    const bool light = has("web") || has("mobile") || has("switch");
-    const bool mobile = has("mobile");
-    const Limits fraction = range(0, 1);
-    std::vector<Entry> e = {
-        {"video", "visual_mode", "fullscreen", one_of({"windowed", "borderless", "fullscreen"})},
-        {"video", "fps", 60, range(0, FPS_MAX)},
-        {"video", "window_resolution", 1, range(-1, 3)},
-        {"video", "filter", "none", one_of({"none", "filmgrain", "crt_curved", "crt_no_curve", "crt_simple"})},
-        {"video", "vfx_level", light ? 1 : 2, range(0, 2)},
-        {"video", "expand_screen", false},
-        {"gameplay", "lang", lang_for_locale(eng::OS::get().get_locale()), shaped(locale_ok)},
-        {"gameplay", "icons_buttons", "keyboard", one_of({"keyboard", "gamepad"})},
-        {"gameplay", "camera_shake", true},
-        {"gameplay", "show_minimap", true},
-        {"gameplay", "minimap_opacity", 0.7, fraction},
-        {"gameplay", "player_afterimage", true},
-        {"gameplay", "quickmenu_details", false},
-        {"gameplay", "show_death_counter", false},
-        {"gameplay", "low_health_alert", true},
-        {"gameplay", "show_enemy_name", true},
-        {"gameplay", "player_jump_floaty", mobile},
-        {"difficulty", "unbreakable_will", true},
-        {"difficulty", "dynamic_knockback", true},
-        {"difficulty", "desperation_attack", true},
-        {"difficulty", "enemyinforealtime", false},
-        {"difficulty", "smolvoduvez_nodeath", false},
-        {"misc", "jump_gravity_floaty", mobile},
-        {"audio", "sfx", 0.9, fraction},
-        {"audio", "bgm", 0.9, fraction},
-        {"audio", "voice", 0.9, fraction},
-    };
-    // One default per action: the first key or mouse button of the action map.
-    eng::InputMap& map = eng::InputMap::get();
-    for (const eng::StringName& action : map.get_actions()) {
-        eng::Ref<eng::InputEvent> ev = map.action_get_first_key_or_mouse_event(action);
-        if (ev.is_null()) continue;
-        int64_t code = 0;
-        if (auto* k = dynamic_cast<const eng::InputEventKey*>(ev.get())) code = k->get_scancode_with_modifiers();
-        else if (auto* m = dynamic_cast<const eng::InputEventMouseButton*>(ev.get())) code = -int64_t(m->get_button_index());
-        e.push_back({"keyboard", std::string(action), code, range(-MOUSE_INDEX_MAX, KEY_CODE_MAX)});
+namespace {
+
+// Whether a part of the defaults holding `sections` is wanted: all are when `only` is empty.
+bool wanted(std::string_view only, std::initializer_list<std::string_view> sections) {
+    if (only.empty()) return true;
+    for (std::string_view s : sections)
+        if (s == only) return true;
+    return false;
+}
+
+// The defaults in check_file's order, a part at a time; with `only` set, just the parts that can
+// hold that section (a setting's look-up builds only what it may find).
+void add_default_entries(const Config& config, std::string_view only, std::vector<Config::Entry>& e) {
+    using Entry = Config::Entry;
+    const Config::Limits fraction = range(0, 1);
+    if (wanted(only, {"video", "gameplay", "difficulty", "misc", "audio"})) {
+        const bool light = has("web") || has("mobile") || has("switch");
+        const bool mobile = has("mobile");
+        const Entry fixed[] = {
+            {"video", "visual_mode", "fullscreen", one_of({"windowed", "borderless", "fullscreen"})},
+            {"video", "fps", 60, range(0, FPS_MAX)},
+            {"video", "window_resolution", 1, range(-1, 3)},
+            {"video", "filter", "none", one_of({"none", "filmgrain", "crt_curved", "crt_no_curve", "crt_simple"})},
+            {"video", "vfx_level", light ? 1 : 2, range(0, 2)},
+            {"video", "expand_screen", false},
+            {"gameplay", "lang", Config::lang_for_locale(eng::OS::get().get_locale()), shaped(locale_ok)},
+            {"gameplay", "icons_buttons", "keyboard", one_of({"keyboard", "gamepad"})},
+            {"gameplay", "camera_shake", true},
+            {"gameplay", "show_minimap", true},
+            {"gameplay", "minimap_opacity", 0.7, fraction},
+            {"gameplay", "player_afterimage", true},
+            {"gameplay", "quickmenu_details", false},
+            {"gameplay", "show_death_counter", false},
+            {"gameplay", "low_health_alert", true},
+            {"gameplay", "show_enemy_name", true},
+            {"gameplay", "player_jump_floaty", mobile},
+            {"difficulty", "unbreakable_will", true},
+            {"difficulty", "dynamic_knockback", true},
+            {"difficulty", "desperation_attack", true},
+            {"difficulty", "enemyinforealtime", false},
+            {"difficulty", "smolvoduvez_nodeath", false},
+            {"misc", "jump_gravity_floaty", mobile},
+            {"audio", "sfx", 0.9, fraction},
+            {"audio", "bgm", 0.9, fraction},
+            {"audio", "voice", 0.9, fraction},
+        };
+        e.insert(e.end(), std::begin(fixed), std::end(fixed));
     }
-    for (const ControllerButton& c : controller_buttons()) e.push_back({"controller", c.name, c.code, shaped(joy_code_ok)});
-    e.push_back({"controller", "mapping_string", ""});
-    e.push_back({"gamepad", "vibration", true});
-    e.push_back({"gamepad", "joystick_enabled", true});
-    if (const auto* scheme = prompt_scheme(active_scheme_name()))
-        for (const auto& [button, frame] : *scheme) e.push_back({"controller_helper", button, frame, range(0, ICON_FRAME_MAX)});
-    const Limits button = one_of(controller_button_names());
-    for (const GamepadBinding& b : default_gamepad_bindings()) e.push_back({"gamepad", b.action, b.button, button});
-    e.push_back({"touch_screen_btn", "opacity", 0.6, fraction});
-    e.push_back({"touch_screen_btn", "size", 1.3, range(TOUCH_SIZE_MIN, TOUCH_SIZE_MAX)});
-    for (const auto& [k, v] : default_virtualpad_positions()) e.push_back({"touch_screen_btn", k, v, range(-TOUCH_OFFSET_MAX, TOUCH_OFFSET_MAX)});
+    if (wanted(only, {"keyboard"})) {
+        // One default per action: the first key or mouse button of the action map.
+        eng::InputMap& map = eng::InputMap::get();
+        for (const eng::StringName& action : map.get_actions()) {
+            eng::Ref<eng::InputEvent> ev = map.action_get_first_key_or_mouse_event(action);
+            if (ev.is_null()) continue;
+            int64_t code = 0;
+            if (auto* k = dynamic_cast<const eng::InputEventKey*>(ev.get())) code = k->get_scancode_with_modifiers();
+            else if (auto* m = dynamic_cast<const eng::InputEventMouseButton*>(ev.get())) code = -int64_t(m->get_button_index());
+            e.push_back({"keyboard", std::string(action), code, range(-MOUSE_INDEX_MAX, KEY_CODE_MAX)});
+        }
+    }
+    if (wanted(only, {"controller"})) {
+        for (const ControllerButton& c : controller_buttons()) e.push_back({"controller", c.name, c.code, shaped(joy_code_ok)});
+        e.push_back({"controller", "mapping_string", ""});
+    }
+    if (wanted(only, {"gamepad"})) {
+        e.push_back({"gamepad", "vibration", true});
+        e.push_back({"gamepad", "joystick_enabled", true});
+    }
+    if (wanted(only, {"controller_helper"}))
+        if (const auto* scheme = Config::prompt_scheme(config.active_scheme_name()))
+            for (const auto& [button, frame] : *scheme) e.push_back({"controller_helper", button, frame, range(0, ICON_FRAME_MAX)});
+    if (wanted(only, {"gamepad"})) {
+        const Config::Limits button = one_of(controller_button_names());
+        for (const GamepadBinding& b : default_gamepad_bindings()) e.push_back({"gamepad", b.action, b.button, button});
+    }
+    if (wanted(only, {"touch_screen_btn"})) {
+        e.push_back({"touch_screen_btn", "opacity", 0.6, fraction});
+        e.push_back({"touch_screen_btn", "size", 1.3, range(TOUCH_SIZE_MIN, TOUCH_SIZE_MAX)});
+        for (const auto& [k, v] : Config::default_virtualpad_positions())
+            e.push_back({"touch_screen_btn", k, v, range(-TOUCH_OFFSET_MAX, TOUCH_OFFSET_MAX)});
+    }
+}
+
+} // namespace
+
+std::vector<Config::Entry> Config::default_entries() const {
+    std::vector<Entry> e;
+    add_default_entries(*this, {}, e);
     return e;
 }
 
@@ -392,7 +427,9 @@ std::optional<Config::Entry> Config::find_entry(std::string_view section, std::s
             if (entry.section == section && entry.key == key) return std::move(entry);
         return std::nullopt;
     };
-    if (std::optional<Entry> entry = match(default_entries())) return entry;
+    std::vector<Entry> defaults;
+    add_default_entries(*this, section, defaults);
+    if (std::optional<Entry> entry = match(std::move(defaults))) return entry;
     if (std::optional<Entry> entry = match(quiet_default_entries())) return entry;
     return match(checked_only_entries());
 }

@@ -260,6 +260,48 @@ TEST(DictionaryOrder, LookupsStayRightAfterEraseShiftsEntries) {
     EXPECT_EQ(d.keys(), (Array{1, 2, 3, 4, 6, 7, 8, 9}));
 }
 
+// Small dictionaries are searched in order and larger ones through an index: every size on
+// either side of the switch finds, replaces, erases and orders keys the same way.
+TEST(DictionaryOrder, EverySizeFindsEachKeyStrictlyAndInOrder) {
+    for (int n : {1, 2, 11, 12, 13, 30}) {
+        SCOPED_TRACE(n);
+        Dictionary d;
+        Array expected_keys;
+        for (int i = 0; i < n; ++i) {
+            // An int, a real and a text that all read "i": three keys.
+            d[i] = i;
+            d[double(i)] = -i;
+            d[std::to_string(i)] = std::to_string(i);
+            expected_keys.push_back(i);
+            expected_keys.push_back(double(i));
+            expected_keys.push_back(std::to_string(i));
+        }
+        ASSERT_EQ(d.size(), size_t(3 * n));
+        EXPECT_TRUE(d.has(-0.0)); // the zero key, whatever its sign
+        EXPECT_FALSE(d.has(true));
+        EXPECT_FALSE(d.has(n));
+        d[0] = "again"; // a reassigned key keeps its place
+        EXPECT_TRUE(Value(d.keys()).strict_equal(Value(expected_keys)));
+        EXPECT_TRUE(d.erase(double(0)));
+        EXPECT_FALSE(d.erase(double(0)));
+        d[double(0)] = "last"; // a re-inserted key goes last
+        expected_keys.remove(1);
+        expected_keys.push_back(0.0);
+        EXPECT_TRUE(Value(d.keys()).strict_equal(Value(expected_keys)));
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(d.get(i), i == 0 ? Value("again") : Value(i));
+            EXPECT_TRUE(d.get(double(i)).strict_equal(i == 0 ? Value("last") : Value(-i)));
+            EXPECT_EQ(d.get(std::to_string(i)), Value(std::to_string(i)));
+        }
+        d.clear();
+        EXPECT_FALSE(d.has(1));
+        d["x"] = 1; // a cleared dictionary starts over
+        EXPECT_EQ(d.keys(), (Array{"x"}));
+        EXPECT_EQ(d.get("x"), Value(1));
+    }
+}
+
 // --- self-containing containers
 
 TEST(ValueCycles, SelfContainingArrayDoesNotHang) {

@@ -4,9 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/support/value_helpers.hpp"
 
@@ -84,6 +89,112 @@ TEST(ParseJson, NestedContainersBuildTheSameTree) {
 TEST(ParseJson, SkipsAByteOrderMark) {
     Value v = parse_ok("\xEF\xBB\xBF[1]");
     EXPECT_EQ(v, Value(Array{1.0}));
+}
+
+// The tree nlohmann's own document parser makes of `text`, in our types: what parse_json gives,
+// whichever way it reads the text.
+Value reference_value(const nlohmann::ordered_json& j, bool integers_as_int) {
+    switch (j.type()) {
+    case nlohmann::json::value_t::null: return Value();
+    case nlohmann::json::value_t::boolean: return Value(j.get<bool>());
+    case nlohmann::json::value_t::number_integer: {
+        const int64_t i = j.get<int64_t>();
+        return integers_as_int ? Value(i) : Value(double(i));
+    }
+    case nlohmann::json::value_t::number_unsigned: {
+        const uint64_t u = j.get<uint64_t>();
+        if (integers_as_int && u <= uint64_t(I64_MAX)) return Value(int64_t(u));
+        return Value(double(u));
+    }
+    case nlohmann::json::value_t::number_float: return Value(j.get<double>());
+    case nlohmann::json::value_t::string: return Value(j.get<std::string>());
+    case nlohmann::json::value_t::array: {
+        Array a;
+        for (const auto& x : j) a.push_back(reference_value(x, integers_as_int));
+        return a;
+    }
+    case nlohmann::json::value_t::object: {
+        Dictionary d;
+        for (const auto& [k, x] : j.items()) d[Value(k)] = reference_value(x, integers_as_int);
+        return d;
+    }
+    default: return Value();
+    }
+}
+
+// Strict and in order: key order and number types both count.
+bool same_tree(const Value& a, const Value& b) {
+    if (!a.strict_equal(b)) return false;
+    if (const Dictionary* da = a.as_dictionary()) {
+        const Dictionary* db = b.as_dictionary();
+        auto ib = db->begin();
+        for (const auto& [k, x] : *da) {
+            if (!k.strict_equal(ib->first) || !same_tree(x, ib->second)) return false;
+            ++ib;
+        }
+    } else if (const Array* aa = a.as_array()) {
+        for (size_t i = 0; i < aa->size(); ++i)
+            if (!same_tree((*aa)[i], (*b.as_array())[i])) return false;
+    }
+    return true;
+}
+
+void expect_reference_tree(const std::string& text, const std::string& name) {
+    for (bool as_int : {false, true}) {
+        SCOPED_TRACE(name + (as_int ? " (integers as ints)" : ""));
+        JsonOptions options;
+        options.integers_as_int = as_int;
+        Value v;
+        const bool ours = parse_json(text, v, nullptr, options) == Error::OK;
+        nlohmann::ordered_json j;
+        bool theirs = true;
+        try {
+            j = nlohmann::ordered_json::parse(text);
+        } catch (const std::exception&) {
+            theirs = false;
+        }
+        ASSERT_EQ(ours, theirs);
+        if (ours) {
+            EXPECT_TRUE(same_tree(v, reference_value(j, as_int))) << v;
+        }
+    }
+}
+
+// Texts on either side of each shortcut the quick reader takes: it must build exactly what the
+// full parser builds, or hand the text over.
+TEST(ParseJson, EdgeTextsGiveTheFullParsersTree) {
+    const char* texts[] = {
+        "0", "-0", "7", "-7", "0.5", "-0.0", "1e2", "1E+2", "2e-3", "-1.25E-2", "123456789012345678",
+        "-123456789012345678", "1234567890123456789", "9223372036854775807", "9223372036854775808",
+        "18446744073709551615", "18446744073709551616", "-9223372036854775808", "-9223372036854775809",
+        "1e400", "-1e400", "1e-400", "4.9e-324", "01", "1.", ".5", "-", "+1", "1e", "1e+", "0x10",
+        "\"\"", "\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\"", "\"\\u00e9\\ud83d\\ude00\"", "\"\\ud800\"", "\"\\x\"",
+        "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"", "\"\xC3\"", "\"\xC0\xAF\"", "\"\xED\xA0\x80\"",
+        "\"\xF4\x90\x80\x80\"", "\"tab\there\"", "\"open", "true", "false", "null", "tru", "nulll",
+        "[]", "{}", " [ 1 , [ ] , { } , \"x\" ] ", "[1,]", "[,1]", "[1 2]", "{\"a\" 1}", "{\"a\":}",
+        "{\"a\":1,}", "{,}", "{1:2}", "{\"a\":1,\"a\":2,\"b\":{\"a\":3,\"a\":[4]}}", "[1] x", "[1]]",
+        "", "   ", "\n\t\r [true]\r\n", "\xEF\xBB\xBF{\"a\":1}", "[[[[[[[[[[]]]]]]]]]]", "[[[[[]]]]",
+        "{\"k\":[{\"n\":-12.5e1,\"s\":\"\\n\"},null,false]}",
+    };
+    for (const char* t : texts) expect_reference_tree(t, t);
+}
+
+// Every JSON file the game ships reads into the same tree as before.
+TEST(ParseJson, ContentFilesGiveTheFullParsersTree) {
+    size_t files = 0;
+    for (const char* folder : {"src", "stages", "assets", "databases", "dialogue", "localization"}) {
+        const std::filesystem::path root = std::filesystem::path(QV_SOURCE_DIR) / folder;
+        if (!std::filesystem::exists(root)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            expect_reference_tree(text.str(), entry.path().string());
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 100u);
 }
 
 struct ErrorCase {

@@ -33,6 +33,14 @@ TEST(NormalizePath, CleansAndRefuses) {
         {"", ""},
         {"...", "..."},
         {"a/..b/c", "a/..b/c"},
+        // already plain: given back as they are
+        {"res://assets/sprites/x.pxt", "res://assets/sprites/x.pxt"},
+        {"a/.b/c.", "a/.b/c."},
+        {"user://s", "user://s"},
+        // one fold at the very end
+        {"res://a/b/.", "res://a/b"},
+        {"res://a/b/..", "res://a"},
+        {"a/b\\", "a/b"},
         // backslashes are separators, in the root too
         {"res://a\\b\\..\\c", "res://a/c"},
         {"res:\\\\a\\b", "res://a/b"},

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <map>
 #include <span>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "engine/audio/audio_server.hpp"
@@ -448,6 +450,33 @@ TEST_F(ConfigTest, BuildVariantsChangeTheirDefaults) {
     EXPECT_EQ(config->get_value("gamepad", "ui_cancel"), eng::Value("a"));
     EXPECT_EQ(config->get_value("video", "vfx_level"), eng::Value(1));
     EXPECT_EQ(config->get_value("controller_helper", "a"), eng::Value(15));
+}
+
+// A setting's look-up builds only the parts of the table that can hold its section: for every
+// build, each listed setting must still find its own entry, with its default and its limits.
+TEST_F(ConfigTest, EveryListedSettingFindsItsOwnEntry) {
+    for (const char* variant : {"", "switch", "mobile", "ps"}) {
+        SCOPED_TRACE(*variant ? variant : "pc");
+        std::optional<test::FeatureTags> tags;
+        if (*variant) tags.emplace(std::initializer_list<std::string>{variant});
+        std::vector<Config::Entry> listed = config->default_entries();
+        for (Config::Entry& e : config->quiet_default_entries()) listed.push_back(std::move(e));
+        for (Config::Entry& e : Config::checked_only_entries()) listed.push_back(std::move(e));
+        ASSERT_GT(listed.size(), 50u);
+        std::set<std::pair<std::string, std::string>> seen;
+        for (const Config::Entry& entry : listed) {
+            // The icon editor's sections answer with their own entry; repeats answer with the first.
+            if (entry.section == "controller_helper" || !seen.insert({entry.section, entry.key}).second) continue;
+            SCOPED_TRACE(entry.section + "/" + entry.key);
+            std::optional<Config::Entry> found = config->find_entry(entry.section, entry.key);
+            ASSERT_TRUE(found.has_value());
+            EXPECT_TRUE(found->value.strict_equal(entry.value)) << found->value;
+            EXPECT_TRUE(Config::accepts(*found, entry.value));
+            EXPECT_EQ(Config::accepts(*found, eng::Value("not a setting")), Config::accepts(entry, eng::Value("not a setting")));
+        }
+        EXPECT_FALSE(config->find_entry("video", "no_such_setting").has_value());
+        EXPECT_FALSE(config->find_entry("no_such_section", "fps").has_value());
+    }
 }
 
 struct ResolutionCase {
