@@ -10,6 +10,7 @@
 #include <map>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/io/csv.hpp"
@@ -32,6 +33,33 @@
 
 namespace qv {
 namespace {
+
+// What of a text a translation has to keep, in order, for it to fill and draw the same: each "%"
+// with its width or decimals and its letter ("%d", "%02d", "%.2f"), "%%", a lone "%" ("40% of"),
+// each tag ("[color=yellow]", "[/color]") and each "{name}".
+std::vector<std::string> markup_of(std::string_view text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t end = i + 1;
+        if (text[i] == '%') {
+            if (end < text.size() && text[end] == '%') {
+                ++end;
+            } else {
+                while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) ++end;
+                if (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) ++end;
+                else end = i + 1;
+            }
+        } else if (text[i] == '[' || text[i] == '{') {
+            const size_t close = text.find(text[i] == '[' ? ']' : '}', i);
+            if (close != std::string_view::npos) end = close + 1;
+        } else {
+            continue;
+        }
+        out.emplace_back(text.substr(i, end - i));
+        i = end - 1;
+    }
+    return out;
+}
 
 class LocalizationTest : public ::testing::Test {
 protected:
@@ -308,6 +336,57 @@ TEST_F(LocalizationTest, EveryTextOfTheSettingsScreensHasATextInEachLanguage) {
     for (const std::string& key : keys)
         for (const char* locale : {"en", "es", "pt_BR"})
             EXPECT_NE(eng::TranslationServer::get().find_in_locale(locale, key), nullptr) << locale << ": " << key;
+}
+
+// A translation that drops, adds or reorders a placeholder fills the wrong value or shows a raw
+// "%d"; one that translates a tag shows the tag as text. Every table's every text in every
+// language keeps the English one's placeholders and tags, in the same order.
+TEST_F(LocalizationTest, EveryTranslationKeepsTheEnglishPlaceholdersAndTagsInOrder) {
+    // The comparison itself, on texts that look alike but draw differently.
+    struct Case {
+        const char* en;
+        const char* other;
+        bool same;
+    } cases[] = {
+        {"%s transmuted (x%d).", "%s transmutado (x%d).", true},
+        {"Restores 40% of your hit points.", "Restaura el 40% de tus puntos de vida.", true},
+        {"[color=yellow]%s[/color] found", "Encontraste [color=yellow]%s[/color]", true},
+        {"%s hits %s for %d", "%d de daño de %s a %s", false},
+        {"Hold still: %d", "No te muevas", false},
+        {"Volume %02d%%", "Volumen %2d%%", false},
+        {"%.2f s", "%.1f s", false},
+        {"[b]Vask[/b]", "[n]Vask[/n]", false},
+        {"[color=yellow]Ashgild[/color]", "[color=amarillo]Ashgild[/color]", false},
+        {"{name} joins", "{nombre} se une", false},
+        {"40% off", "40%de descuento", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(markup_of(c.en) == markup_of(c.other), c.same) << c.en << " | " << c.other;
+
+    const eng::TranslationServer& texts = eng::TranslationServer::get();
+    size_t compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QV_SOURCE_DIR) / "localization")) {
+        if (entry.path().extension() != ".csv") continue;
+        std::string text;
+        ASSERT_EQ(eng::read_file_text(entry.path().string(), text), eng::Error::OK) << entry.path();
+        std::vector<std::vector<std::string>> rows;
+        ASSERT_EQ(eng::parse_csv(text, rows), eng::Error::OK) << entry.path();
+        const std::string table = entry.path().filename().string();
+        for (size_t i = 1; i < rows.size(); ++i) {
+            if (rows[i].empty() || rows[i][0].empty()) continue;
+            const std::string& key = rows[i][0];
+            const std::string* en = texts.find_in_locale("en", key);
+            ASSERT_NE(en, nullptr) << table << ": " << key;
+            const std::vector<std::string> expected = markup_of(*en);
+            for (const std::string& locale : texts.get_loaded_locales()) {
+                if (locale == "en") continue;
+                const std::string* other = texts.find_in_locale(locale, key);
+                if (other == nullptr) continue; // an empty cell falls back to the English text
+                ++compared;
+                EXPECT_EQ(markup_of(*other), expected) << table << " " << key << " " << locale << ": " << *other;
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000u);
 }
 
 } // namespace
