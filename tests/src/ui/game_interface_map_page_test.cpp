@@ -77,6 +77,15 @@ protected:
         return fill ? fill->get_position() : eng::Vector2(-9999, -9999);
     }
     bool menu_shown() const { return page() && page()->is_marker_menu_shown(); }
+    // Holds a direction, then swipes: true when either moved the map.
+    bool held_key_or_swipe_scrolls() {
+        const eng::Vector2 start = map_at();
+        hold("ui_right");
+        tree.step_seconds(0.3);
+        let_go("ui_right");
+        in_page<eng::SwipeDetector>("%Map")->emit_signal("swipe_updated", "left", "Map");
+        return map_at() != start;
+    }
     std::string focused() const {
         const eng::Control* owner = gi ? gi->get_focus_owner() : nullptr;
         return owner ? std::string(owner->get_name().str()) : "<none>";
@@ -277,12 +286,7 @@ TEST_F(MapPageTest, WithTheMapOffNothingScrollsZoomsCentresOrMarks) {
     EXPECT_TRUE(shown("%HBxMapActionsButtons2"));
     EXPECT_EQ(data().get("visited_tiles").to_array(), eng::Array()) << "nothing recorded";
     tree.step_seconds(0.2);
-    const eng::Vector2 start = map_at();
-    hold("ui_right");
-    tree.step_seconds(0.3);
-    let_go("ui_right");
-    in_page<eng::SwipeDetector>("%Map")->emit_signal("swipe_updated", "left", "Map");
-    EXPECT_EQ(map_at(), start);
+    EXPECT_FALSE(held_key_or_swipe_scrolls());
     map()->move({0, 1});
     const eng::Vector2 moved = map_at();
     tap("ui_start");
@@ -319,12 +323,7 @@ TEST_F(MapPageTest, WhileTheMarkerMenuIsOpenTheDirectionsDoNotScroll) {
     tree.step_seconds(0.2);
     tap("ui_accept");
     ASSERT_TRUE(menu_shown());
-    const eng::Vector2 start = map_at();
-    hold("ui_right");
-    tree.step_seconds(0.3);
-    let_go("ui_right");
-    in_page<eng::SwipeDetector>("%Map")->emit_signal("swipe_updated", "left", "Map");
-    EXPECT_EQ(map_at(), start);
+    EXPECT_FALSE(held_key_or_swipe_scrolls());
 }
 
 TEST_F(MapPageTest, TheTouchSettingPicksTheMovePromptAndShowsTheStick) {
