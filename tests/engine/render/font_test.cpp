@@ -109,7 +109,7 @@ TEST_F(FontFallbackTest, AMissingLetterIsDrawnByTheFallbackAndTheRestByTheMainFo
 }
 
 TEST_F(FontFallbackTest, PlainTextAndBrokenTextAreTheMainFontsAlone) {
-    const char* const texts[] = {"HP 120/120", "caf\u00E9", "\xE3\x80", "a\xFF\xFE" "b", "\xF0\x9F"};
+    const char* const texts[] = {"HP 120/120", "caf\u00E9", "\xE3\x80", "a\xFF\xFE\x62", "\xF0\x9F"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         const std::pair<int, int> main_only = alone(eng::DEFAULT_FONT_PATH, text, 10);
