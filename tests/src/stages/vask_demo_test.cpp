@@ -557,7 +557,7 @@ TEST_F(VaskDemoWalkTest, TheStoryMarksItsPlacesOnTheMapOnceWithANotice) {
         auto* map = dynamic_cast<NodeMap*>(ui->get_node2d_map());
         ASSERT_NE(map, nullptr);
         EXPECT_EQ(map->get_mark_idx(p.cell), p.marker);
-        EXPECT_EQ(data().get("map_markers").to_dictionary().get(p.marker).to_array(), eng::Array{p.cell});
+        EXPECT_EQ(data().get("map_markers").to_dictionary().get(p.marker).to_array(), eng::Array{eng::Value(p.cell)});
         const std::vector<std::string> shown = notices(log);
         EXPECT_NE(std::find(shown.begin(), shown.end(), eng::tr(p.notice)), shown.end());
         EXPECT_NE(eng::tr(p.notice), p.notice);

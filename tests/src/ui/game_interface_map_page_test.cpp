@@ -239,7 +239,7 @@ TEST_F(MapPageTest, SavingAMarkerReplacesTheOneOnTheCell) {
     EXPECT_FALSE(menu_shown());
     EXPECT_EQ(map()->get_mark_idx(cell), 2);
     EXPECT_EQ(markers().get(int64_t(5)).to_array(), eng::Array());
-    EXPECT_EQ(markers().get(int64_t(2)).to_array(), eng::Array{cell});
+    EXPECT_EQ(markers().get(int64_t(2)).to_array(), eng::Array{eng::Value(cell)});
     tree.step_frames(3);
     EXPECT_FALSE(menu_shown()) << "the press that saved does not open it again";
 }
@@ -265,7 +265,7 @@ TEST_F(MapPageTest, DeletingTakesOnlyTheMarkerOfThePointedCell) {
         EXPECT_FALSE(menu_shown());
         EXPECT_EQ(map()->get_mark_idx(cell), -1);
         EXPECT_EQ(map()->get_mark_idx(elsewhere), 7);
-        EXPECT_EQ(markers().get(int64_t(7)).to_array(), eng::Array{elsewhere});
+        EXPECT_EQ(markers().get(int64_t(7)).to_array(), eng::Array{eng::Value(elsewhere)});
         if (c.on_cell >= 0) {
             EXPECT_EQ(markers().get(c.on_cell).to_array(), eng::Array());
         }
