@@ -32,6 +32,19 @@ constexpr size_t SHOWN_DROPS = 2;
 
 using IconType = AttrbIconElemental::Type;
 
+// Rows whose pictures go by their enemy's scene name, as their sprite sheets do.
+struct PortraitName {
+    const char* row;
+    const char* file;
+};
+constexpr PortraitName PORTRAIT_NAMES[] = {{"spectral_hound", "phantom_hound"}, {"spectral_lady", "phantom_lady"}};
+
+const char* portrait_file(const std::string& enemy_id) {
+    for (const PortraitName& n : PORTRAIT_NAMES)
+        if (enemy_id == n.row) return n.file;
+    return enemy_id.c_str();
+}
+
 struct AttrColumn {
     const char* column;
     IconType type;
@@ -248,7 +261,7 @@ std::string BestiaryPage::portrait_path(const std::string& enemy_id) {
         eng::log_error(eng::cat("BestiaryPage: \"", enemy_id, "\" is no plain name; the default portrait shows"));
         return fallback;
     }
-    const std::string own = eng::cat(PORTRAITS_DIR, enemy_id);
+    const std::string own = eng::cat(PORTRAITS_DIR, portrait_file(enemy_id));
     return eng::ResourceLoader::exists(own) ? own : fallback;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/io/resource_fs.hpp"
 #include "src/autoload/csvdb_loader.hpp"
 #include "src/classes/gvar.hpp"
+#include "src/ui/pause_menu/bestiary_page.hpp"
 #include "tests/support/game_state.hpp"
 
 namespace qv {
@@ -191,6 +192,18 @@ TEST_F(DatabasesTest, IdentifiersTheWorldObjectsName) {
     EXPECT_TRUE(table("enemies_weapons").has("so2_gas"));
     EXPECT_NE(enemies.get("missingno").to_dictionary().get("notes").to_string().find("ignore"), std::string::npos)
         << "the bestiary skips the placeholder";
+}
+
+// Every enemy the bestiary lists has a picture of its own, not the unknown one.
+TEST_F(DatabasesTest, EveryListedEnemyHasItsOwnPortrait) {
+    const std::string unknown = eng::cat(BestiaryPage::PORTRAITS_DIR, BestiaryPage::DEFAULT_PORTRAIT);
+    size_t listed = 0;
+    for (const auto& [id, row] : table("enemies")) {
+        if (!row.as_dictionary() || !BestiaryPage::is_listed(id.to_string(), row.to_dictionary())) continue;
+        ++listed;
+        EXPECT_NE(BestiaryPage::portrait_path(id.to_string()), unknown) << id.to_string();
+    }
+    EXPECT_GT(listed, 80u);
 }
 
 } // namespace

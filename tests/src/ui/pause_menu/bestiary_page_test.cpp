@@ -217,7 +217,8 @@ struct PortraitCase {
 
 TEST_F(BestiaryPageTest, OnlyAPlainIdentifierWithAnImageGetsItsOwnPortrait) {
     const PortraitCase cases[] = {{"bat", "bat"},          {"slime", "slime"},    {"boss_x", "unk"}, {"../bat", "unk"},
-                                  {"Bat", "unk"},          {"bat/../slime", "unk"}, {"", "unk"}};
+                                  {"Bat", "unk"},          {"bat/../slime", "unk"}, {"", "unk"},
+                                  {"spectral_hound", "phantom_hound"}, {"spectral_lady", "phantom_lady"}};
     for (const PortraitCase& c : cases) {
         SCOPED_TRACE(c.id);
         const std::string path = BestiaryPage::portrait_path(c.id);
