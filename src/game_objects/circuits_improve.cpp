@@ -1,3 +1,4 @@
+#include "src/classes/funcs_room.hpp"
 #include "src/game_objects/circuits_improve.hpp"
 
 #include <algorithm>
@@ -50,10 +51,6 @@ const eng::Color BASE_OWNED(173 / 255.0, 1.0, 47 / 255.0); // green-yellow
 const eng::Color BASE_MISSING(1.0, 0.0, 0.0);
 constexpr const char* ROW_SCENE = "src/ui_elements/hbx_ingredient_craft";
 
-void sfx(const char* name) {
-    if (Audio* audio = Audio::singleton()) audio->play_sfx(name);
-}
-
 bool owned(int64_t kind, int64_t circuit) { return ElementalCircuits::has(kind, circuit); }
 
 } // namespace
@@ -88,7 +85,7 @@ void CircuitsImprove::_process(double) {
 
 eng::Task CircuitsImprove::_open() {
     _on_HelperIconBtn_visibility_changed();
-    sfx("ui_accept");
+    FuncsRoom::play_sfx("ui_accept");
     show();
     if (auto* anim = get_node_as<eng::AnimationPlayer>("AnimationPlayer"); anim && anim->has_animation("open")) {
         anim->play("open");
@@ -99,7 +96,7 @@ eng::Task CircuitsImprove::_open() {
 }
 
 eng::Task CircuitsImprove::_close() {
-    sfx("ui_cancel");
+    FuncsRoom::play_sfx("ui_cancel");
     if (auto* carousel = get_node_as<eng::Carousel>("%CarouselMenuList")) carousel->set_active(false);
     opened = false;
     if (auto* anim = get_node_as<eng::AnimationPlayer>("AnimationPlayer"); anim && anim->has_animation("open")) {
@@ -171,7 +168,7 @@ eng::Task CircuitsImprove::_improve() {
     if (_improving) co_return;
     const Recipe& r = recipe(selected_circuit);
     if (owned(r.kind, r.made) || !_materials_ok() || !owned(r.kind, r.base)) {
-        sfx("ui_incorrect");
+        FuncsRoom::play_sfx("ui_incorrect");
         co_return;
     }
     _improving = true;
@@ -179,8 +176,8 @@ eng::Task CircuitsImprove::_improve() {
     close();
     co_await eng::wait_signal(this, "closed");
     _improving = false;
-    sfx("ui_success");
-    sfx("ui_achievement");
+    FuncsRoom::play_sfx("ui_success");
+    FuncsRoom::play_sfx("ui_achievement");
     if (Audio* audio = Audio::singleton()) audio->stop_sfx("ui_cancel");
     if (ElementalCircuits* circuits = ElementalCircuits::singleton()) circuits->obtain(r.kind, r.made);
     VarsGlobal* vars = VarsGlobal::singleton();

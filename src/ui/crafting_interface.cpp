@@ -1,3 +1,4 @@
+#include "src/classes/funcs_room.hpp"
 #include "src/ui/crafting_interface.hpp"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/container.hpp"
 #include "engine/ui/label.hpp"
-#include "src/autoload/audio.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/classes/funcs_scenes.hpp"
 #include "src/classes/gvar.hpp"
@@ -39,10 +39,6 @@ using Equip = GVar::EQUIPMENT;
 
 constexpr int64_t v(Inv i) { return int64_t(i); }
 constexpr int64_t v(Equip e) { return int64_t(e); }
-
-void play(const char* name) {
-    if (Audio* audio = Audio::singleton()) audio->play_sfx(name);
-}
 
 eng::Dictionary& data() {
     static eng::Dictionary none;
@@ -210,7 +206,7 @@ eng::Task CraftingInterface::_open() {
 eng::Task CraftingInterface::_close() {
     if (!opened || crafting || _closing) co_return;
     _closing = true;
-    play("ui_cancel");
+    FuncsRoom::play_sfx("ui_cancel");
     if (CustomSpinBox* qty = _qty()) qty->active = false;
     if (auto* anim = get_node_as<eng::AnimationPlayer>("AnimationPlayer"); anim && anim->has_animation(OPEN)) {
         anim->play_backwards(OPEN);
@@ -266,7 +262,7 @@ void CraftingInterface::_on_BtnObjCraft_focus_entered(int64_t id_item, const std
     }
     if (auto* desc = unique<eng::Label>(this, "LblItemCraftDesc")) desc->set_text(eng::tr(member + "_DESC"));
 
-    play("ui_btn_focused");
+    FuncsRoom::play_sfx("ui_btn_focused");
     if (type == "inv") {
         if (auto* icon = unique<ButtonInventoryItem>(this, "IcnObjCraftInv")) {
             icon->set_item(id_item);
@@ -325,11 +321,11 @@ void CraftingInterface::start_craft(int64_t qty) {
     // A quantity below one would meet every row and make nothing.
     if (!start || start->is_disabled() || !ready || crafting || qty < 1 || !GVar::is_valid(enum_of(type), id) ||
         !_ingredients_cover(qty)) {
-        play("ui_incorrect");
+        FuncsRoom::play_sfx("ui_incorrect");
         return;
     }
     crafting = true;
-    play("ui_success");
+    FuncsRoom::play_sfx("ui_success");
     eng::Dictionary inv = inventory();
     for (const HbxIngredientCraft* row : ingredient_rows())
         inv.set(row->obj_id_inv, held(inv, row->obj_id_inv) - row->qty_req * qty);
@@ -342,7 +338,7 @@ void CraftingInterface::start_craft(int64_t qty) {
         for (int64_t i = 0; i < qty; ++i) equip.push_back(id);
     }
     emit_signal("transmutation_made", id, type);
-    play("ui_achievement");
+    FuncsRoom::play_sfx("ui_achievement");
     if (auto* anim = unique<eng::AnimationPlayer>(this, "AnimConfirmation"); anim && anim->has_animation(SHOW))
         anim->play(SHOW);
     else if (auto* panel = unique<eng::CanvasItem>(this, "CraftConfirmation"))
@@ -357,7 +353,7 @@ void CraftingInterface::start_craft(int64_t qty) {
 void CraftingInterface::_on_BtnCloseSuccessPanel_pressed() {
     if (!crafting) return;
     crafting = false;
-    play("ui_accept");
+    FuncsRoom::play_sfx("ui_accept");
     _refresh_ingredients_info();
     if (auto* panel = unique<eng::CanvasItem>(this, "CraftConfirmation")) panel->hide();
 }

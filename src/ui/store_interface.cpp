@@ -1,3 +1,4 @@
+#include "src/classes/funcs_room.hpp"
 #include "src/ui/store_interface.hpp"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include "engine/text/format_text.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
-#include "src/autoload/audio.hpp"
 #include "src/ui/pause_menu/list_page.hpp"
 #include "src/ui_elements/_icon_store_item.hpp"
 #include "src/ui_elements/_store_button_buy.hpp"
@@ -36,10 +36,6 @@ constexpr int64_t UNCAPPED = 255;   // more than this held: nothing more can be 
 constexpr int64_t SELL_INV_FALLBACK = 100;
 constexpr int64_t SELL_EQUIP_FALLBACK = 200;
 constexpr int64_t SELL_TREASURE_FALLBACK = 1000;
-
-void play(const char* name) {
-    if (Audio* audio = Audio::singleton()) audio->play_sfx(name);
-}
 
 struct Row {
     const char* key;
@@ -222,7 +218,7 @@ void StoreInterface::_open_function(const std::string& what) {
     if (what != "buy" && (what != "sell" || type_store != SHOP)) return;
     current_func = what;
     _accept_lock = true;
-    play("ui_accept");
+    FuncsRoom::play_sfx("ui_accept");
     show_node(this, "VBxOptionsMain", false);
     const std::string title = eng::tr(type_store == SHOP ? "SHOP" : "RESTAURANT");
     const bool buying = what == "buy";
@@ -313,7 +309,7 @@ void StoreInterface::_update_buy_info(bool clear) {
 
 void StoreInterface::_on_btn_update_cant_buy(int64_t num) {
     if (!_in_section() || _records.empty() || !_current()) return;
-    play("ui_changed_value");
+    FuncsRoom::play_sfx("ui_changed_value");
     current_player_stock += num;
     if (current_player_stock <= 0) current_player_stock = 1;
     _update_buy_info();
@@ -325,20 +321,20 @@ eng::Task StoreInterface::_confirm_next_frame() {
     const Record* r = _current();
     auto* now = unique<eng::Button>(this, "BtnBuyNow");
     if (!r || !now || now->is_disabled()) {
-        play("ui_incorrect");
+        FuncsRoom::play_sfx("ui_incorrect");
         co_return;
     }
     const Record picked = *r;
     if (!confirm(picked, current_player_stock, current_func == "buy")) {
-        play("ui_incorrect");
+        FuncsRoom::play_sfx("ui_incorrect");
         co_return;
     }
-    play("ui_success");
+    FuncsRoom::play_sfx("ui_success");
     _update_buy_info();
 }
 
 void StoreInterface::_on_BtnClose_pressed() {
-    play("ui_cancel");
+    FuncsRoom::play_sfx("ui_cancel");
     if (!_in_section()) {
         close();
         return;

@@ -10,7 +10,6 @@
 #include "engine/ui/base_button.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
-#include "src/autoload/audio.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/classes/funcs_room.hpp"
 #include "src/classes/gvar.hpp"
@@ -21,10 +20,6 @@ namespace qv {
 namespace {
 
 constexpr const char* SHOW = "show";
-
-void play(const char* name) {
-    if (Audio* audio = Audio::singleton()) audio->play_sfx(name);
-}
 
 int64_t count_of(const eng::Dictionary& inventory, int64_t item) {
     const eng::Value v = inventory.get(item, 0);
@@ -68,7 +63,7 @@ void SelectInventoryItem::_ready() {
 }
 
 eng::Task SelectInventoryItem::_open() {
-    play("ui_accept");
+    FuncsRoom::play_sfx("ui_accept");
     if (auto* anim = get_node_as<eng::AnimationPlayer>("AnimationPlayer"); anim && anim->has_animation(SHOW)) {
         anim->play(SHOW);
         co_await eng::wait_signal(anim, "animation_finished");
@@ -115,7 +110,7 @@ eng::Task SelectInventoryItem::_list_items() {
 }
 
 void SelectInventoryItem::_on_item_focused(int64_t id) {
-    play("ui_btn_focused");
+    FuncsRoom::play_sfx("ui_btn_focused");
     selected_item = id;
     const std::string name = GVar::name_of(GVar::Enum::INVENTORY_ITEM, id);
     if (auto* title = get_node_as<eng::Label>("%LblTitle")) title->set_text(name.empty() ? std::string() : eng::tr(name + "_TITLE"));
@@ -128,12 +123,12 @@ void SelectInventoryItem::_process(double) {
     const bool accept = in.is_action_just_pressed("ui_accept");
     const bool cancel = in.is_action_just_pressed("ui_cancel");
     if (!active) {
-        if (accept || cancel) play("ui_incorrect");
+        if (accept || cancel) FuncsRoom::play_sfx("ui_incorrect");
         return;
     }
     if (accept) {
         auto* select = get_node_as<eng::Button>("%BtnSelect");
-        if (!select || select->is_disabled()) play("ui_incorrect");
+        if (!select || select->is_disabled()) FuncsRoom::play_sfx("ui_incorrect");
         else _on_BtnSelect_pressed();
     } else if (cancel) {
         _on_BtnCancel_pressed();
@@ -151,18 +146,18 @@ void SelectInventoryItem::_finish_input() {
 void SelectInventoryItem::_on_BtnSelect_pressed() {
     if (!active || _done) return;
     if (selected_item < 0 || selected_item != correct_item) {
-        play("ui_incorrect");
+        FuncsRoom::play_sfx("ui_incorrect");
         return;
     }
     eng::Dictionary inventory = _inventory();
     const int64_t held = count_of(inventory, selected_item);
     if (held < qty_decrease || qty_decrease < 1) {
-        play("ui_incorrect");
+        FuncsRoom::play_sfx("ui_incorrect");
         FuncsRoom::notify(eng::tr("QTY_INSUF"));
         return;
     }
     _finish_input();
-    play("ui_success");
+    FuncsRoom::play_sfx("ui_success");
     inventory.set(selected_item, held - qty_decrease);
     emit_signal("item_selected", selected_item);
     close(false);
@@ -171,14 +166,14 @@ void SelectInventoryItem::_on_BtnSelect_pressed() {
 void SelectInventoryItem::_on_BtnCancel_pressed() {
     if (!active || _done) return;
     _finish_input();
-    play("ui_cancel");
+    FuncsRoom::play_sfx("ui_cancel");
     close();
 }
 
 eng::Task SelectInventoryItem::_close(bool play_snd) {
     active = false;
     _done = true;
-    if (play_snd) play("ui_cancel");
+    if (play_snd) FuncsRoom::play_sfx("ui_cancel");
     if (auto* anim = get_node_as<eng::AnimationPlayer>("AnimationPlayer"); anim && anim->has_animation(SHOW)) {
         anim->play_backwards(SHOW);
         co_await eng::wait_signal(anim, "animation_finished");

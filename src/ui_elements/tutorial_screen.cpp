@@ -1,3 +1,4 @@
+#include "src/classes/funcs_room.hpp"
 #include "src/ui_elements/tutorial_screen.hpp"
 
 #include "engine/core/log.hpp"
@@ -9,7 +10,6 @@
 #include "engine/text/translation_server.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
-#include "src/autoload/audio.hpp"
 #include "src/autoload/config.hpp"
 #include "src/autoload/elemental_circuits.hpp"
 #include "src/autoload/gamepad.hpp"
@@ -23,10 +23,6 @@ namespace {
 constexpr double FADE_TIME = 0.5;      // s, in and out
 constexpr double FIRST_PAGE_LOCK = 1.5; // s before the first page can be left
 constexpr const char* CIRCUIT_SCENE = "src/game_objects/elemental_circuit";
-
-void play(const char* name) {
-    if (Audio* audio = Audio::singleton()) audio->play_sfx(name);
-}
 
 bool setting_on(const char* section, const char* key) {
     Config* config = Config::singleton();
@@ -131,7 +127,7 @@ void TutorialScreen::page_step(const std::string& opt) {
     auto* next = get_node_as<eng::Button>("ButtonNext");
     const bool moving = opt == "prev" || opt == "next";
     if (opt == "next" && next && next->get_text() == eng::tr("CLOSE")) {
-        play("ui_cancel");
+        FuncsRoom::play_sfx("ui_cancel");
         _closing = true;
         next->set_disabled(true);
         if (prev) prev->set_disabled(true);
@@ -142,7 +138,7 @@ void TutorialScreen::page_step(const std::string& opt) {
         eng::Array pages;
         for (size_t i = 0; i < ContentNodes.size(); ++i) pages.push_back(int64_t(i));
         if (!pages.empty()) current_page = FuncsArrays::get_new_position_on_array(pages, current_page, opt);
-        play("ui_changed_value");
+        FuncsRoom::play_sfx("ui_changed_value");
     }
     for (size_t i = 0; i < ContentNodes.size(); ++i)
         if (auto* page = dynamic_cast<eng::CanvasItem*>(ContentNodes[i])) page->set_visible(int64_t(i) == current_page);

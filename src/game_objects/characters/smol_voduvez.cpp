@@ -1,3 +1,4 @@
+#include "src/classes/funcs_room.hpp"
 #include "src/game_objects/characters/smol_voduvez.hpp"
 
 #include <cmath>
@@ -84,9 +85,6 @@ constexpr StateName STATE_NAMES[] = {
 eng::Input& input() { return eng::Input::get(); }
 int64_t side_of(double v) { return v < 0 ? -1 : 1; }
 
-void sfx(const char* name) {
-    if (Audio* audio = Audio::singleton()) audio->play_sfx(name);
-}
 void voice(const char* name) {
     if (Audio* audio = Audio::singleton()) audio->play_voice(name);
 }
@@ -397,7 +395,7 @@ void SmolVoduvez::_fix_state() {
 }
 
 void SmolVoduvez::_on_landed() {
-    if (!_running(T::READY2)) sfx("floor_foot_sand");
+    if (!_running(T::READY2)) FuncsRoom::play_sfx("floor_foot_sand");
     const double knock_crouch =
         PlayerBody::is_knock(_knockback_intensity) ? PlayerBody::knock(_knockback_intensity).landing_crouch : 0.0;
     if (knock_crouch > 0) auto_crouch(knock_crouch);
@@ -471,10 +469,10 @@ void SmolVoduvez::jump(double weakness, bool change_st, bool add_jump_count) {
     else if (add_jump_count) _num_jumps = _max_jumps;
     if (_num_jumps > 1 && change_st) change_state("jump", true, false);
     voice("smol_voduvez_jump");
-    sfx("woosh_jump3");
+    FuncsRoom::play_sfx("woosh_jump3");
     if (_num_jumps > 1) {
-        sfx("shine_jump");
-        sfx("shine_jump2");
+        FuncsRoom::play_sfx("shine_jump");
+        FuncsRoom::play_sfx("shine_jump2");
         _sparkle();
     }
     if (_t(T::COYOTE)) _t(T::COYOTE)->stop();
@@ -501,7 +499,7 @@ void SmolVoduvez::slide() {
     if (_t(T::DASH)) _t(T::DASH)->start(SLIDE_TIME);
     PlayerBody::rumble(SLIDE_RUMBLE);
     invencibility(SLIDE_INVULNERABLE, false);
-    sfx("floor_slide2");
+    FuncsRoom::play_sfx("floor_slide2");
     voice("smol_voduvez_slide");
     cancel_quick_menu();
 }
@@ -556,7 +554,7 @@ void SmolVoduvez::knockback(int64_t intensity, int64_t dir) {
         intensity = 1;
     }
     dir = dir < 0 ? -1 : 1;
-    sfx(intensity == 0 ? "impact_player_hurt2" : "impact_player_hurt");
+    FuncsRoom::play_sfx(intensity == 0 ? "impact_player_hurt2" : "impact_player_hurt");
     voice(intensity == 0 ? "smol_voduvez_death" : "smol_voduvez_hurt");
     if (_t(T::DASH)) _t(T::DASH)->stop();
     velocity = {};
@@ -604,7 +602,7 @@ void SmolVoduvez::death() {
     if (_in(State::DEAD)) return;
     emit_signal("dead");
     change_state("dead", true, false);
-    sfx("impact_player_hurt");
+    FuncsRoom::play_sfx("impact_player_hurt");
     voice("smol_voduvez_death");
     _set_alpha(1.0);
     set_process(false);
