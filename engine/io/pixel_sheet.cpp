@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "engine/core/log.hpp"
@@ -153,6 +154,28 @@ struct ColourTable {
     bool has(char c) const { return c > 0 && known[size_t(c)]; }
 };
 
+// Writes a sheet's frames into its image when the image is first read: most sheets loaded at a
+// start are not drawn in it. Owns copies of all it reads, since the sheet's text is gone by then.
+struct SheetPixels {
+    int frame_w = 0, frame_h = 0, columns = 0;
+    std::vector<int> cells;  // the grid cell of each frame, in the file's order
+    std::string chars;       // each frame's rows, top to bottom, one frame after the other
+    std::array<std::array<uint8_t, 4>, 128> rgba{};
+
+    void operator()(std::span<uint8_t> out) const {
+        const size_t sheet_w = size_t(columns) * size_t(frame_w);
+        const char* c = chars.data();
+        for (int cell : cells) {
+            const size_t cx = size_t(cell % columns) * size_t(frame_w), cy = size_t(cell / columns) * size_t(frame_h);
+            for (int y = 0; y < frame_h; ++y) {
+                uint8_t* row = out.data() + ((cy + size_t(y)) * sheet_w + cx) * 4;
+                for (int x = 0; x < frame_w; ++x, ++c)
+                    if (*c != '.') std::memcpy(row + size_t(x) * 4, rgba[size_t(*c)].data(), 4);
+            }
+        }
+    }
+};
+
 Error fail(std::string& error, std::string_view file, int line, std::string_view what) {
     error = cat(file, ":", line, ": ", what);
     return Error::ERR_PARSE_ERROR;
@@ -191,9 +214,9 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
     struct Frame {
         int index;
         std::string name;
-        std::vector<std::string_view> rows;
     };
     std::vector<Frame> frames;
+    std::string cells;  // every frame's rows, one after the other
     int size_line = 0, origin_line = 0;
     ColourTable colours; // filled at the first frame: the palette and colours come before it
 
@@ -315,7 +338,7 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
                         return fail(error, file_name, lines.number(),
                                     cat("column ", x + 1, ": '", std::string(1, c), "' is not in the palette"));
                 }
-                f.rows.push_back(row);
+                cells.append(row);
             }
             frames.push_back(std::move(f));
         } else {
@@ -334,24 +357,23 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
     if (origin && (origin->x > width || origin->y > height))
         return fail(error, file_name, origin_line, cat("the origin ", *origin, " lies outside the ", width, " x ", height, " frame"));
 
-    const int sheet_w = columns * width, sheet_h = grid_rows * height;
-    std::vector<uint8_t> rgba(size_t(sheet_w) * size_t(sheet_h) * 4, 0);
     PixelSheet sheet;
     sheet.frame_names.assign(size_t(columns * grid_rows), {});
     sheet.frame_drawn.assign(size_t(columns * grid_rows), false);
-    for (const Frame& f : frames) {
-        const int cx = (f.index % columns) * width, cy = (f.index / columns) * height;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                char c = f.rows[size_t(y)][size_t(x)];
-                if (c == '.') continue;
-                std::memcpy(rgba.data() + (ptrdiff_t(cy + y) * sheet_w + cx + x) * 4, colours.rgba[size_t(c)].data(), 4);
-            }
-        sheet.frame_names[size_t(f.index)] = f.name;
+    SheetPixels pixels;
+    pixels.frame_w = width;
+    pixels.frame_h = height;
+    pixels.columns = columns;
+    pixels.cells.reserve(frames.size());
+    for (Frame& f : frames) {
+        pixels.cells.push_back(f.index);
+        sheet.frame_names[size_t(f.index)] = std::move(f.name);
         sheet.frame_drawn[size_t(f.index)] = true;
     }
+    pixels.chars = std::move(cells);
+    pixels.rgba = colours.rgba;
     sheet.image = Ref<Image>::make();
-    if (Error e = sheet.image->exchange_data(sheet_w, sheet_h, rgba); !ok(e))
+    if (Error e = sheet.image->defer_data(columns * width, grid_rows * height, std::move(pixels)); !ok(e))
         return fail(error, file_name, size_line, cat("cannot make the sheet image (", error_name(e), ")"));
     sheet.frame_size = Vector2(width, height);
     sheet.origin = origin ? *origin : Vector2(width / 2.0, height / 2.0);
