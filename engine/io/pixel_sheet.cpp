@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -110,13 +111,18 @@ std::string read_colour(const std::vector<std::string_view>& words, size_t at, P
     return {};
 }
 
-// Every sheet names the same palette or two: each text is parsed once, and a sheet copies the
+// Every sheet names the same palette or two: each text is parsed once, and sheets share the
 // result. Keyed by the text itself, so a changed palette is parsed again.
 constexpr size_t MAX_CACHED_PALETTES = 8;
 
+using SharedPalette = std::shared_ptr<const PixelPalette>;
+
 struct PaletteCache {
     std::mutex lock;
-    std::unordered_map<std::string, PixelPalette> parsed;
+    std::unordered_map<std::string, SharedPalette> parsed;
+    // The entry asked for last: the next sheet most likely names it too, and comparing its text
+    // is cheaper than hashing it. Entries stay put until the map is cleared.
+    const std::pair<const std::string, SharedPalette>* last = nullptr;
 };
 
 PaletteCache& palette_cache() {
@@ -124,20 +130,25 @@ PaletteCache& palette_cache() {
     return cache;
 }
 
-bool cached_palette(const std::string& text, PixelPalette& out) {
+// Null when this text was not parsed yet.
+SharedPalette cached_palette(const std::string& text) {
     PaletteCache& cache = palette_cache();
     std::lock_guard guard(cache.lock);
+    if (cache.last && cache.last->first == text) return cache.last->second;
     auto it = cache.parsed.find(text);
-    if (it == cache.parsed.end()) return false;
-    out = it->second;
-    return true;
+    if (it == cache.parsed.end()) return nullptr;
+    cache.last = &*it;
+    return it->second;
 }
 
-void remember_palette(const std::string& text, const PixelPalette& palette) {
+void remember_palette(const std::string& text, const SharedPalette& palette) {
     PaletteCache& cache = palette_cache();
     std::lock_guard guard(cache.lock);
-    if (cache.parsed.size() >= MAX_CACHED_PALETTES) cache.parsed.clear();
-    cache.parsed.emplace(text, palette);
+    if (cache.parsed.size() >= MAX_CACHED_PALETTES) {
+        cache.parsed.clear();
+        cache.last = nullptr;
+    }
+    cache.last = &*cache.parsed.emplace(text, palette).first;
 }
 
 // A sheet's colours by character, the file's own over the palette's, for the pixel loops.
@@ -205,7 +216,7 @@ Error parse_pixel_palette(std::string_view text, std::string_view file_name, Pix
 
 Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const TextReader& read, PixelSheet& out,
                         std::string& error) {
-    PixelPalette palette;
+    SharedPalette palette;
     bool palette_read = false;
     PixelPalette local;  // this file's own colours, laid over the palette
     int width = 0, height = 0;
@@ -232,14 +243,16 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
         std::string palette_text;
         Error e = read ? read(norm, palette_text) : Error::ERR_UNAVAILABLE;
         if (!ok(e)) return fail(error, file_name, line_no, cat("cannot read the palette ", norm, " (", error_name(e), ")"));
-        if (cached_palette(palette_text, palette)) {
-            palette_read = true;
-            return Error::OK;
-        }
-        e = parse_pixel_palette(palette_text, norm, palette, error);
-        if (!ok(e)) error = cat(file_name, ":", line_no, ": in the palette: ", error);
-        else remember_palette(palette_text, palette);
         palette_read = true;
+        if ((palette = cached_palette(palette_text))) return Error::OK;
+        auto parsed = std::make_shared<PixelPalette>();
+        e = parse_pixel_palette(palette_text, norm, *parsed, error);
+        if (!ok(e)) {
+            error = cat(file_name, ":", line_no, ": in the palette: ", error);
+        } else {
+            palette = parsed;
+            remember_palette(palette_text, palette);
+        }
         return e;
     };
 
@@ -321,7 +334,7 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
             if (!palette_read) {
                 if (Error e = load_palette(PixelSheet::DEFAULT_PALETTE, at); !ok(e)) return e;
             }
-            if (frames.empty()) colours.build(palette, local);
+            if (frames.empty()) colours.build(*palette, local);
             for (int r = 0; r < height; ++r) {
                 std::string_view row;
                 if (!lines.next(row))
