@@ -153,16 +153,26 @@ void remember_palette(const std::string& text, const SharedPalette& palette) {
 
 // A sheet's colours by character, the file's own over the palette's, for the pixel loops.
 struct ColourTable {
-    std::array<bool, 128> known{};
+    // By byte: 1 for what a row may not hold (neither '.' nor a colour), so a whole row is
+    // checked without a branch a pixel.
+    std::array<uint8_t, 256> refused{};
     std::array<std::array<uint8_t, 4>, 128> rgba{};
     void build(const PixelPalette& palette, const PixelPalette& local) {
+        refused.fill(1);
+        refused[size_t('.')] = 0;
         for (size_t c = 1; c < 128; ++c) {
             const PixelPalette::Entry* e = local.entries[c].used ? &local.entries[c] : palette.entries[c].used ? &palette.entries[c] : nullptr;
-            known[c] = e != nullptr;
-            if (e) std::copy(e->rgba, e->rgba + 4, rgba[c].begin());
+            if (!e) continue;
+            refused[c] = 0;
+            std::copy(e->rgba, e->rgba + 4, rgba[c].begin());
         }
     }
-    bool has(char c) const { return c > 0 && known[size_t(c)]; }
+    bool allows(char c) const { return !refused[uint8_t(c)]; }
+    bool allows_all(std::string_view row) const {
+        unsigned bad = 0;
+        for (char c : row) bad |= refused[uint8_t(c)];
+        return bad == 0;
+    }
 };
 
 // Writes a sheet's frames into its image when the image is first read: most sheets loaded at a
@@ -344,12 +354,11 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
                     return fail(error, file_name, lines.number(),
                                 cat("row ", r + 1, " of frame ", f.index, " is ", row.size(),
                                     " characters wide; the frame is ", width));
-                for (size_t x = 0; x < row.size(); ++x) {
-                    char c = row[x];
-                    if (c == '.') continue;
-                    if (!colours.has(c))
-                        return fail(error, file_name, lines.number(),
-                                    cat("column ", x + 1, ": '", std::string(1, c), "' is not in the palette"));
+                if (!colours.allows_all(row)) {
+                    size_t x = 0;
+                    while (colours.allows(row[x])) ++x;
+                    return fail(error, file_name, lines.number(),
+                                cat("column ", x + 1, ": '", std::string(1, row[x]), "' is not in the palette"));
                 }
                 cells.append(row);
             }

@@ -183,6 +183,7 @@ TEST(PixelSheet, BrokenFilesSayWhatAndWhere) {
     };
     const Case cases[] = {
         {"unknown colour", "size 2 1\nframe\nkq\n", "t.pxt:3: column 2: 'q' is not in the palette"},
+        {"a byte beyond ASCII", "size 3 1\nframe\nk\xe9.\n", "t.pxt:3: column 2: '\xe9' is not in the palette"},
         {"unknown colour in a later frame", "size 1 1\nframe\nk\nframe\nq\n", "t.pxt:5: column 1: 'q' is not in the palette"},
         {"ragged row", "size 3 2\nframe 0\nkkk\nkk\n", "t.pxt:4: row 2 of frame 0 is 2 characters wide; the frame is 3"},
         {"row too wide", "size 1 1\nframe\nkk\n", "t.pxt:3: row 1 of frame 0 is 2 characters wide"},
