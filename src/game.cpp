@@ -175,7 +175,8 @@ int run(const LaunchOptions& options, bool headless) {
         std::fprintf(stderr, "--scene %s: no such scene under %s\n", options.scene.c_str(), root.c_str());
         return 1;
     }
-    eng::SceneTree tree(new eng::Viewport());
+    auto tree_owner = std::make_unique<eng::SceneTree>(new eng::Viewport());
+    eng::SceneTree& tree = *tree_owner;
     eng::MainLoop loop(tree);
     if (!headless) {
         eng::WindowSettings window;
@@ -216,6 +217,7 @@ int run(const LaunchOptions& options, bool headless) {
         if (view->get_render_count() == 0) view->render(); // --frames 0 still shows the scene
         if (!save_screenshot(*view, options.screenshot)) return code == 0 ? 1 : code;
     }
+    if (options.process_ends_after) (void)tree_owner.release();
     return code;
 }
 

@@ -21,6 +21,10 @@ struct LaunchOptions {
     eng::WindowMode window_mode = eng::WindowMode::WINDOWED;
     bool window_mode_given = false; // on the command line: it wins over the settings for this run
     eng::FrameStretch stretch = eng::FrameStretch::INTEGER;
+    // Set by main when the process ends right after the run: the room's tree is then left to the
+    // process rather than taken down node by node (nothing in its teardown is kept). In-process
+    // callers, tests among them, leave it off.
+    bool process_ends_after = false;
 };
 
 // Parses the command line. Returns false (after printing why) on bad arguments.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/engine_init.hpp"
+#include "engine/platform/process_heap.hpp"
 #include "src/game.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -17,6 +18,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    eng::prepare_process_heap();
     eng::initialize_engine_types();
     qv::LaunchOptions options;
     std::string error;
@@ -24,10 +26,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    options.process_ends_after = !QV_SANITIZED;
     const int code = qv::run_game(options);
 #if !QV_SANITIZED
-    // The run is over and reported, its window and device closed: the class tables, caches and
-    // fonts still held go back with the process at once rather than freed one by one.
+    // The run is over and reported, its window and device closed: the room's tree, the class
+    // tables, caches and fonts still held go back with the process at once rather than freed one
+    // by one.
     std::fflush(nullptr);
     std::_Exit(code);
 #else

@@ -185,6 +185,12 @@ struct DictionaryData {
             auto it = index.find(key);
             return it == index.end() ? entries.size() : it->second;
         }
+        // Text keys, nearly all of them, compare as texts, without the general comparison.
+        if (const std::string* text = key.as_string()) {
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (const std::string* k = entries[i].first.as_string(); k && *k == *text) return i;
+            return entries.size();
+        }
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].first.strict_equal(key)) return i;
         return entries.size();

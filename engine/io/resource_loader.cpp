@@ -63,13 +63,18 @@ Resource* cached(const std::string& file, bool same_mounts = false);
 // spares the file system's walk of every folder on the path.
 bool is_file(const std::string& path) { return cached(path, true) || ResourceFS::is_file(path); }
 
+// A live stand-in made since the last mount or unmount stands for a file that was missing then. A
+// cached load hands it out whatever the file system says now, so it need not ask again.
+bool cached_stand_in(const std::string& path);
+
 // The file a content path names, trying extensions for an extension-free path. `tried` gets
-// every file looked for.
-Resolve resolve(std::string_view path, std::string& file, std::vector<std::string>& tried) {
+// every file looked for. With `cache_serves`, a path the cache holds a stand-in for is missing.
+Resolve resolve(std::string_view path, std::string& file, std::vector<std::string>& tried, bool cache_serves = false) {
     std::string norm;
     if (!validate_resource_path(path, norm)) return Resolve::BAD_PATH;
     if (format_of(norm)) {
         tried.push_back(norm);
+        if (cache_serves && cached_stand_in(norm)) return Resolve::NOT_FOUND;
         if (!is_file(norm)) return Resolve::NOT_FOUND;
         file = std::move(norm);
         return Resolve::FOUND;
@@ -183,6 +188,13 @@ Resource* cached(const std::string& file, bool same_mounts) {
     return res;
 }
 
+bool cached_stand_in(const std::string& path) {
+    auto& cache = state().cache;
+    auto it = cache.find(path);
+    return it != cache.end() && !it->second.from_file && it->second.mounts == ResourceFS::mount_generation() &&
+           ObjectDB::get(it->second.id);
+}
+
 void remember(const std::string& file, Resource* res, bool from_file) {
     auto& cache = state().cache;
     // Drop entries whose resources are gone, now and then, so the map tracks what is alive.
@@ -203,7 +215,8 @@ void report(const std::string& message, std::string* error_text) {
 Error ResourceLoader::load(std::string_view path, Ref<Resource>& out, bool use_cache, std::string* error_text) {
     std::string file, error;
     std::vector<std::string> tried;
-    Resolve found = resolve(path, file, tried);
+    const bool fresh = t_load.stack.empty() ? !use_cache : t_load.fresh;
+    Resolve found = resolve(path, file, tried, !fresh);
     if (found == Resolve::BAD_PATH) {
         report(cat("Bad resource path \"", path, "\": absolute, escaping or not res://"), error_text);
         return Error::ERR_FILE_BAD_PATH;
@@ -221,7 +234,6 @@ Error ResourceLoader::load(std::string_view path, Ref<Resource>& out, bool use_c
         report(cat("No resource at \"", path, "\" (looked for ", join_list(tried), ")"), error_text);
         return Error::ERR_FILE_NOT_FOUND;
     }
-    bool fresh = t_load.stack.empty() ? !use_cache : t_load.fresh;
     if (!fresh) {
         if (Resource* res = cached(file)) {
             out = Ref<Resource>(res);
