@@ -27,6 +27,9 @@ struct LoaderState {
     };
     std::unordered_map<std::string, Entry> cache; // weak: by resolved file
     std::vector<Format> formats{{std::string(SCENE_FILE_SUFFIX), {}}, {std::string(RESOURCE_FILE_SUFFIX), {}}};
+    // Extension-free paths and the file each resolved to, while that file's resource is cached
+    // (see resolve()). Cleared whenever the formats change.
+    std::unordered_map<std::string, std::string> resolved;
 };
 
 LoaderState& state() {
@@ -79,10 +82,25 @@ Resolve resolve(std::string_view path, std::string& file, std::vector<std::strin
         file = std::move(norm);
         return Resolve::FOUND;
     }
+    // The file this path found last time, if its resource is still cached from the same mounts:
+    // the candidates before it were missing then, and asking again would only fail once more.
+    auto& resolved = state().resolved;
+    if (cache_serves) {
+        auto known = resolved.find(norm);
+        if (known != resolved.end() && cached(known->second, true)) {
+            for (const Format& f : state().formats) {
+                tried.push_back(norm + f.suffix);
+                if (tried.back() == known->second) break;
+            }
+            file = known->second;
+            return Resolve::FOUND;
+        }
+    }
     for (const Format& f : state().formats) {
         tried.push_back(norm + f.suffix);
         if (is_file(tried.back())) {
             file = tried.back();
+            resolved[norm] = file;
             return Resolve::FOUND;
         }
     }
@@ -300,7 +318,10 @@ bool ResourceLoader::resolve_path(std::string_view path, std::string& out) {
     return resolve(path, out, tried) == Resolve::FOUND;
 }
 
-void ResourceLoader::clear_cache() { state().cache.clear(); }
+void ResourceLoader::clear_cache() {
+    state().cache.clear();
+    state().resolved.clear();
+}
 
 bool ResourceLoader::has_cached(std::string_view path) {
     std::string file;
@@ -321,6 +342,7 @@ void ResourceLoader::add_format_loader(std::string extension, FormatLoader loade
         }
     }
     state().formats.push_back({std::move(suffix), std::move(loader), stand_in_for_missing});
+    state().resolved.clear();
 }
 
 void ResourceLoader::remove_format_loader(std::string_view extension) {
@@ -329,6 +351,7 @@ void ResourceLoader::remove_format_loader(std::string_view extension) {
     for (auto it = formats.begin(); it != formats.end(); ++it) {
         if (it->suffix == suffix && it->loader) {
             formats.erase(it);
+            state().resolved.clear();
             return;
         }
     }
