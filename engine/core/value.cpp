@@ -185,6 +185,12 @@ struct DictionaryData {
             auto it = index.find(key);
             return it == index.end() ? entries.size() : it->second;
         }
+        // Text keys are the usual ones: compared as texts, without the general comparison's visit.
+        if (const std::string* text = key.as_string()) {
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (const std::string* other = entries[i].first.as_string(); other && *other == *text) return i;
+            return entries.size();
+        }
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].first.strict_equal(key)) return i;
         return entries.size();
@@ -244,6 +250,11 @@ Value& Dictionary::operator[](const Value& key) {
 }
 
 void Dictionary::set(const Value& key, const Value& value) { (*this)[key] = value; }
+
+void Dictionary::reserve(size_t entries) {
+    _data->entries.reserve(entries);
+    if (_data->indexed) _data->index.reserve(entries);
+}
 
 bool Dictionary::erase(const Value& key) {
     size_t pos = _data->position(key);
