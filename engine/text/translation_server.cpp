@@ -1,9 +1,10 @@
 #include "engine/text/translation_server.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <span>
-#include <unordered_map>
 
 #include "engine/core/log.hpp"
 #include "engine/io/csv.hpp"
@@ -148,24 +149,30 @@ Error TranslationServer::load_csv(std::string_view text, std::string_view source
     };
     std::vector<Key> keys;
     keys.reserve(csv.row_count());
-    std::unordered_map<std::string_view, size_t> slot_of; // key -> its place in `keys`
-    slot_of.reserve(csv.row_count());
+    // Where each key is in `keys`, plus one (0: a free place): open addressing, at most half full.
+    std::vector<uint32_t> places(std::bit_ceil(csv.row_count() * 2));
+    const size_t mask = places.size() - 1;
     std::vector<std::string_view> cells(csv.row_count() * columns); // `columns` per key; empty: no text
     bool told_extra = false;
     for (size_t r = 1; r < csv.row_count(); ++r) {
         const std::span<const std::string_view> row = csv.row(r);
         const std::string_view key = trim(row[0]);
         if (key.empty()) continue;
-        auto [seen, fresh] = slot_of.try_emplace(key, keys.size());
-        if (fresh) keys.push_back({key, r + 1});
-        else
+        size_t place = std::hash<std::string_view>()(key) & mask;
+        while (places[place] != 0 && keys[places[place] - 1].key != key) place = (place + 1) & mask;
+        if (places[place] == 0) {
+            keys.push_back({key, r + 1});
+            places[place] = uint32_t(keys.size());
+        } else {
             log_warning(cat("Translations ", source, ": key ", key, " on row ", r + 1, " repeats row ",
-                            keys[seen->second].row, "; the later row wins"));
+                            keys[places[place] - 1].row, "; the later row wins"));
+        }
+        const size_t slot = places[place] - 1;
         if (row.size() > columns && !told_extra) {
             told_extra = true;
             log_warning(cat("Translations ", source, ": row ", r + 1, " has more cells than the header; extra cells ignored"));
         }
-        std::string_view* texts = &cells[seen->second * columns];
+        std::string_view* texts = &cells[slot * columns];
         for (size_t c = 1; c < row.size() && c < columns; ++c) texts[c] = row[c];
     }
 
@@ -189,13 +196,13 @@ Error TranslationServer::load_csv(std::string_view text, std::string_view source
 }
 
 Error TranslationServer::load_file(std::string_view path) {
-    std::string text;
-    Error err = ResourceFS::read_text(path, text);
+    std::vector<uint8_t> bytes; // parsed where it lies: no copy as a string
+    Error err = ResourceFS::read_bytes(path, bytes);
     if (err != Error::OK) {
         log_error(cat("Translations ", path, ": cannot read (", error_name(err), ")"));
         return err;
     }
-    return load_csv(text, path);
+    return load_csv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
 }
 
 Error TranslationServer::load_folder(std::string_view folder) {
