@@ -185,10 +185,10 @@ struct DictionaryData {
             auto it = index.find(key);
             return it == index.end() ? entries.size() : it->second;
         }
-        // Text keys are the usual ones: compared as texts, without the general comparison's visit.
+        // Text keys, nearly all of them, compare as texts, without the general comparison.
         if (const std::string* text = key.as_string()) {
             for (size_t i = 0; i < entries.size(); ++i)
-                if (const std::string* other = entries[i].first.as_string(); other && *other == *text) return i;
+                if (const std::string* k = entries[i].first.as_string(); k && *k == *text) return i;
             return entries.size();
         }
         for (size_t i = 0; i < entries.size(); ++i)

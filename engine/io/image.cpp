@@ -90,6 +90,31 @@ std::atomic<uint64_t> next_version{1};
 
 void Image::_touch() { _version = next_version.fetch_add(1, std::memory_order_relaxed); }
 
+void Image::_run_fill() const {
+    // Released before it runs, so it runs once even if it reads this image itself.
+    Filler fill = std::move(_fill);
+    _fill = nullptr;
+    _data.assign(size_t(_width) * size_t(_height) * 4, 0);
+    fill(std::span<uint8_t>(_data));
+}
+
+Error Image::defer_data(int width, int height, Filler fill) {
+    if (!valid_size(width, height) || !fill) {
+        log_debug(cat("Image::defer_data: refused size ", width, " x ", height, fill ? "" : " without a fill"));
+        return Error::ERR_INVALID_PARAMETER;
+    }
+    if (width == 0 || height == 0) {
+        width = height = 0;
+        fill = nullptr;
+    }
+    _width = width;
+    _height = height;
+    _data = std::vector<uint8_t>();
+    _fill = std::move(fill);
+    _touch();
+    return Error::OK;
+}
+
 Error Image::create(int width, int height) {
     if (!valid_size(width, height)) {
         log_debug(cat("Image::create: refused size ", width, " x ", height));
@@ -98,6 +123,7 @@ Error Image::create(int width, int height) {
     if (width == 0 || height == 0) width = height = 0;
     _width = width;
     _height = height;
+    _fill = nullptr;
     _data.assign(size_t(width) * size_t(height) * 4, 0);
     _touch();
     return Error::OK;
@@ -111,6 +137,7 @@ Error Image::create_from_data(int width, int height, std::span<const uint8_t> rg
     if (width == 0 || height == 0) width = height = 0;
     _width = width;
     _height = height;
+    _fill = nullptr;
     _data.assign(rgba.begin(), rgba.end());
     _touch();
     return Error::OK;
@@ -124,6 +151,7 @@ Error Image::exchange_data(int width, int height, std::vector<uint8_t>& rgba) {
     if (width == 0 || height == 0) width = height = 0;
     _width = width;
     _height = height;
+    _fill = nullptr;
     _data.swap(rgba);
     _touch();
     return Error::OK;
@@ -134,7 +162,7 @@ Color Image::get_pixel(int x, int y) const {
         log_debug(cat("Image::get_pixel: (", x, ", ", y, ") is outside ", _width, " x ", _height));
         return Color::TRANSPARENT;
     }
-    const uint8_t* p = _data.data() + _offset(x, y);
+    const uint8_t* p = data().data() + _offset(x, y);
     return Color::from_rgba8(p[0], p[1], p[2], p[3]);
 }
 
@@ -143,6 +171,7 @@ void Image::set_pixel(int x, int y, const Color& color) {
         log_debug(cat("Image::set_pixel: (", x, ", ", y, ") is outside ", _width, " x ", _height));
         return;
     }
+    _fill_if_pending();
     uint8_t* p = _data.data() + _offset(x, y);
     p[0] = to_byte(color.r);
     p[1] = to_byte(color.g);
@@ -198,6 +227,7 @@ Error Image::load_from_buffer(std::span<const uint8_t> bytes) {
         SDL_UnlockSurface(rgba);
         _width = pixels.empty() ? 0 : rgba->w;
         _height = pixels.empty() ? 0 : rgba->h;
+        _fill = nullptr;
         _data = std::move(pixels);
         _touch();
     }
@@ -213,7 +243,7 @@ std::vector<uint8_t> Image::save_png_to_buffer() const {
     const ImageCodecs* codecs = image_codecs();
     if (!codecs) return {};
     // SDL wants a mutable pointer but only reads the pixels for saving.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(_data.data()), _width, _height, 32,
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(data().data()), _width, _height, 32,
                                                               _width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         log_debug(cat("Image::save_png_to_buffer: ", SDL_GetError()));
@@ -255,6 +285,7 @@ Error Image::save_png(std::string_view path) const {
 
 void Image::shrink_x2() {
     if (is_empty()) return;
+    _fill_if_pending();
     const int w = std::max(1, _width / 2);
     const int h = std::max(1, _height / 2);
     std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
@@ -285,6 +316,7 @@ void Image::resize(int width, int height) {
         create(width, height);
         return;
     }
+    _fill_if_pending();
     std::vector<uint8_t> out(size_t(width) * size_t(height) * 4);
     for (int y = 0; y < height; ++y) {
         const int sy = int((int64_t(2 * y + 1) * _height) / (2 * int64_t(height)));

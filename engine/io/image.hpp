@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -24,14 +25,30 @@ public:
     // `rgba` must hold exactly width * height * 4 bytes.
     Error create_from_data(int width, int height, std::span<const uint8_t> rgba);
     // As create_from_data, taking `rgba` instead of copying it; `rgba` gets the old pixels.
+    // A pending fill (see defer_data) is dropped unrun: `rgba` then comes back empty.
     Error exchange_data(int width, int height, std::vector<uint8_t>& rgba);
+
+    // The size now, the pixels when something first reads or writes them: `fill` is handed the
+    // image's bytes, transparent black, runs once on that first access and is then released. It
+    // must own whatever it reads. Most art loaded at a start is never drawn in that run.
+    // A zero side gives an empty image (and `fill` never runs); a negative or too large size, or
+    // no `fill`, is ERR_INVALID_PARAMETER and leaves the image as it was. create, create_from_data,
+    // exchange_data and a successful load drop a fill that has not run.
+    using Filler = std::function<void(std::span<uint8_t> rgba)>;
+    Error defer_data(int width, int height, Filler fill);
+    // True while the pixels of a defer_data call are still to be made.
+    bool has_pending_data() const { return bool(_fill); }
 
     int width() const { return _width; }
     int height() const { return _height; }
-    const std::vector<uint8_t>& data() const { return _data; }
-    bool is_empty() const { return _data.empty(); }
+    const std::vector<uint8_t>& data() const {
+        _fill_if_pending();
+        return _data;
+    }
+    bool is_empty() const { return _width == 0; }
     // Changes with every write to the pixels or the size, and is never the same for two
-    // different contents: a view that draws this image redraws only when it moved on.
+    // different contents: a view that draws this image redraws only when it moved on. Making a
+    // deferred image's pixels is no change: they are what that version always meant.
     uint64_t get_version() const { return _version; }
 
     // Outside the image: transparent black on read, nothing on write (both logged).
@@ -60,10 +77,17 @@ private:
     size_t _offset(int x, int y) const { return (size_t(y) * size_t(_width) + size_t(x)) * 4; }
     bool _in_range(int x, int y) const { return x >= 0 && y >= 0 && x < _width && y < _height; }
     void _touch();
+    // Runs a pending fill; every access to `_data` goes through here or through data().
+    void _fill_if_pending() const {
+        if (_fill) _run_fill();
+    }
+    void _run_fill() const;
 
     int _width = 0;
     int _height = 0;
-    std::vector<uint8_t> _data;
+    // Filled late by a deferred image's first read, which may come through a const reference.
+    mutable std::vector<uint8_t> _data;
+    mutable Filler _fill;
     uint64_t _version = 0;
 };
 

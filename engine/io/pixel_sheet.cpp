@@ -4,8 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "engine/core/log.hpp"
@@ -109,13 +111,18 @@ std::string read_colour(const std::vector<std::string_view>& words, size_t at, P
     return {};
 }
 
-// Every sheet names the same palette or two: each text is parsed once, and a sheet copies the
+// Every sheet names the same palette or two: each text is parsed once, and sheets share the
 // result. Keyed by the text itself, so a changed palette is parsed again.
 constexpr size_t MAX_CACHED_PALETTES = 8;
 
+using SharedPalette = std::shared_ptr<const PixelPalette>;
+
 struct PaletteCache {
     std::mutex lock;
-    std::unordered_map<std::string, PixelPalette> parsed;
+    std::unordered_map<std::string, SharedPalette> parsed;
+    // The entry asked for last: the next sheet most likely names it too, and comparing its text
+    // is cheaper than hashing it. Entries stay put until the map is cleared.
+    const std::pair<const std::string, SharedPalette>* last = nullptr;
 };
 
 PaletteCache& palette_cache() {
@@ -123,34 +130,71 @@ PaletteCache& palette_cache() {
     return cache;
 }
 
-bool cached_palette(const std::string& text, PixelPalette& out) {
+// Null when this text was not parsed yet.
+SharedPalette cached_palette(const std::string& text) {
     PaletteCache& cache = palette_cache();
     std::lock_guard guard(cache.lock);
+    if (cache.last && cache.last->first == text) return cache.last->second;
     auto it = cache.parsed.find(text);
-    if (it == cache.parsed.end()) return false;
-    out = it->second;
-    return true;
+    if (it == cache.parsed.end()) return nullptr;
+    cache.last = &*it;
+    return it->second;
 }
 
-void remember_palette(const std::string& text, const PixelPalette& palette) {
+void remember_palette(const std::string& text, const SharedPalette& palette) {
     PaletteCache& cache = palette_cache();
     std::lock_guard guard(cache.lock);
-    if (cache.parsed.size() >= MAX_CACHED_PALETTES) cache.parsed.clear();
-    cache.parsed.emplace(text, palette);
+    if (cache.parsed.size() >= MAX_CACHED_PALETTES) {
+        cache.parsed.clear();
+        cache.last = nullptr;
+    }
+    cache.last = &*cache.parsed.emplace(text, palette).first;
 }
 
 // A sheet's colours by character, the file's own over the palette's, for the pixel loops.
 struct ColourTable {
-    std::array<bool, 128> known{};
+    // By byte: 1 for what a row may not hold (neither '.' nor a colour), so a whole row is
+    // checked without a branch a pixel.
+    std::array<uint8_t, 256> refused{};
     std::array<std::array<uint8_t, 4>, 128> rgba{};
     void build(const PixelPalette& palette, const PixelPalette& local) {
+        refused.fill(1);
+        refused[size_t('.')] = 0;
         for (size_t c = 1; c < 128; ++c) {
             const PixelPalette::Entry* e = local.entries[c].used ? &local.entries[c] : palette.entries[c].used ? &palette.entries[c] : nullptr;
-            known[c] = e != nullptr;
-            if (e) std::copy(e->rgba, e->rgba + 4, rgba[c].begin());
+            if (!e) continue;
+            refused[c] = 0;
+            std::copy(e->rgba, e->rgba + 4, rgba[c].begin());
         }
     }
-    bool has(char c) const { return c > 0 && known[size_t(c)]; }
+    bool allows(char c) const { return !refused[uint8_t(c)]; }
+    bool allows_all(std::string_view row) const {
+        unsigned bad = 0;
+        for (char c : row) bad |= refused[uint8_t(c)];
+        return bad == 0;
+    }
+};
+
+// Writes a sheet's frames into its image when the image is first read: most sheets loaded at a
+// start are not drawn in it. Owns copies of all it reads, since the sheet's text is gone by then.
+struct SheetPixels {
+    int frame_w = 0, frame_h = 0, columns = 0;
+    std::vector<int> cells;  // the grid cell of each frame, in the file's order
+    std::string chars;       // each frame's rows, top to bottom, one frame after the other
+    std::array<std::array<uint8_t, 4>, 128> rgba{};
+
+    void operator()(std::span<uint8_t> out) const {
+        const size_t sheet_w = size_t(columns) * size_t(frame_w);
+        const char* c = chars.data();
+        for (int cell : cells) {
+            const size_t cx = size_t(cell % columns) * size_t(frame_w), cy = size_t(cell / columns) * size_t(frame_h);
+            for (int y = 0; y < frame_h; ++y) {
+                uint8_t* row = out.data() + ((cy + size_t(y)) * sheet_w + cx) * 4;
+                for (int x = 0; x < frame_w; ++x, ++c)
+                    if (*c != '.') std::memcpy(row + size_t(x) * 4, rgba[size_t(*c)].data(), 4);
+            }
+        }
+    }
 };
 
 Error fail(std::string& error, std::string_view file, int line, std::string_view what) {
@@ -182,7 +226,7 @@ Error parse_pixel_palette(std::string_view text, std::string_view file_name, Pix
 
 Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const TextReader& read, PixelSheet& out,
                         std::string& error) {
-    PixelPalette palette;
+    SharedPalette palette;
     bool palette_read = false;
     PixelPalette local;  // this file's own colours, laid over the palette
     int width = 0, height = 0;
@@ -191,9 +235,9 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
     struct Frame {
         int index;
         std::string name;
-        std::vector<std::string_view> rows;
     };
     std::vector<Frame> frames;
+    std::string cells;  // every frame's rows, one after the other
     int size_line = 0, origin_line = 0;
     ColourTable colours; // filled at the first frame: the palette and colours come before it
 
@@ -209,14 +253,16 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
         std::string palette_text;
         Error e = read ? read(norm, palette_text) : Error::ERR_UNAVAILABLE;
         if (!ok(e)) return fail(error, file_name, line_no, cat("cannot read the palette ", norm, " (", error_name(e), ")"));
-        if (cached_palette(palette_text, palette)) {
-            palette_read = true;
-            return Error::OK;
-        }
-        e = parse_pixel_palette(palette_text, norm, palette, error);
-        if (!ok(e)) error = cat(file_name, ":", line_no, ": in the palette: ", error);
-        else remember_palette(palette_text, palette);
         palette_read = true;
+        if ((palette = cached_palette(palette_text))) return Error::OK;
+        auto parsed = std::make_shared<PixelPalette>();
+        e = parse_pixel_palette(palette_text, norm, *parsed, error);
+        if (!ok(e)) {
+            error = cat(file_name, ":", line_no, ": in the palette: ", error);
+        } else {
+            palette = parsed;
+            remember_palette(palette_text, palette);
+        }
         return e;
     };
 
@@ -298,7 +344,7 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
             if (!palette_read) {
                 if (Error e = load_palette(PixelSheet::DEFAULT_PALETTE, at); !ok(e)) return e;
             }
-            if (frames.empty()) colours.build(palette, local);
+            if (frames.empty()) colours.build(*palette, local);
             for (int r = 0; r < height; ++r) {
                 std::string_view row;
                 if (!lines.next(row))
@@ -308,14 +354,13 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
                     return fail(error, file_name, lines.number(),
                                 cat("row ", r + 1, " of frame ", f.index, " is ", row.size(),
                                     " characters wide; the frame is ", width));
-                for (size_t x = 0; x < row.size(); ++x) {
-                    char c = row[x];
-                    if (c == '.') continue;
-                    if (!colours.has(c))
-                        return fail(error, file_name, lines.number(),
-                                    cat("column ", x + 1, ": '", std::string(1, c), "' is not in the palette"));
+                if (!colours.allows_all(row)) {
+                    size_t x = 0;
+                    while (colours.allows(row[x])) ++x;
+                    return fail(error, file_name, lines.number(),
+                                cat("column ", x + 1, ": '", std::string(1, row[x]), "' is not in the palette"));
                 }
-                f.rows.push_back(row);
+                cells.append(row);
             }
             frames.push_back(std::move(f));
         } else {
@@ -334,24 +379,23 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
     if (origin && (origin->x > width || origin->y > height))
         return fail(error, file_name, origin_line, cat("the origin ", *origin, " lies outside the ", width, " x ", height, " frame"));
 
-    const int sheet_w = columns * width, sheet_h = grid_rows * height;
-    std::vector<uint8_t> rgba(size_t(sheet_w) * size_t(sheet_h) * 4, 0);
     PixelSheet sheet;
     sheet.frame_names.assign(size_t(columns * grid_rows), {});
     sheet.frame_drawn.assign(size_t(columns * grid_rows), false);
-    for (const Frame& f : frames) {
-        const int cx = (f.index % columns) * width, cy = (f.index / columns) * height;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                char c = f.rows[size_t(y)][size_t(x)];
-                if (c == '.') continue;
-                std::memcpy(rgba.data() + (ptrdiff_t(cy + y) * sheet_w + cx + x) * 4, colours.rgba[size_t(c)].data(), 4);
-            }
-        sheet.frame_names[size_t(f.index)] = f.name;
+    SheetPixels pixels;
+    pixels.frame_w = width;
+    pixels.frame_h = height;
+    pixels.columns = columns;
+    pixels.cells.reserve(frames.size());
+    for (Frame& f : frames) {
+        pixels.cells.push_back(f.index);
+        sheet.frame_names[size_t(f.index)] = std::move(f.name);
         sheet.frame_drawn[size_t(f.index)] = true;
     }
+    pixels.chars = std::move(cells);
+    pixels.rgba = colours.rgba;
     sheet.image = Ref<Image>::make();
-    if (Error e = sheet.image->exchange_data(sheet_w, sheet_h, rgba); !ok(e))
+    if (Error e = sheet.image->defer_data(columns * width, grid_rows * height, std::move(pixels)); !ok(e))
         return fail(error, file_name, size_line, cat("cannot make the sheet image (", error_name(e), ")"));
     sheet.frame_size = Vector2(width, height);
     sheet.origin = origin ? *origin : Vector2(width / 2.0, height / 2.0);

@@ -90,6 +90,23 @@ bool as_tag(const Value& v, const std::string*& tag, const Value*& body) {
     return true;
 }
 
+// Nothing inside is a tag, so the value converts to itself.
+bool tag_free(const Value& v) {
+    if (const Array* a = v.as_array()) {
+        for (const Value& item : *a)
+            if (!tag_free(item)) return false;
+        return true;
+    }
+    if (const Dictionary* d = v.as_dictionary()) {
+        const std::string* tag = nullptr;
+        const Value* body = nullptr;
+        if (as_tag(v, tag, body)) return false;
+        for (const auto& [k, item] : *d)
+            if (!tag_free(item)) return false;
+    }
+    return true;
+}
+
 bool bad_name_char(char c) { return c == '/' || c == ':' || c == '.' || c == '@' || c == '%' || c == '"'; }
 
 // Names along a path written from the scene root: "Sprite/Hitbox"; "." is the root itself.
@@ -137,7 +154,10 @@ constexpr TagType VALUE_TAGS[] = {
 
 class Compiler {
 public:
-    Compiler(std::string_view file, std::string& error) : _file(file), _error(error) {}
+    // `shares_plain`: the document is the compiler's caller's own and goes away after, so lists
+    // and objects without tags are taken as they are instead of copied item by item.
+    Compiler(std::string_view file, std::string& error, bool shares_plain = false)
+        : _file(file), _error(error), _shares_plain(shares_plain) {}
 
     bool fail(const Where& where, const std::string& what) {
         std::string prefix = _file.empty() ? std::string() : txt(_file, ": ");
@@ -265,6 +285,10 @@ public:
 
     // Plain JSON with tags allowed anywhere inside.
     bool plain(const Value& in, const Where& where, Value& out) {
+        if (_shares_plain && (in.as_array() || in.as_dictionary()) && tag_free(in)) {
+            out = in;
+            return true;
+        }
         if (const Array* a = in.as_array()) {
             Array result;
             result.raw().reserve(a->size());
@@ -678,6 +702,7 @@ public:
 private:
     std::string _file;
     std::string& _error;
+    bool _shares_plain = false;
     const Dictionary* _res_defs = nullptr;
     std::unordered_map<std::string, Ref<Resource>> _res_built;
     std::vector<std::string> _res_building;
@@ -698,7 +723,7 @@ Error parse_scene_json(std::string_view text, std::string_view file, Value& out,
 
 Error compile_scene(const Value& document, std::string_view file, SceneState& out, std::string& error) {
     SceneState st;
-    Compiler compiler(file, error);
+    Compiler compiler(file, error, true);
     if (!compiler.scene(document, st)) return Error::ERR_INVALID_DATA;
     out = std::move(st);
     return Error::OK;
@@ -706,7 +731,7 @@ Error compile_scene(const Value& document, std::string_view file, SceneState& ou
 
 Error compile_resource_file(const Value& document, std::string_view file, Ref<Resource>& out, std::string& error) {
     Ref<Resource> res;
-    Compiler compiler(file, error);
+    Compiler compiler(file, error, true);
     if (!compiler.resource_file(document, res)) return Error::ERR_INVALID_DATA;
     out = res;
     return Error::OK;

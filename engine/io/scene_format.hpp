@@ -26,10 +26,12 @@ Error parse_scene_json(std::string_view text, std::string_view file, Value& out,
 // Checks a parsed scene document and compiles it. Sub-scenes and "$load" references load
 // through ResourceLoader. Nothing is built on failure, and `error` names the file, the node path
 // and the field: `res://a.scene.json: node "Bat/Sprite", props.frame: expected a whole number, got a text`.
+// Lists and objects of the document with no tags inside are taken over as they are, not copied:
+// the document is the caller's scratch copy, not to be changed after.
 Error compile_scene(const Value& document, std::string_view file, SceneState& out, std::string& error);
 
 // A standalone resource document: {"format": 1, "type", "props", "resources"} ("format" and
-// "resources" optional).
+// "resources" optional). Shares the document's plain lists and objects as compile_scene does.
 Error compile_resource_file(const Value& document, std::string_view file, Ref<Resource>& out, std::string& error);
 
 // One value converted by the rules for a property of type `type` (NIL for a plain Value field).

@@ -1,10 +1,15 @@
 #include "engine/render/font.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <climits>
 #include <utility>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -22,13 +27,15 @@ constexpr size_t MAX_CACHED_RUNS = 2048;
 // Labels measure their lines every frame; shaping a line again each time is the costly part.
 constexpr size_t MAX_CACHED_WIDTHS = 4096;
 
-// One font file, read once: every size opens from memory instead of seeking through the file for
-// each table it reads. `bytes` stays empty when the file could not be read (TTF_OpenFont says why).
+// One font file, mapped once: every size opens from memory instead of seeking through the file
+// for each table it reads, and the pages are the system's cached file, neither copied nor zeroed.
+// `bytes` stays null when the file could not be mapped (TTF_OpenFont then reads it, or says why).
 struct FontFile {
     explicit FontFile(std::string p) : path(std::move(p)) {}
 
     std::string path;
-    std::vector<uint8_t> bytes;
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
     bool bytes_read = false;
     std::unordered_map<int, TTF_Font*> fonts; // null: that size failed to open
 
@@ -36,7 +43,9 @@ struct FontFile {
         for (auto& [size, font] : fonts)
             if (font) TTF_CloseFont(font);
         fonts.clear();
-        bytes.clear();
+        if (bytes) ::munmap(const_cast<uint8_t*>(bytes), size);
+        bytes = nullptr;
+        size = 0;
         bytes_read = false;
     }
 };
@@ -71,21 +80,20 @@ FontState& state() {
 
 int clamp_size(int size) { return std::clamp(size, MIN_SIZE, MAX_SIZE); }
 
-void read_whole(FontFile& file) {
+void map_whole(FontFile& file) {
     file.bytes_read = true;
-    std::FILE* f = std::fopen(file.path.c_str(), "rb");
-    if (!f) return;
-    // Room for the whole file at once: growing by chunks would copy it over and over and touch
-    // twice its size in fresh pages. It is still read to its end, whatever its size.
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long end = std::ftell(f);
-        if (end > 0) file.bytes.reserve(size_t(end));
-        std::rewind(f);
+    const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    // SDL reads memory of at most INT_MAX bytes; a font is far smaller.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= INT_MAX) {
+        void* at = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at != MAP_FAILED) {
+            file.bytes = static_cast<const uint8_t*>(at);
+            file.size = size_t(st.st_size);
+        }
     }
-    uint8_t chunk[65536];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) file.bytes.insert(file.bytes.end(), chunk, chunk + got);
-    if (std::ferror(f)) file.bytes.clear();
-    std::fclose(f);
+    ::close(fd);
 }
 
 TTF_Font* font_for(FontFile& file, int size) {
@@ -97,10 +105,10 @@ TTF_Font* font_for(FontFile& file, int size) {
         s.ttf_ready = TTF_Init() == 0;
         if (!s.ttf_ready) log_error(cat("Text: SDL_ttf did not start: ", TTF_GetError()));
     }
-    if (s.ttf_ready && !file.bytes_read) read_whole(file);
+    if (s.ttf_ready && !file.bytes_read) map_whole(file);
     TTF_Font* font = nullptr;
-    if (s.ttf_ready && !file.bytes.empty()) {
-        if (SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), int(file.bytes.size()))) font = TTF_OpenFontRW(rw, 1, size);
+    if (s.ttf_ready && file.bytes) {
+        if (SDL_RWops* rw = SDL_RWFromConstMem(file.bytes, int(file.size))) font = TTF_OpenFontRW(rw, 1, size);
     } else if (s.ttf_ready && !file.path.empty()) {
         font = TTF_OpenFont(file.path.c_str(), size);
     }

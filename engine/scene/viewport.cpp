@@ -128,7 +128,10 @@ void Viewport::_set_window_size(Vector2 size) {
 
 void Viewport::_resize_target() {
     Vector2 s = get_render_size();
-    if (_image->width() != int(s.x) || _image->height() != int(s.y)) _image->create(int(s.x), int(s.y));
+    // Transparent black until the first frame draws into it: a view that never draws (a run of
+    // no frames, a hidden interface layer) never takes the memory.
+    if (_image->width() != int(s.x) || _image->height() != int(s.y))
+        _image->defer_data(int(s.x), int(s.y), [](std::span<uint8_t>) {});
 }
 
 // ---------------------------------------------------------------- view

@@ -32,6 +32,7 @@ void check(std::string_view text) {
     QV_FUZZ_CHECK(sheet.image && sheet.columns >= 1 && sheet.rows >= 1);
     QV_FUZZ_CHECK(sheet.image->width() == sheet.columns * int(sheet.frame_size.x));
     QV_FUZZ_CHECK(sheet.image->height() == sheet.rows * int(sheet.frame_size.y));
+    QV_FUZZ_CHECK(sheet.image->data().size() == size_t(sheet.image->width()) * size_t(sheet.image->height()) * 4);
     QV_FUZZ_CHECK(sheet.frame_count() >= 1 && sheet.frame_count() <= sheet.columns * sheet.rows);
     QV_FUZZ_CHECK(sheet.origin.x >= 0 && sheet.origin.x <= sheet.frame_size.x);
     QV_FUZZ_CHECK(sheet.origin.y >= 0 && sheet.origin.y <= sheet.frame_size.y);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,134 @@ TEST(Image, ResizeSamplesTheNearestPixel) {
     EXPECT_EQ(img.data(), rgba({2, 0, 0, 0, 4, 0, 0, 0}));
     img.resize(0, 1);
     EXPECT_EQ(img.width(), 2) << "a zero size is refused";
+}
+
+// ---------------------------------------------------------------- pixels made at the first read
+
+// A fill that writes pattern_image's pixels and counts its runs.
+struct CountedFill {
+    std::shared_ptr<int> runs = std::make_shared<int>(0);
+    Image::Filler filler() const {
+        return [runs = runs](std::span<uint8_t> out) {
+            ++*runs;
+            Ref<Image> pattern = pattern_image(4, 3);
+            ASSERT_EQ(out.size(), pattern->data().size());
+            std::copy(pattern->data().begin(), pattern->data().end(), out.begin());
+        };
+    }
+};
+
+TEST(Image, DeferredPixelsAreMadeOnceAtTheFirstRead) {
+    CountedFill fill;
+    Image img;
+    ASSERT_EQ(img.defer_data(4, 3, fill.filler()), Error::OK);
+    const uint64_t version = img.get_version();
+    EXPECT_EQ(img.width(), 4);
+    EXPECT_EQ(img.height(), 3);
+    EXPECT_FALSE(img.is_empty());
+    EXPECT_TRUE(img.has_pending_data());
+    EXPECT_EQ(*fill.runs, 0) << "size questions make no pixels";
+
+    const Image& seen = img;
+    EXPECT_EQ(seen.get_pixel(1, 2), pattern_image(4, 3)->get_pixel(1, 2));
+    EXPECT_EQ(*fill.runs, 1);
+    EXPECT_FALSE(img.has_pending_data());
+    EXPECT_EQ(fill.runs.use_count(), 1) << "the fill is released once it ran";
+    EXPECT_EQ(img.data(), pattern_image(4, 3)->data());
+    EXPECT_EQ(img.get_version(), version) << "the pixels are what that version stood for";
+    EXPECT_EQ(*fill.runs, 1) << "never made twice";
+}
+
+// Every write, resize and save gives on a deferred image what it gives on one already filled.
+TEST(Image, DeferredImageChangesAsAFilledOne) {
+    struct Case {
+        const char* what;
+        std::function<void(Image&)> change;
+    };
+    const Case cases[] = {
+        {"set_pixel", [](Image& i) { i.set_pixel(2, 1, Color::from_rgba8(9, 8, 7, 6)); }},
+        {"set_pixel outside", [](Image& i) { i.set_pixel(4, 0, Color::WHITE); }},
+        {"resize", [](Image& i) { i.resize(7, 2); }},
+        {"shrink_x2", [](Image& i) { i.shrink_x2(); }},
+        {"png round trip", [](Image& i) { ASSERT_EQ(i.load_from_buffer(i.save_png_to_buffer()), Error::OK); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountedFill fill;
+        Image deferred;
+        ASSERT_EQ(deferred.defer_data(4, 3, fill.filler()), Error::OK);
+        Ref<Image> filled = pattern_image(4, 3);
+        c.change(deferred);
+        c.change(*filled);
+        EXPECT_EQ(deferred.width(), filled->width());
+        EXPECT_EQ(deferred.height(), filled->height());
+        EXPECT_EQ(deferred.data(), filled->data());
+        EXPECT_EQ(*fill.runs, 1);
+    }
+}
+
+// What replaces a deferred image's pixels makes the fill moot: it never runs. A failed load
+// replaces nothing, so the fill still does.
+TEST(Image, ReplacingDeferredPixelsDropsTheFill) {
+    const std::vector<uint8_t> png = pattern_image(2, 1)->save_png_to_buffer();
+    std::vector<uint8_t> swapped_out;
+    struct Case {
+        const char* what;
+        std::function<Error(Image&)> replace;
+        Error error;
+        int runs;
+        int width;
+    };
+    const Case cases[] = {
+        {"create", [](Image& i) { return i.create(2, 2); }, Error::OK, 0, 2},
+        {"create_from_data", [](Image& i) { return i.create_from_data(1, 1, rgba({1, 2, 3, 4})); }, Error::OK, 0, 1},
+        {"exchange_data",
+         [&](Image& i) {
+             swapped_out = rgba({1, 2, 3, 4});
+             return i.exchange_data(1, 1, swapped_out);
+         },
+         Error::OK, 0, 1},
+        {"load_from_buffer", [&](Image& i) { return i.load_from_buffer(png); }, Error::OK, 0, 2},
+        {"another defer_data", [](Image& i) { return i.defer_data(5, 1, [](std::span<uint8_t>) {}); }, Error::OK, 0, 5},
+        {"failed load", [](Image& i) { return i.load_from_buffer(rgba({1, 2, 3})); }, Error::ERR_FILE_CORRUPT, 1, 4},
+        {"refused create", [](Image& i) { return i.create(-1, 1); }, Error::ERR_INVALID_PARAMETER, 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountedFill fill;
+        Image img;
+        ASSERT_EQ(img.defer_data(4, 3, fill.filler()), Error::OK);
+        ASSERT_EQ(c.replace(img), c.error);
+        EXPECT_EQ(img.width(), c.width);
+        EXPECT_EQ(img.data().size(), size_t(img.width() * img.height() * 4));
+        EXPECT_EQ(*fill.runs, c.runs);
+        if (c.runs == 0) {
+            EXPECT_EQ(fill.runs.use_count(), 1) << "the dropped fill is released";
+        }
+    }
+    EXPECT_TRUE(swapped_out.empty()) << "pixels never made are not made to be handed back";
+}
+
+TEST(Image, DeferDataRefusesBadSizesAndNoFill) {
+    CountedFill fill;
+    Image img;
+    ASSERT_EQ(img.create_from_data(1, 1, rgba({1, 2, 3, 4})), Error::OK);
+    struct Case {
+        int w, h;
+        bool with_fill;
+    };
+    for (const Case& c : {Case{-1, 2, true}, {2, -1, true}, {Image::MAX_SIDE + 1, 1, true}, {2, 2, false}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << (c.with_fill ? "" : " without a fill"));
+        EXPECT_EQ(img.defer_data(c.w, c.h, c.with_fill ? fill.filler() : Image::Filler()), Error::ERR_INVALID_PARAMETER);
+        EXPECT_FALSE(img.has_pending_data());
+        EXPECT_EQ(img.data(), rgba({1, 2, 3, 4})) << "unchanged";
+    }
+    ASSERT_EQ(img.defer_data(0, 3, fill.filler()), Error::OK);
+    EXPECT_TRUE(img.is_empty());
+    EXPECT_EQ(img.height(), 0);
+    EXPECT_TRUE(img.data().empty());
+    EXPECT_EQ(*fill.runs, 0) << "an empty image has nothing to fill";
+    EXPECT_EQ(fill.runs.use_count(), 1);
 }
 
 TEST_F(ImageFiles, SavePngThenLoadKeepsPixels) {

@@ -99,6 +99,46 @@ TEST(PixelSheet, DefaultsAPaletteOfItsOwnAndLocalColours) {
     EXPECT_EQ(pixel(other.sheet, 0, 0), (std::array<int, 4>{0, 0, 255, 255}));
 }
 
+// The sheet's image knows its size at once and makes its pixels at the first read, from copies
+// of its own: the text it came from is gone by then. Each case draws the whole sheet as the file
+// should lay it out, in the same characters ('z' is the file's own colour).
+TEST(PixelSheet, PixelsAreMadeAtTheFirstReadAsTheGridLaysThemOut) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> sheet;
+    };
+    const Case cases[] = {
+        {"frames on a grid, an unused cell",
+         "size 2 2\ngrid 2 2\nframe 0\nkr\n.g\nframe 2\nww\nk.\nframe 3\n..\n.r\n",
+         {"kr..", ".g..", "ww..", "k..r"}},
+        {"frames out of order, a gap in the row", "size 1 2\nframe 2\nk\nr\nframe 0\ng\n.\n", {"g.k", "..r"}},
+        {"a colour of the file's own", "colour z #00ffff 20%\nsize 3 1\ngrid 1 2\nframe 1\nzkz\n", {"...", "zkz"}},
+        {"nothing but transparent cells", "size 2 1\ngrid 1 3\nframe 1\n..\n", {"..", "..", ".."}},
+    };
+    const std::map<char, std::array<uint8_t, 4>> colour = {
+        {'.', {0, 0, 0, 0}},     {'k', {16, 16, 16, 255}},    {'r', {255, 0, 0, 255}},
+        {'g', {0, 255, 0, 255}}, {'w', {255, 255, 255, 128}}, {'z', {0, 255, 255, 51}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = c.text;
+        Parsed p = parse(text);
+        ASSERT_EQ(p.error, Error::OK) << p.message;
+        text.assign(text.size(), 'q');
+        text = {};
+        const Image& image = *p.sheet.image;
+        ASSERT_EQ(image.height(), int(c.sheet.size()));
+        ASSERT_EQ(image.width(), int(c.sheet[0].size()));
+        EXPECT_TRUE(image.has_pending_data()) << "no pixels before they are read";
+        std::vector<uint8_t> expected;
+        for (const std::string& row : c.sheet)
+            for (char ch : row) expected.insert(expected.end(), colour.at(ch).begin(), colour.at(ch).end());
+        EXPECT_EQ(image.data(), expected);
+        EXPECT_FALSE(image.has_pending_data());
+    }
+}
+
 // Sheets share a parsed palette, but what they get is always what the palette file says now: an
 // edit shows at the next sheet, and a broken palette still fails after a good one was read.
 TEST(PixelSheet, APaletteReadAgainGivesItsNewColours) {
@@ -143,6 +183,8 @@ TEST(PixelSheet, BrokenFilesSayWhatAndWhere) {
     };
     const Case cases[] = {
         {"unknown colour", "size 2 1\nframe\nkq\n", "t.pxt:3: column 2: 'q' is not in the palette"},
+        {"a byte beyond ASCII", "size 3 1\nframe\nk\xe9.\n", "t.pxt:3: column 2: '\xe9' is not in the palette"},
+        {"unknown colour in a later frame", "size 1 1\nframe\nk\nframe\nq\n", "t.pxt:5: column 1: 'q' is not in the palette"},
         {"ragged row", "size 3 2\nframe 0\nkkk\nkk\n", "t.pxt:4: row 2 of frame 0 is 2 characters wide; the frame is 3"},
         {"row too wide", "size 1 1\nframe\nkk\n", "t.pxt:3: row 1 of frame 0 is 2 characters wide"},
         {"no frames", "# nothing drawn\nsize 4 4\n", "t.pxt:2: no frames"},

@@ -335,6 +335,7 @@ TEST_F(TextureFiles, TextSheetShowsWhereTheImageIsNamed) {
     write_text("assets/palette.txt", "k #101010 outline\nr #ff0000\n");
     write_text("assets/sprites/imp.pxt", "size 4 3\ngrid 2 1\norigin 1 3\n"
                                          "frame 0\nkr..\n.rr.\n.kk.\nframe 1\nkkkk\n....\nr..r\n");
+    bool first = true;
     for (const char* path : {"assets/sprites/imp.png", "assets/sprites/imp.pxt", "assets/sprites/imp"}) {
         SCOPED_TRACE(path);
         Ref<Texture> t = Texture::load_or_placeholder(path);
@@ -342,6 +343,11 @@ TEST_F(TextureFiles, TextSheetShowsWhereTheImageIsNamed) {
         EXPECT_EQ(t->get_size(), Vector2(8, 3));
         EXPECT_EQ(t->get_sheet_frame_size(), Vector2(4, 3));
         EXPECT_EQ(t->get_sheet_grid(), Vector2(2, 1));
+        // Later paths find the cached texture, already drawn from.
+        if (first) {
+            EXPECT_TRUE(t->get_image()->has_pending_data()) << "its size makes no pixels";
+        }
+        first = false;
         EXPECT_EQ(t->get_image()->get_pixel(1, 0), Color(1, 0, 0, 1));
     }
     const char* scene = R"({"format": 1,

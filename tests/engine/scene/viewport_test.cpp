@@ -289,6 +289,9 @@ TEST_F(ViewportTest, SubViewportRendersEveryFrameWhileInTheTree) {
 // ---------------------------------------------------------------- read-back
 
 TEST_F(ViewportTest, ImageReadBackIsUprightAndKeepsItsPixels) {
+    // Until a frame is drawn or read the view has its size but no pixels.
+    EXPECT_TRUE(view()->get_frame().has_pending_data());
+    EXPECT_EQ(view()->get_texture()->get_size(), Vector2(341, 192));
     EXPECT_EQ(view()->get_texture_image()->get_pixel(0, 0), Color::TRANSPARENT) << "before the first frame";
 
     TestSolidBox* top = box("Top", view(), Rect2(0, 0, 341, 10), RED);
