@@ -251,6 +251,11 @@ Value& Dictionary::operator[](const Value& key) {
 
 void Dictionary::set(const Value& key, const Value& value) { (*this)[key] = value; }
 
+void Dictionary::reserve(size_t entries) {
+    _data->entries.reserve(entries);
+    if (_data->indexed) _data->index.reserve(entries);
+}
+
 bool Dictionary::erase(const Value& key) {
     size_t pos = _data->position(key);
     if (pos >= _data->entries.size()) return false;

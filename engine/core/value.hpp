@@ -127,6 +127,8 @@ public:
     // Inserts nil for a missing key, like assignment through an index.
     Value& operator[](const Value& key);
     void set(const Value& key, const Value& value);
+    // Room for this many entries in all, for a dictionary built to a size known ahead.
+    void reserve(size_t entries);
     bool erase(const Value& key);
     void clear();
     Array keys() const;

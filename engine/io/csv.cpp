@@ -30,57 +30,88 @@ Error fail(CsvError* error, size_t line, std::string message) {
     return Error::ERR_PARSE_ERROR;
 }
 
+// A quoted cell's text with its doubled quotes undone, kept in `buffer`. The buffer gets room for
+// the whole text before its first cell, and the cells of one text can never outgrow it, so no
+// view handed out earlier moves.
+std::string_view unquote(std::string_view raw, std::string& buffer, size_t text_size) {
+    if (buffer.capacity() < text_size) buffer.reserve(text_size);
+    const size_t start = buffer.size();
+    for (size_t i = 0; i < raw.size(); ++i) {
+        buffer += raw[i];
+        if (raw[i] == '"') ++i; // the second of the pair
+    }
+    return {buffer.data() + start, buffer.size() - start};
+}
+
 } // namespace
 
-Error parse_csv(std::string_view text, std::vector<std::vector<std::string>>& rows, CsvError* error) {
+Error parse_csv_cells(std::string_view text, CsvCells& out, CsvError* error) {
+    out.clear();
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    std::vector<std::vector<std::string>> out;
     const size_t n = text.size();
     size_t i = 0;
     size_t line = 1;
-    std::vector<std::string> row;
     while (i < n) {
-        std::string field;
+        std::string_view field;
         if (text[i] == '"') {
             const size_t quote_line = line;
-            ++i;
+            const size_t start = ++i;
+            bool doubled = false;
             for (;;) {
-                if (i >= n) return fail(error, quote_line, "quoted field never closes");
-                char c = text[i];
+                if (i >= n) {
+                    out.clear();
+                    return fail(error, quote_line, "quoted field never closes");
+                }
+                const char c = text[i];
                 if (c == '"') {
                     if (i + 1 < n && text[i + 1] == '"') {
-                        field += '"';
+                        doubled = true;
                         i += 2;
                         continue;
                     }
-                    ++i;
                     break;
                 }
                 if (c == '\n' || (c == '\r' && !(i + 1 < n && text[i + 1] == '\n'))) ++line;
-                field += c;
                 ++i;
             }
-            if (i < n && !ends_field(text[i])) return fail(error, line, "text after a closing quote");
+            field = text.substr(start, i - start);
+            ++i; // the closing quote
+            if (doubled) field = unquote(field, out.unquoted, n);
+            if (i < n && !ends_field(text[i])) {
+                out.clear();
+                return fail(error, line, "text after a closing quote");
+            }
         } else {
-            size_t start = i;
+            const size_t start = i;
             while (i < n && !ends_field(text[i])) ++i;
-            field.assign(text.substr(start, i - start));
+            field = text.substr(start, i - start);
         }
-        row.push_back(std::move(field));
+        out.cells.push_back(field);
         if (i < n && text[i] == ',') {
             ++i;
             // A comma at the very end still closes an (empty) last field.
-            if (i == n) row.emplace_back();
+            if (i == n) out.cells.emplace_back();
             continue;
         }
         if (i < n) {
             i += (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
             ++line;
         }
-        out.push_back(std::move(row));
-        row.clear();
+        out.row_ends.push_back(out.cells.size());
     }
-    if (!row.empty()) out.push_back(std::move(row));
+    if (out.cells.size() > (out.row_ends.empty() ? 0 : out.row_ends.back())) out.row_ends.push_back(out.cells.size());
+    return Error::OK;
+}
+
+Error parse_csv(std::string_view text, std::vector<std::vector<std::string>>& rows, CsvError* error) {
+    CsvCells cells;
+    if (Error err = parse_csv_cells(text, cells, error); err != Error::OK) return err;
+    std::vector<std::vector<std::string>> out;
+    out.reserve(cells.row_count());
+    for (size_t r = 0; r < cells.row_count(); ++r) {
+        std::span<const std::string_view> row = cells.row(r);
+        out.emplace_back(row.begin(), row.end());
+    }
     rows = std::move(out);
     return Error::OK;
 }

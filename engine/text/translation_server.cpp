@@ -1,7 +1,10 @@
 #include "engine/text/translation_server.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
+#include <span>
 
 #include "engine/core/log.hpp"
 #include "engine/io/csv.hpp"
@@ -103,22 +106,23 @@ void TranslationServer::clear() {
 }
 
 Error TranslationServer::load_csv(std::string_view text, std::string_view source) {
-    std::vector<std::vector<std::string>> rows;
+    CsvCells csv;
     CsvError csv_error;
-    if (parse_csv(text, rows, &csv_error) != Error::OK) {
+    if (parse_csv_cells(text, csv, &csv_error) != Error::OK) {
         log_error(cat("Translations ", source, ":", csv_error.line, ": ", csv_error.message));
         return Error::ERR_PARSE_ERROR;
     }
-    if (rows.empty() || rows[0].size() < 2) {
+    if (csv.row_count() == 0 || csv.row(0).size() < 2) {
         log_error(cat("Translations ", source, ": the first row must name the key column and at least one locale"));
         return Error::ERR_PARSE_ERROR;
     }
 
     // Columns whose header is not a locale are skipped with a warning; their cells are not texts.
-    const std::vector<std::string>& header = rows[0];
-    std::vector<std::string> column_locale(header.size());
+    const std::span<const std::string_view> header = csv.row(0);
+    const size_t columns = header.size();
+    std::vector<std::string> column_locale(columns);
     size_t usable = 0;
-    for (size_t c = 1; c < header.size(); ++c) {
+    for (size_t c = 1; c < columns; ++c) {
         std::string locale = normalize_locale(header[c]);
         if (locale.empty()) {
             if (!trim(header[c]).empty())
@@ -129,7 +133,7 @@ Error TranslationServer::load_csv(std::string_view text, std::string_view source
             log_warning(cat("Translations ", source, ": locale ", locale, " has two columns; the second is skipped"));
             continue;
         }
-        column_locale[c] = locale;
+        column_locale[c] = std::move(locale);
         ++usable;
     }
     if (usable == 0) {
@@ -137,60 +141,68 @@ Error TranslationServer::load_csv(std::string_view text, std::string_view source
         return Error::ERR_PARSE_ERROR;
     }
 
-    // Built aside, so a table is added whole or not at all.
-    std::map<std::string, Table, std::less<>> added;
-    std::vector<Table*> column_table(header.size(), nullptr); // each locale's table, found once
-    for (size_t c = 1; c < header.size(); ++c) {
-        if (column_locale[c].empty()) continue;
-        Table& t = added[column_locale[c]];
-        t.reserve(rows.size());
-        column_table[c] = &t;
-    }
-    std::unordered_map<std::string, size_t> first_row;
-    first_row.reserve(rows.size());
+    // Each key once, with the cells that stand for it: a repeated key's later row wins, cell by
+    // cell as far as it reaches. Only views into the text so far; the tables get one copy each.
+    struct Key {
+        std::string_view key;
+        size_t row; // where it first appears, 1-based
+    };
+    std::vector<Key> keys;
+    keys.reserve(csv.row_count());
+    // Where each key is in `keys`, plus one (0: a free place): open addressing, at most half full.
+    std::vector<uint32_t> places(std::bit_ceil(csv.row_count() * 2));
+    const size_t mask = places.size() - 1;
+    std::vector<std::string_view> cells(csv.row_count() * columns); // `columns` per key; empty: no text
     bool told_extra = false;
-    for (size_t r = 1; r < rows.size(); ++r) {
-        std::vector<std::string>& row = rows[r];
-        std::string key(trim(row[0]));
+    for (size_t r = 1; r < csv.row_count(); ++r) {
+        const std::span<const std::string_view> row = csv.row(r);
+        const std::string_view key = trim(row[0]);
         if (key.empty()) continue;
-        auto [seen, fresh] = first_row.emplace(key, r + 1);
-        if (!fresh)
-            log_warning(cat("Translations ", source, ": key ", key, " on row ", r + 1, " repeats row ", seen->second,
-                            "; the later row wins"));
-        if (row.size() > header.size() && !told_extra) {
+        size_t place = std::hash<std::string_view>()(key) & mask;
+        while (places[place] != 0 && keys[places[place] - 1].key != key) place = (place + 1) & mask;
+        if (places[place] == 0) {
+            keys.push_back({key, r + 1});
+            places[place] = uint32_t(keys.size());
+        } else {
+            log_warning(cat("Translations ", source, ": key ", key, " on row ", r + 1, " repeats row ",
+                            keys[places[place] - 1].row, "; the later row wins"));
+        }
+        const size_t slot = places[place] - 1;
+        if (row.size() > columns && !told_extra) {
             told_extra = true;
             log_warning(cat("Translations ", source, ": row ", r + 1, " has more cells than the header; extra cells ignored"));
         }
-        for (size_t c = 1; c < row.size() && c < header.size(); ++c) {
-            Table* t = column_table[c];
-            if (!t) continue;
-            if (row[c].empty()) t->erase(key);
-            else (*t)[key] = std::move(row[c]);
-        }
+        std::string_view* texts = &cells[slot * columns];
+        for (size_t c = 1; c < row.size() && c < columns; ++c) texts[c] = row[c];
     }
 
-    for (size_t c = 1; c < header.size(); ++c) {
+    // Nothing can fail from here on, so the table goes in whole. An empty cell leaves what an
+    // earlier table gave.
+    for (size_t c = 1; c < columns; ++c) {
         const std::string& locale = column_locale[c];
         if (locale.empty()) continue;
         if (std::find(_locale_order.begin(), _locale_order.end(), locale) == _locale_order.end())
             _locale_order.push_back(locale);
         Table& into = _tables[locale];
-        Table& from = added[locale];
-        if (into.empty()) into.swap(from); // the first table of a locale: nothing to lay it over
-        else
-            for (auto& [key, value] : from) into[key] = std::move(value);
+        if (into.empty()) into.reserve(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const std::string_view cell = cells[k * columns + c];
+            if (cell.empty()) continue;
+            auto [it, fresh] = into.try_emplace(std::string(keys[k].key), cell);
+            if (!fresh) it->second.assign(cell);
+        }
     }
     return Error::OK;
 }
 
 Error TranslationServer::load_file(std::string_view path) {
-    std::string text;
-    Error err = ResourceFS::read_text(path, text);
+    std::vector<uint8_t> bytes; // parsed where it lies: no copy as a string
+    Error err = ResourceFS::read_bytes(path, bytes);
     if (err != Error::OK) {
         log_error(cat("Translations ", path, ": cannot read (", error_name(err), ")"));
         return err;
     }
-    return load_csv(text, path);
+    return load_csv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
 }
 
 Error TranslationServer::load_folder(std::string_view folder) {

@@ -1,5 +1,8 @@
 #include "src/autoload/csvdb_loader.hpp"
 
+#include <cstdint>
+#include <span>
+
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
 #include "engine/io/csv.hpp"
@@ -66,8 +69,8 @@ int CSVDBLoader::load_all(std::string_view folder) {
 
 eng::Error CSVDBLoader::load_file(std::string_view path) {
     const std::string name = table_name_of(path);
-    std::string text;
-    eng::Error err = eng::read_file_text(path, text);
+    std::vector<uint8_t> bytes; // parsed where it lies: no copy as a string
+    eng::Error err = eng::read_file(path, bytes);
     if (!eng::ok(err)) {
         eng::log_error(eng::cat("Error loading file: ", path, " err:", static_cast<int>(err), " (",
                                 eng::error_name(err), ")"));
@@ -75,13 +78,13 @@ eng::Error CSVDBLoader::load_file(std::string_view path) {
         _columns.erase(name);
         return err;
     }
-    return load_text(name, text, path);
+    return load_text(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
 }
 
 eng::Error CSVDBLoader::load_text(const std::string& name, std::string_view text, std::string_view source) {
-    std::vector<std::vector<std::string>> records;
+    eng::CsvCells records;
     eng::CsvError csv_error;
-    if (eng::Error err = eng::parse_csv(text, records, &csv_error); !eng::ok(err)) {
+    if (eng::Error err = eng::parse_csv_cells(text, records, &csv_error); !eng::ok(err)) {
         eng::log_error(eng::cat("Error loading file: ", source, " err:", static_cast<int>(err), " (line ",
                                 csv_error.line, ": ", csv_error.message, ")"));
         _tables.erase(eng::Value(name));
@@ -89,9 +92,15 @@ eng::Error CSVDBLoader::load_text(const std::string& name, std::string_view text
         return err;
     }
     eng::Dictionary table;
-    std::vector<std::string> columns = records.empty() ? std::vector<std::string>{} : records.front();
-    for (size_t r = 1; r < records.size(); ++r) {
-        const std::vector<std::string>& cells = records[r];
+    std::vector<std::string> columns;
+    if (records.row_count() > 0) {
+        const std::span<const std::string_view> header = records.row(0);
+        columns.assign(header.begin(), header.end());
+    }
+    // Every row has the same keys: made once, not once a cell.
+    const std::vector<eng::Value> column_keys(columns.begin(), columns.end());
+    for (size_t r = 1; r < records.row_count(); ++r) {
+        const std::span<const std::string_view> cells = records.row(r);
         if (cells.empty() || cells[0].empty()) continue;
         if (cells.size() != columns.size())
             eng::log_warning(eng::cat(source, ": row \"", cells[0], "\" has ", cells.size(), " cells for ",
@@ -99,9 +108,10 @@ eng::Error CSVDBLoader::load_text(const std::string& name, std::string_view text
                                       cells.size() > columns.size() ? "the extra cells are ignored"
                                                                     : "the missing ones are empty texts"));
         eng::Dictionary row;
+        row.reserve(columns.size() - 1);
         for (size_t j = 1; j < columns.size(); ++j)
-            row.set(eng::Value(columns[j]), j < cells.size() ? eng::typed_cell(cells[j]) : eng::Value(std::string()));
-        table.set(eng::Value(cells[0]), row);
+            row[column_keys[j]] = j < cells.size() ? eng::typed_cell(cells[j]) : eng::Value(std::string());
+        table[eng::Value(cells[0])] = eng::Value(std::move(row));
     }
     _tables.set(eng::Value(name), table);
     _columns[name] = std::move(columns);

@@ -302,6 +302,23 @@ TEST(DictionaryOrder, EverySizeFindsEachKeyStrictlyAndInOrder) {
     }
 }
 
+// Room made ahead, on either side of the switch to the index, changes nothing a caller sees.
+TEST(DictionaryOrder, RoomMadeAheadKeepsKeysAndOrder) {
+    for (int before : {0, 3, 20}) {
+        SCOPED_TRACE(before);
+        Dictionary d;
+        for (int i = 0; i < before; ++i) d[std::to_string(i)] = i;
+        d.reserve(40);
+        for (int i = before; i < 30; ++i) d[std::to_string(i)] = i;
+        d["0"] = "again";
+        ASSERT_EQ(d.size(), 30u);
+        for (int i = 0; i < 30; ++i) EXPECT_EQ(d.get(std::to_string(i)), i == 0 ? Value("again") : Value(i)) << i;
+        EXPECT_EQ(key_texts(d).front(), "0");
+        EXPECT_EQ(key_texts(d).back(), "29");
+        EXPECT_FALSE(d.has(0)) << "a text key is not a number";
+    }
+}
+
 // --- self-containing containers
 
 TEST(ValueCycles, SelfContainingArrayDoesNotHang) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -79,6 +80,58 @@ TEST(ParseCsv, MalformedQuotesNameTheLine) {
     }
     Rows rows;
     EXPECT_EQ(parse_csv("\"", rows), Error::ERR_PARSE_ERROR) << "works without an error record";
+}
+
+Rows strings_of(const CsvCells& cells) {
+    Rows rows;
+    for (size_t r = 0; r < cells.row_count(); ++r) rows.emplace_back(cells.row(r).begin(), cells.row(r).end());
+    return rows;
+}
+
+bool points_into(std::string_view cell, std::string_view text) {
+    return cell.data() >= text.data() && cell.data() + cell.size() <= text.data() + text.size();
+}
+
+TEST(ParseCsvCells, PlainAndQuotedCellsAreViewsOfTheText) {
+    const std::string text = "key,en\r\nA,\"two\nlines\"\r\nB,\"say \"\"hi\"\"\",\n";
+    CsvCells cells;
+    ASSERT_EQ(parse_csv_cells(text, cells), Error::OK);
+    EXPECT_EQ(strings_of(cells), (Rows{{"key", "en"}, {"A", "two\nlines"}, {"B", "say \"hi\"", ""}}));
+    EXPECT_TRUE(points_into(cells.row(1)[1], text)) << "a quoted cell without doubled quotes is not copied";
+    EXPECT_FALSE(points_into(cells.row(2)[1], text)) << "undoing doubled quotes needs a copy";
+}
+
+// Undone cells share one buffer: many of them, of every length, must all stay readable.
+TEST(ParseCsvCells, ManyUndoneQuotesStayValid) {
+    std::string text;
+    Rows expected;
+    for (int i = 0; i < 300; ++i) {
+        const std::string body(size_t(i % 40), char('a' + i % 26));
+        text += "\"" + body + "\"\"" + body + "\",k" + std::to_string(i) + "\n";
+        expected.push_back({body + "\"" + body, "k" + std::to_string(i)});
+    }
+    CsvCells cells;
+    ASSERT_EQ(parse_csv_cells(text, cells), Error::OK);
+    EXPECT_EQ(strings_of(cells), expected);
+}
+
+TEST(ParseCsvCells, OneRecordServesSeveralTextsAndAnErrorLeavesNoRows) {
+    CsvCells cells;
+    const std::string long_text = "a,\"x\"\"y\"\nb,c\nd,e\n";
+    ASSERT_EQ(parse_csv_cells(long_text, cells), Error::OK);
+    ASSERT_EQ(parse_csv_cells("z", cells), Error::OK);
+    EXPECT_EQ(strings_of(cells), (Rows{{"z"}})) << "nothing of the earlier text is left";
+    // A longer text with undone quotes than the record held before.
+    const std::string longer = long_text + long_text + "\"q\"\"\"\n";
+    ASSERT_EQ(parse_csv_cells(longer, cells), Error::OK);
+    EXPECT_EQ(cells.row_count(), 7u);
+    EXPECT_EQ(cells.row(6)[0], "q\"");
+
+    CsvError e;
+    EXPECT_EQ(parse_csv_cells("a\nb,\"open", cells, &e), Error::ERR_PARSE_ERROR);
+    EXPECT_EQ(e.line, 2u);
+    EXPECT_EQ(cells.row_count(), 0u);
+    EXPECT_TRUE(cells.cells.empty());
 }
 
 struct CellCase {

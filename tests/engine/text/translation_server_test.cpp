@@ -165,6 +165,66 @@ TEST_F(TranslationTest, BadHeadersAndRowsAreReported) {
     EXPECT_EQ(ts().get_loaded_locales(), (Strings{"en"}));
 }
 
+// A key given twice in one table: the later row wins cell by cell, as far as it reaches, and an
+// empty cell there takes back what the earlier row of the same table gave.
+TEST_F(TranslationTest, ARepeatedKeysLaterRowWinsCellByCell) {
+    struct Expect {
+        const char* locale;
+        const char* text; // null: no text of its own
+    };
+    struct Case {
+        const char* csv;
+        std::vector<Expect> expected; // for key K
+        std::vector<const char*> logged;
+    } cases[] = {
+        {"keys,en,es\nK,One,Uno\nK,Two,Dos\n", {{"en", "Two"}, {"es", "Dos"}}, {"key K on row 3 repeats row 2"}},
+        {"keys,en,es\nK,One,Uno\nK,,Dos\n", {{"en", nullptr}, {"es", "Dos"}}, {"repeats row 2"}},
+        {"keys,en,es\nK,One,Uno\nK,Two\n", {{"en", "Two"}, {"es", "Uno"}}, {"repeats row 2"}},
+        {"keys,en,es\nK,,Uno\nK,One,\n", {{"en", "One"}, {"es", nullptr}}, {"repeats row 2"}},
+        {"keys,en\nK,1\nX,x\nK,2\nK,3\n",
+         {{"en", "3"}},
+         {"key K on row 4 repeats row 2", "key K on row 5 repeats row 2"}},
+        // Rows are counted as rows, not as lines.
+        {"keys,en\nA,\"two\nlines\"\nK,\"say \"\"hi\"\"\nthere\"\n K ,last\n",
+         {{"en", "last"}},
+         {"key K on row 4 repeats row 3"}},
+        {"keys,en,es\n K\t,\"a, \"\"b\"\"\nc\",\n", {{"en", "a, \"b\"\nc"}, {"es", nullptr}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        ts().clear();
+        LogCapture log;
+        ASSERT_EQ(ts().load_csv(c.csv, "t.csv"), Error::OK);
+        for (const Expect& e : c.expected) {
+            const std::string* text = ts().find_in_locale(e.locale, "K");
+            if (!e.text) {
+                EXPECT_EQ(text, nullptr) << e.locale;
+                continue;
+            }
+            ASSERT_NE(text, nullptr) << e.locale;
+            EXPECT_EQ(*text, e.text) << e.locale;
+        }
+        for (const char* fragment : c.logged) EXPECT_EQ(log.count(fragment), 1u) << fragment;
+        EXPECT_EQ(log.count("repeats row"), c.logged.size());
+    }
+    // The empty English cell of the later row falls back like any missing text.
+    ts().clear();
+    ASSERT_EQ(ts().load_csv("keys,en,es\nK,One,Uno\nK,,Dos\n", "t.csv"), Error::OK);
+    ts().set_locale("pt_BR");
+    EXPECT_EQ(ts().tr("K"), "K");
+    ts().set_fallback_locale("es");
+    EXPECT_EQ(ts().tr("K"), "Dos");
+    ts().set_fallback_locale("en");
+}
+
+TEST_F(TranslationTest, ABrokenTableAddsNoneOfItsRows) {
+    LogCapture log;
+    EXPECT_EQ(ts().load_csv("keys,en,fr\nGOOD,Good,Bon\nBAD,\"never closed\n", "broken.csv"), Error::ERR_PARSE_ERROR);
+    EXPECT_TRUE(log.contains("broken.csv:3"));
+    EXPECT_EQ(ts().find_in_locale("en", "GOOD"), nullptr);
+    EXPECT_TRUE(ts().get_loaded_locales().empty());
+}
+
 TEST_F(TranslationTest, NoTablesIsNotFound) {
     EXPECT_EQ(ts().load_folder("res://nothing_here"), Error::ERR_FILE_NOT_FOUND);
     EXPECT_EQ(ts().load_file("localization/missing.csv"), Error::ERR_FILE_NOT_FOUND);

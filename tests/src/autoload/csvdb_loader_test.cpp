@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "src/autoload/csvdb_loader.hpp"
@@ -66,6 +68,18 @@ TEST_F(CSVDBLoaderTest, EmptyKeysAreSkippedAndRepeatedKeysReplaceTheRow) {
     EXPECT_EQ(row("r", "x").get("a").to_int(), 3);
     EXPECT_EQ(row("r", "x").get("b"), eng::Value(""));
     EXPECT_TRUE(log.contains("row \"x\" has 2 cells for 3 columns"));
+}
+
+TEST_F(CSVDBLoaderTest, ExtraCellsAreDroppedAndARepeatedColumnKeepsItsFirstPlace) {
+    write("c.csvdb", "key,a,b,a\nx,1,2,3\ny,4,5,6,7,8\n");
+    eng::LogCapture log;
+    ASSERT_EQ(loader.load_all(dir.str()), 1);
+    // The later "a" column wins, in the place of the first.
+    EXPECT_TRUE(eng::Value(row("c", "x")).strict_equal(eng::Value(eng::Dictionary{{"a", 3}, {"b", 2}})));
+    EXPECT_TRUE(eng::Value(row("c", "y")).strict_equal(eng::Value(eng::Dictionary{{"a", 6}, {"b", 5}})));
+    EXPECT_EQ(row("c", "x").keys(), (eng::Array{"a", "b"}));
+    EXPECT_TRUE(log.contains("row \"y\" has 6 cells for 4 columns; the extra cells are ignored"));
+    EXPECT_EQ(loader.get_columns("c"), (std::vector<std::string>{"key", "a", "b", "a"}));
 }
 
 TEST_F(CSVDBLoaderTest, OnlyTableFilesLoadAndAnUnreadableOneIsLogged) {
