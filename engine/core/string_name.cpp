@@ -24,7 +24,7 @@ size_t name_hash(std::string_view text) {
         h ^= h >> 29;
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, text.data() + i, text.size() - i);
+    for (size_t k = 0; i + k < text.size(); ++k) tail |= uint64_t(static_cast<unsigned char>(text[i + k])) << (8 * k);
     h = (h ^ tail) * K;
     return size_t(h ^ (h >> 32));
 }
