@@ -13,6 +13,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "src/autoload/csvdb_loader.hpp"
+#include "src/autoload/elemental_circuits.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/classes/gvar.hpp"
 #include "src/scripts/item_drop.hpp"
@@ -54,12 +55,6 @@ constexpr AttrColumn ATTR_COLUMNS[] = {
     {"strong", IconType::STRONG},
     {"invulnerable", IconType::INVULNERABLE},
     {"absorb", IconType::ABSORB}};
-
-std::string trimmed(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
-}
 
 std::string upper(std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -273,17 +268,8 @@ std::vector<AttrbIconElemental*> BestiaryPage::_get_attr_icons_nodes(const eng::
             eng::log_error(eng::cat("BestiaryPage: ", c.column, " cell ", cell, " is no list of elements"));
             continue;
         }
-        const std::string text = trimmed(cell.to_string());
-        if (text == NO_LIST) continue;
-        size_t start = 0;
-        while (start <= text.size()) {
-            const size_t comma = text.find(',', start);
-            const std::string name = trimmed(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-            if (!name.empty())
-                if (AttrbIconElemental* icon = _get_attr_icon(int64_t(c.type), name)) icons.push_back(icon);
-            if (comma == std::string::npos) break;
-            start = comma + 1;
-        }
+        for (const eng::Value& name : ElementalCircuits::split_elements(cell.to_string()))
+            if (AttrbIconElemental* icon = _get_attr_icon(int64_t(c.type), name.to_string())) icons.push_back(icon);
     }
     return icons;
 }
