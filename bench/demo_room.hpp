@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 
 #include "engine/input/input.hpp"
 #include "engine/io/resource_fs.hpp"
@@ -31,6 +32,33 @@ struct DemoRoom {
     DemoRoom& operator=(const DemoRoom&) = delete;
 
     eng::SceneTree tree{new eng::Viewport()};
+};
+
+// A pause page from its scene in the game's view with the autoloads, drawing off (what is
+// measured is the filling, not the drawing): `prepare` sets the game's data up first, then the
+// page enters the tree and two frames settle it.
+template <class Page>
+struct PageStage {
+    PageStage(const char* scene_path, const std::function<void()>& prepare) {
+        const char* source = std::getenv("QV_SOURCE_DIR");
+        eng::ResourceFS::init(source ? source : QV_SOURCE_DIR);
+        qv::add_autoloads(tree);
+        static_cast<eng::Viewport*>(tree.get_root())->set_render_disabled(true);
+        prepare();
+        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(scene_path);
+        if (scene) page = dynamic_cast<Page*>(scene->instance());
+        if (page) tree.get_root()->add_child(page);
+        tree.step_frames(2);
+    }
+    ~PageStage() {
+        eng::Input::get().reset();
+        eng::ResourceFS::shutdown();
+    }
+    PageStage(const PageStage&) = delete;
+    PageStage& operator=(const PageStage&) = delete;
+
+    eng::SceneTree tree{new eng::Viewport()};
+    Page* page = nullptr;
 };
 
 } // namespace qv::bench

@@ -1,15 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "bench/demo_room.hpp"
 #include "engine/core/log.hpp"
-#include "engine/input/input.hpp"
-#include "engine/io/resource_fs.hpp"
-#include "engine/io/resource_loader.hpp"
-#include "engine/scene/scene_tree.hpp"
-#include "engine/scene/viewport.hpp"
-#include "src/autoload/autoloads.hpp"
 #include "src/autoload/csvdb_loader.hpp"
 #include "src/autoload/vars_global.hpp"
 #include "src/ui/pause_menu/bestiary_page.hpp"
@@ -31,31 +25,13 @@ std::string big_table() {
 }
 
 // The ENEMIES page from its scene in the game's view over that table.
-struct BestiaryStage {
-    BestiaryStage() {
-        const char* source = std::getenv("QV_SOURCE_DIR");
-        eng::ResourceFS::init(source ? source : QV_SOURCE_DIR);
-        qv::add_autoloads(tree);
-        auto* view = static_cast<eng::Viewport*>(tree.get_root());
-        view->set_render_disabled(true); // the filling, not the drawing
+struct BestiaryStage : qv::bench::PageStage<qv::BestiaryPage> {
+    BestiaryStage() : PageStage("src/ui/pause_menu/bestiary_page", [] {
         qv::CSVDBLoader::singleton()->load_text("enemies", big_table(), "the benchmark's table");
         eng::Dictionary deaths;
         for (int i = 0; i < ROWS; i += 2) deaths.set((i % 10 == 9 ? "boss_" : "enemy_") + std::to_string(i), int64_t(1));
         qv::VarsGlobal::singleton()->game_data.set("enemies_deaths", deaths);
-        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene("src/ui/pause_menu/bestiary_page");
-        if (scene) page = dynamic_cast<qv::BestiaryPage*>(scene->instance());
-        if (page) tree.get_root()->add_child(page);
-        tree.step_frames(2);
-    }
-    ~BestiaryStage() {
-        eng::Input::get().reset();
-        eng::ResourceFS::shutdown();
-    }
-    BestiaryStage(const BestiaryStage&) = delete;
-    BestiaryStage& operator=(const BestiaryStage&) = delete;
-
-    eng::SceneTree tree{new eng::Viewport()};
-    qv::BestiaryPage* page = nullptr;
+    }) {}
 };
 
 // One showing of the page: the entries of the last showing go, every listed row gets its entry
