@@ -6,17 +6,6 @@
 #include "engine/platform/process_heap.hpp"
 #include "src/game.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_SANITIZED 1
-#endif
-#endif
-#ifndef QV_SANITIZED
-#define QV_SANITIZED 0
-#endif
-
 int main(int argc, char** argv) {
     eng::prepare_process_heap();
     eng::initialize_engine_types();
@@ -26,15 +15,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    options.process_ends_after = !QV_SANITIZED;
+    options.process_ends_after = !eng::SANITIZER_BUILD;
     const int code = qv::run_game(options);
-#if !QV_SANITIZED
+    if (eng::SANITIZER_BUILD) return code; // the leak check runs at a normal exit
     // The run is over and reported, its window and device closed: the room's tree, the class
     // tables, caches and fonts still held go back with the process at once rather than freed one
     // by one.
     std::fflush(nullptr);
     std::_Exit(code);
-#else
-    return code; // the leak check runs at a normal exit
-#endif
 }

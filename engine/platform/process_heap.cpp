@@ -11,19 +11,11 @@
 #define ENG_GLIBC_HEAP 1
 #endif
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ENG_SANITIZED_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define ENG_SANITIZED_HEAP 1
-#endif
-#endif
-
 namespace eng {
 
 namespace {
 
-#if defined(ENG_GLIBC_HEAP) && !defined(ENG_SANITIZED_HEAP)
+#ifdef ENG_GLIBC_HEAP
 constexpr size_t HUGE_PAGE_BYTES = size_t(2) << 20;
 // How far the heap grows at a time: a start's whole heap, with room to spare. Only the pages
 // touched are ever backed.
@@ -41,7 +33,8 @@ bool g_prepared = false;
 bool prepare_process_heap() {
     if (g_prepared) return false;
     g_prepared = true;
-#if defined(ENG_GLIBC_HEAP) && !defined(ENG_SANITIZED_HEAP)
+#ifdef ENG_GLIBC_HEAP
+    if (SANITIZER_BUILD) return false;
     if (mallopt(M_MMAP_THRESHOLD, LARGEST_HEAP_BLOCK_BYTES) != 1 || mallopt(M_TRIM_THRESHOLD, KEEP_AT_TOP_BYTES) != 1 ||
         mallopt(M_TOP_PAD, HEAP_STEP_BYTES) != 1)
         return false;

@@ -2,6 +2,19 @@
 
 namespace eng {
 
+// Built under a sanitizer that keeps its own heap and checks for leaks at a normal exit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool SANITIZER_BUILD = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+inline constexpr bool SANITIZER_BUILD = true;
+#else
+inline constexpr bool SANITIZER_BUILD = false;
+#endif
+#else
+inline constexpr bool SANITIZER_BUILD = false;
+#endif
+
 // A start builds a few megabytes of small objects (scenes, tables, texts), and each 4 KiB page
 // it first touches costs the kernel a fault: thousands of them, a good part of the start. Called
 // first thing in main, this lets the heap grow in one large step that the kernel may back with

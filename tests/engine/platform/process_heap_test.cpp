@@ -44,25 +44,11 @@ std::vector<Mapping> heap_mappings() {
     return out;
 }
 
-bool sanitized() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
-
 TEST(ProcessHeapTest, TheHeapGrowsInOneAdvisedStepAndServesLargeBlocks) {
 #if !defined(__linux__) || !defined(__GLIBC__)
     GTEST_SKIP() << "glibc's heap only";
 #endif
-    if (sanitized()) {
+    if (SANITIZER_BUILD) {
         EXPECT_FALSE(prepare_process_heap()) << "the sanitizers keep their own heap";
         return;
     }
