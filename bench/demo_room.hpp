@@ -13,36 +13,39 @@
 
 namespace qv::bench {
 
-// The demo room under the root the game gives its tree (a viewport, whose pass walks every node
-// each frame), with the autoloads, stepped `settle_frames` past its entry.
-struct DemoRoom {
-    explicit DemoRoom(int settle_frames) {
+// The game's tree under the root the game gives it (a viewport, whose pass walks every node each
+// frame) with the content folder and the autoloads; both go again with it.
+struct GameTree {
+    GameTree() {
         const char* source = std::getenv("QV_SOURCE_DIR");
         eng::ResourceFS::init(source ? source : QV_SOURCE_DIR);
         qv::add_autoloads(tree);
-        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene("stages/vask/ruins/ruins_entrance");
-        if (scene) tree.get_root()->add_child(scene->instance());
-        tree.step_frames(settle_frames);
     }
-    ~DemoRoom() {
+    ~GameTree() {
         eng::Input::get().reset();
         eng::ResourceFS::shutdown();
     }
-    DemoRoom(const DemoRoom&) = delete;
-    DemoRoom& operator=(const DemoRoom&) = delete;
+    GameTree(const GameTree&) = delete;
+    GameTree& operator=(const GameTree&) = delete;
 
     eng::SceneTree tree{new eng::Viewport()};
 };
 
-// A pause page from its scene in the game's view with the autoloads, drawing off (what is
-// measured is the filling, not the drawing): `prepare` sets the game's data up first, then the
-// page enters the tree and two frames settle it.
+// The demo room in the game's tree, stepped `settle_frames` past its entry.
+struct DemoRoom : GameTree {
+    explicit DemoRoom(int settle_frames) {
+        eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene("stages/vask/ruins/ruins_entrance");
+        if (scene) tree.get_root()->add_child(scene->instance());
+        tree.step_frames(settle_frames);
+    }
+};
+
+// A pause page from its scene in the game's tree, drawing off (what is measured is the filling,
+// not the drawing): `prepare` sets the game's data up first, then the page enters the tree and
+// two frames settle it.
 template <class Page>
-struct PageStage {
+struct PageStage : GameTree {
     PageStage(const char* scene_path, const std::function<void()>& prepare) {
-        const char* source = std::getenv("QV_SOURCE_DIR");
-        eng::ResourceFS::init(source ? source : QV_SOURCE_DIR);
-        qv::add_autoloads(tree);
         static_cast<eng::Viewport*>(tree.get_root())->set_render_disabled(true);
         prepare();
         eng::Ref<eng::PackedScene> scene = eng::ResourceLoader::load_scene(scene_path);
@@ -50,14 +53,7 @@ struct PageStage {
         if (page) tree.get_root()->add_child(page);
         tree.step_frames(2);
     }
-    ~PageStage() {
-        eng::Input::get().reset();
-        eng::ResourceFS::shutdown();
-    }
-    PageStage(const PageStage&) = delete;
-    PageStage& operator=(const PageStage&) = delete;
 
-    eng::SceneTree tree{new eng::Viewport()};
     Page* page = nullptr;
 };
 
