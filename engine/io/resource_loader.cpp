@@ -43,6 +43,7 @@ struct LoadContext {
     std::vector<std::string> stack;
     bool fresh = false;
     std::unordered_map<std::string, Ref<Resource>> fresh_loaded;
+    const std::string* missing = nullptr; // the file a stand-in is being made for, while it is
 };
 thread_local LoadContext t_load;
 
@@ -269,7 +270,10 @@ Error ResourceLoader::load(std::string_view path, Ref<Resource>& out, bool use_c
     Error e;
     {
         StackEntry entry(file, fresh);
+        const std::string* outer_missing = t_load.missing;
+        t_load.missing = stand_in ? &file : nullptr;
         e = load_file(file, *format_of(file), res, error);
+        t_load.missing = outer_missing;
         if (ok(e) && fresh && t_load.stack.size() > 1) t_load.fresh_loaded[file] = res;
     }
     if (!ok(e)) {
@@ -312,6 +316,8 @@ bool ResourceLoader::exists(std::string_view path) {
     std::vector<std::string> tried;
     return resolve(path, file, tried) == Resolve::FOUND;
 }
+
+bool ResourceLoader::is_known_missing(std::string_view file) { return t_load.missing && *t_load.missing == file; }
 
 bool ResourceLoader::resolve_path(std::string_view path, std::string& out) {
     std::vector<std::string> tried;

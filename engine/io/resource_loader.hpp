@@ -54,6 +54,9 @@ public:
     // With `stand_in_for_missing`, a path naming that extension whose file does not exist still
     // goes to the loader, which returns a stand-in (a placeholder texture); exists() stays false.
     static void add_format_loader(std::string extension, FormatLoader loader, bool stand_in_for_missing = false);
+    // True inside such a loader while it makes the stand-in for `file` (the normalised path it was
+    // given): the file was just looked for and is missing, so the loader need not look again.
+    static bool is_known_missing(std::string_view file);
     static void remove_format_loader(std::string_view extension);
 
     // A scene from text, as if loaded from a file named `name_for_errors` (used in messages;

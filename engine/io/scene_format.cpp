@@ -9,6 +9,7 @@
 #include "engine/core/log.hpp"
 #include "engine/io/json.hpp"
 #include "engine/io/resource_loader.hpp"
+#include "engine/scene/instance_placeholder.hpp"
 #include "engine/scene/node.hpp"
 
 namespace eng {
@@ -446,7 +447,9 @@ public:
         if (!d) return fail(where, txt("a node must be an object, got ", quote(v)));
         if (const Value* n = d->find(Value("name")); n && n->is_string() && !n->as_string()->empty())
             where = txt("node \"", parent < 0 ? *n->as_string() : join(parent_path, *n->as_string()), "\"");
-        if (!check_keys(*d, {"name", "type", "script", "instance", "groups", "unique", "props", "editable", "children"},
+        if (!check_keys(*d,
+                        {"name", "type", "script", "instance", "placeholder", "groups", "unique", "props", "editable",
+                         "children"},
                         where))
             return false;
 
@@ -465,6 +468,15 @@ public:
         } else if (!instance) {
             return fail(where, "missing \"name\"");
         }
+
+        bool placeholder = false;
+        if (const Value* p = d->find(Value("placeholder"))) {
+            if (p->type() != ValueType::BOOL)
+                return fail(where, txt("\"placeholder\" must be true or false, got ", quote(*p)));
+            placeholder = p->to_bool();
+            if (placeholder && !instance) return fail(where, "\"placeholder\" only applies to an instance node");
+        }
+        if (placeholder) return placeholder_node(*d, *instance, parent, parent_path, where, st);
 
         if (instance) {
             if (type || script) return fail(where, "an instance node takes no \"type\" or \"script\"");
@@ -579,6 +591,33 @@ public:
     }
 
     static std::string join(const std::string& a, const std::string& b) { return a.empty() ? b : txt(a, "/", b); }
+
+    // A stand-in for an instance built on demand: its scene is only looked for now, not loaded, so
+    // nothing may reach inside it and it takes no props of the instanced root's.
+    bool placeholder_node(const Dictionary& d, const Value& instance, int32_t parent, const std::string& parent_path,
+                          std::string where, SceneState& st) {
+        for (const char* key : {"type", "script", "props", "editable", "children", "unique", "groups"})
+            if (d.find(Value(key))) return fail(where, txt("a placeholder takes no \"", key, "\""));
+        const Value* name = d.find(Value("name"));
+        const std::string* text = name ? name->as_string() : nullptr;
+        if (!text || text->empty()) return fail(where, "a placeholder needs its own \"name\"");
+        for (char c : *text)
+            if (bad_name_char(c)) return fail(where, txt("name \"", *text, "\" may not contain / : . @ % or \""));
+        if (parent < 0) return fail(where, "the root cannot be a placeholder");
+        where = txt("node \"", join(parent_path, *text), "\"");
+        const std::string* path = instance.as_string();
+        if (!path) return fail(where, txt("\"instance\" must be a scene path, got ", quote(instance)));
+        if (!ResourceLoader::exists(*path)) return fail(where, txt("instance \"", *path, "\": no such scene"));
+        SceneNodeRecord rec;
+        rec.parent = parent;
+        rec.name = StringName(*text);
+        rec.type = &InstancePlaceholder::class_info_static();
+        Dictionary props;
+        props[Value("instance_path")] = Value(*path);
+        if (!convert_props(rec.type, Value(props), where, true, rec.props)) return false;
+        st.nodes.push_back(std::move(rec));
+        return true;
+    }
 
     // ------------------------------------------------------------ connections
 

@@ -171,6 +171,7 @@ protected:
 
 private:
     friend class SceneTree;
+    friend class InstancePlaceholder; // takes its own place in its parent
     enum : uint32_t { PF_PROCESS = 1, PF_PHYSICS = 2, PF_PROCESS_INTERNAL = 4, PF_PHYSICS_INTERNAL = 8, PF_INPUT = 16 };
 
     void _set_tree(SceneTree* tree);

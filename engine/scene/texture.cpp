@@ -118,7 +118,7 @@ void Texture::set_image_path(const std::string& path) {
         _load_pixel_sheet(sheet, false);
         return;
     }
-    if (!ResourceFS::exists(norm)) {
+    if (ResourceLoader::is_known_missing(norm) || !ResourceFS::exists(norm)) {
         // The sheet is read straight away rather than looked for first: each look walks the path.
         if (_load_pixel_sheet(sheet, true)) return;
         log_debug(cat("Texture not found: ", norm));

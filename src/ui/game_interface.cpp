@@ -11,6 +11,7 @@
 #include "engine/io/resource_loader.hpp"
 #include "engine/scene/animation_player.hpp"
 #include "engine/scene/engine_time.hpp"
+#include "engine/scene/instance_placeholder.hpp"
 #include "engine/scene/light2d.hpp"
 #include "engine/scene/node2d.hpp"
 #include "engine/scene/particles.hpp"
@@ -454,7 +455,6 @@ void GameInterface::_ready() {
     const eng::Callable leave = eng::callable_mp(this, &GameInterface::_on_GameInterface_tree_exiting);
     if (!is_connected("tree_exiting", this, "_on_GameInterface_tree_exiting") && !is_connected("tree_exiting", leave))
         connect("tree_exiting", leave);
-    _connect_pages();
     _enter_room();
 }
 
@@ -587,19 +587,24 @@ void GameInterface::_apply_page_locks() {
             set_opacity(tabs->get_node_as<eng::CanvasItem>("MAP"), 0.0);
     }
     if (!v) return;
+    const bool smol = v->current_player_char == "smol_voduvez";
+    // These change the inventory page itself, so it is built now rather than at the first pause.
+    if (v->inventory_disabled || smol) build_pause_pages();
     auto* equip = get_node_as<eng::TabContainer>(p.equip_tabs);
+    // The page's own nodes are unique inside its scene only.
+    eng::Node* inventory = equip ? equip->get_node_or_null(InventoryPage::PAGE_NAME) : nullptr;
     if (v->inventory_disabled) {
         if (equip && equip->get_tab_count() > 0) equip->set_tab_title(0, eng::tr("STATS"));
-        // The page's own nodes are unique inside its scene only.
-        if (eng::Node* inventory = equip ? equip->get_node_or_null(InventoryPage::PAGE_NAME) : nullptr) {
+        if (inventory) {
             set_shown(inventory->get_node_or_null("%VBxInventoryRSide"), false);
             set_shown(inventory->get_node_or_null("%ScrollContInvGrid"), false);
         }
     }
+    if (smol && inventory) set_shown(inventory->get_node_or_null("%VBxSmolVoduvez"), true);
+    // A page still waiting to be built goes as its stand-in.
     if (v->alchemy_equip_disabled && equip)
         for (const char* page : {"ALCHEMY", "EQUIP"})
             if (eng::Node* tab = equip->get_node_or_null(page)) tab->free();
-    if (v->current_player_char == "smol_voduvez") set_shown(get_node_or_null("%VBxSmolVoduvez"), true);
 }
 
 eng::Task GameInterface::_reparent_node() {
@@ -1146,6 +1151,23 @@ void focus_first(eng::Node* list) {
 
 } // namespace
 
+void GameInterface::build_pause_pages() {
+    if (_pages_built) return;
+    _pages_built = true;
+    const Paths& p = paths();
+    for (const eng::NodePath* tabs_path : {&p.equip_tabs, &p.map_tabs}) {
+        eng::Node* tabs = get_node_or_null(*tabs_path);
+        if (!tabs) continue;
+        std::vector<eng::ObjectID> waiting;
+        for (eng::Node* child : tabs->get_children())
+            if (dynamic_cast<eng::InstancePlaceholder*>(child)) waiting.push_back(child->get_instance_id());
+        // In their order, each where its stand-in stood: the tabs keep the scene's order.
+        for (eng::ObjectID id : waiting)
+            if (auto* waiting_page = eng::ObjectRef<eng::InstancePlaceholder>(id).get()) waiting_page->create_instance(true);
+    }
+    _connect_pages();
+}
+
 void GameInterface::_connect_pages() {
     if (auto* equip = tab_page<EquipPage>(this, "EQUIP"))
         equip->connect("equip_changed", eng::callable_mp(this, &GameInterface::_on_page_equip_changed));
@@ -1160,7 +1182,8 @@ void GameInterface::_on_page_alloy_changed() { emit_signal("alloy_changed"); }
 void GameInterface::_on_page_set_changed() { emit_signal("set_changed"); }
 
 void GameInterface::update_stats_pause() {
-    if (auto* panel = get_node_as<StatusPanel>("%StatusPanel")) panel->update_stats_pause();
+    if (auto* inventory = tab_page<InventoryPage>(this, InventoryPage::PAGE_NAME))
+        if (auto* panel = inventory->get_node_as<StatusPanel>("%StatusPanel")) panel->update_stats_pause();
 }
 
 void GameInterface::update_equip_buttons(int64_t type_select) {
@@ -1356,6 +1379,7 @@ void GameInterface::pause_game(int64_t what_show) {
 
 void GameInterface::_open_pause(int64_t what_show) {
     const Paths& p = paths();
+    build_pause_pages();
     if (DebugMenu* debug = DebugMenu::singleton()) debug->set_layer(-1);
     set_shown(get_node_or_null(p.pause), true);
     if (GamePause* pause = GamePause::singleton()) pause->hold(get_pause_key(MENU_PAUSE_KEY));

@@ -91,6 +91,9 @@ public:
     void update_sets_labels();
 
     // --- the pause menu's pages (their own classes; the interface only dispatches)
+    // Most pages wait in the scene as stand-ins until the menu first opens, which builds them;
+    // this builds them sooner. Once built, it does nothing.
+    void build_pause_pages();
     void update_stats_pause();
     void update_equip_buttons(int64_t type_select);
     void _on_EquipTabContainer_tab_changed(int64_t tab);
@@ -249,6 +252,7 @@ private:
     };
 
     bool _can_pause = true;
+    bool _pages_built = false;
     bool _entered = false;
     bool _dead = false;
     bool _death_ended = false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/io/resource_fs.hpp"
 #include "engine/io/resource_loader.hpp"
 #include "engine/io/scene_format.hpp"
+#include "engine/scene/instance_placeholder.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/packed_scene.hpp"
 #include "engine/scene/scene_tree.hpp"
@@ -323,6 +325,32 @@ const BadScene BAD_SCENES[] = {
        "children": [{"name": "B", "instance": "tests/engine/io/scenes/button"}]},
        "connections": [{"from": "B/Timer", "signal": "ping", "to": ".", "method": "on_ping"}]})",
      "Timer (node \"B/Timer\") has no signal \"ping\""},
+#define PLACEHOLDER(fields) \
+    R"({"format": 1, "root": {"name": "R", "type": "Node", "children": [{"name": "B", )" fields "}]}}"
+    {"placeholder not a flag", PLACEHOLDER(R"("instance": "tests/engine/io/scenes/button", "placeholder": 1)"),
+     "node \"R/B\": \"placeholder\" must be true or false, got 1"},
+    {"placeholder without an instance", PLACEHOLDER(R"("type": "Node", "placeholder": true)"),
+     "\"placeholder\" only applies to an instance node"},
+    {"placeholder of a missing scene", PLACEHOLDER(R"("instance": "tests/engine/io/scenes/nothing", "placeholder": true)"),
+     "node \"R/B\": instance \"tests/engine/io/scenes/nothing\": no such scene"},
+    {"placeholder with props", PLACEHOLDER(R"("instance": "tests/engine/io/scenes/button", "placeholder": true, "props": {})"),
+     "a placeholder takes no \"props\""},
+    {"placeholder with children",
+     PLACEHOLDER(R"("instance": "tests/engine/io/scenes/button", "placeholder": true, "children": [])"),
+     "a placeholder takes no \"children\""},
+    {"placeholder with a unique name",
+     PLACEHOLDER(R"("instance": "tests/engine/io/scenes/button", "placeholder": true, "unique": true)"),
+     "a placeholder takes no \"unique\""},
+    {"placeholder without its own name",
+     R"({"format": 1, "root": {"name": "R", "type": "Node", "children": [{"instance": "tests/engine/io/scenes/button", "placeholder": true}]}})",
+     "a placeholder needs its own \"name\""},
+    {"placeholder root", R"({"format": 1, "root": {"name": "R", "instance": "tests/engine/io/scenes/button", "placeholder": true}})",
+     "the root cannot be a placeholder"},
+    {"connection into a placeholder", R"({"format": 1, "root": {"name": "R", "script": "tests/engine/io/scenes/probe",
+       "children": [{"name": "B", "instance": "tests/engine/io/scenes/button", "placeholder": true}]},
+       "connections": [{"from": "B/Timer", "signal": "timeout", "to": ".", "method": "on_ping"}]})",
+     "connections[0].from: no node at \"B/Timer\""},
+#undef PLACEHOLDER
 };
 
 #undef PROBE_CONN
@@ -342,6 +370,66 @@ TEST_F(SceneLoaderTest, MalformedScenesAreRefusedWithTheFileNodeAndField) {
         // Resources and sub-scenes built before the fault are gone again.
         EXPECT_EQ(ObjectDB::live_count(), objects);
     }
+}
+
+TEST_F(SceneLoaderTest, APlaceholderBuildsItsSceneOnlyWhenAskedInItsOwnPlace) {
+    Ref<PackedScene> scene = from_text(R"({"format": 1, "root": {"name": "R", "type": "Node", "children": [
+        {"name": "Before", "type": "Node"},
+        {"name": "Later", "instance": "tests/engine/io/scenes/button", "placeholder": true},
+        {"name": "After", "type": "Node"}]}})");
+    ASSERT_TRUE(scene.is_valid());
+    EXPECT_FALSE(ResourceLoader::has_cached(scene_path("button"))) << "the scene waits unread";
+    Node* room = scene->instance();
+    root()->add_child(room);
+    auto* stand_in = room->get_node_as<InstancePlaceholder>("Later");
+    ASSERT_NE(stand_in, nullptr);
+    EXPECT_EQ(stand_in->get_instance_path(), scene_path("button"));
+    EXPECT_EQ(stand_in->get_owner(), room);
+
+    // Without replacing, the caller gets a node of its own and the stand-in stays.
+    Node* copy = stand_in->create_instance(false);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->get_parent(), nullptr);
+    EXPECT_EQ(copy->get_name(), "Later");
+    delete_object(copy);
+
+    const ObjectID stand_in_id = stand_in->get_instance_id();
+    auto* built = dynamic_cast<SceneProbe*>(stand_in->create_instance(true));
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(ObjectDB::get(stand_in_id), nullptr) << "the stand-in is freed";
+    EXPECT_EQ(room->get_node_or_null("Later"), built) << "under its name, not a renamed one";
+    EXPECT_EQ(built->get_index(), 1);
+    EXPECT_EQ(room->get_child(2)->get_name(), "After");
+    EXPECT_EQ(built->get_owner(), room);
+    EXPECT_EQ(built->ready_count, 1);
+    EXPECT_EQ(built->label, "button");
+    // Its own scene keeps its unique names and connections.
+    ASSERT_NE(built->get_node_as<SceneProbe>("%Caption"), nullptr);
+    built->get_node_as<Timer>("Timer")->emit_signal("timeout");
+    EXPECT_EQ(built->pings, 1);
+}
+
+TEST_F(SceneLoaderTest, APlaceholderWhoseSceneIsGoneStaysAndSaysWhy) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string pack = (dir.path() / "mod.pck").string();
+    {
+        const std::vector<uint8_t> zip = make_zip({{"mods/later.scene.json", R"({"format": 1, "root": {"name": "L", "type": "Node"}})"}});
+        std::ofstream out(pack, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(zip.data()), std::streamsize(zip.size()));
+    }
+    ASSERT_EQ(ResourceFS::mount_pack(pack), Error::OK);
+    Ref<PackedScene> scene = from_text(R"({"format": 1, "root": {"name": "R", "type": "Node", "children": [
+        {"name": "Later", "instance": "mods/later", "placeholder": true}]}})");
+    ASSERT_TRUE(scene.is_valid());
+    Node* room = scene->instance();
+    root()->add_child(room);
+    ASSERT_EQ(ResourceFS::unmount_pack(pack), Error::OK);
+    LogCapture captured;
+    auto* stand_in = room->get_node_as<InstancePlaceholder>("Later");
+    EXPECT_EQ(stand_in->create_instance(true), nullptr);
+    EXPECT_TRUE(captured.contains("InstancePlaceholder 'Later'")) << "nothing logged";
+    EXPECT_EQ(room->get_node_or_null("Later"), stand_in) << "the stand-in stays";
 }
 
 TEST_F(SceneLoaderTest, AFailedLoadLogsItsMessageWhenNobodyAsksForIt) {
@@ -688,9 +776,11 @@ TEST_F(SceneLoaderTest, FormatLoadersServeTheirExtension) {
         ~Unregister() { ResourceLoader::remove_format_loader("txt"); }
     } unregister; // the loader below captures locals
     std::vector<std::string> asked;
+    std::vector<bool> known_missing; // as each call saw it
     Error answer = Error::OK;
     ResourceLoader::add_format_loader("txt", [&](const std::string& path, Error& error) -> Ref<Resource> {
         asked.push_back(path);
+        known_missing.push_back(ResourceLoader::is_known_missing(path));
         if (!ok(answer)) {
             error = answer;
             return {};
@@ -724,10 +814,16 @@ TEST_F(SceneLoaderTest, FormatLoadersServeTheirExtension) {
     answer = Error::OK;
     ResourceLoader::add_format_loader("txt", [&](const std::string& path, Error&) -> Ref<Resource> {
         asked.push_back(path);
+        known_missing.push_back(ResourceLoader::is_known_missing(path));
         return Ref<SceneProbeResource>::make();
     }, true);
     EXPECT_TRUE(ResourceLoader::load("assets/none/here.txt").is_valid());
     EXPECT_EQ(asked.back(), "res://assets/none/here.txt");
+    // Only that call knew its file to be missing (so it need not look for it again), and only for it.
+    EXPECT_EQ(known_missing, (std::vector<bool>{false, false, true}));
+    EXPECT_FALSE(ResourceLoader::is_known_missing("res://assets/none/here.txt"));
+    EXPECT_TRUE(ResourceLoader::load("res://CMakeLists.txt", out, false, &error) == Error::OK);
+    EXPECT_FALSE(known_missing.back()) << "a file that is there is looked at as usual";
     EXPECT_FALSE(ResourceLoader::exists("assets/none/here.txt"));
     EXPECT_FALSE(ResourceLoader::load("assets/none/here", out, true, &error) == Error::OK);
 }

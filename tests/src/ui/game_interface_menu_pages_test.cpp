@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/instance_placeholder.hpp"
 #include "engine/ui/base_button.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/text/format_text.hpp"
@@ -33,6 +34,8 @@ protected:
     EquipPage* equip() const { return node<EquipPage>("%EquipTabContainer/EQUIP"); }
     AlchemyPage* alchemy() const { return node<AlchemyPage>("%EquipTabContainer/ALCHEMY"); }
     InventoryPage* inventory() const { return node<InventoryPage>("%EquipTabContainer/INVENTORY"); }
+    // The stats sit on the inventory page, unique inside its scene.
+    StatusPanel* status() const { return inventory() ? inventory()->get_node_as<StatusPanel>("%StatusPanel") : nullptr; }
     // The record's inventory, in the order given.
     void carry(std::initializer_list<std::pair<GVar::INVENTORY_ITEM, int64_t>> items) {
         eng::Dictionary held;
@@ -42,6 +45,7 @@ protected:
     int64_t held(GVar::INVENTORY_ITEM item) { return data().get("player_inventory").to_dictionary().get(int64_t(item), -1).to_int(); }
     // Shows a tab while the menu is closed, then opens the menu on it.
     void open_on(const char* tab) {
+        gi->build_pause_pages(); // the tab is chosen before the menu's own opening would build them
         eng::TabContainer* t = tabs();
         ASSERT_NE(t, nullptr);
         for (int i = 0; i < t->get_tab_count(); ++i)
@@ -79,13 +83,29 @@ private:
     std::map<std::string, int> _heard;
 };
 
-TEST_F(MenuPagesTest, ThePagesAreMountedUnderTheNamesTheTabsUse) {
+TEST_F(MenuPagesTest, ThePagesAreMountedUnderTheNamesTheTabsUseWhenTheMenuFirstOpens) {
     enter();
+    // Until then they wait as stand-ins: the room starts without building them.
+    for (const char* page : {"INVENTORY", "EQUIP", "ALCHEMY"})
+        EXPECT_NE(node<eng::InstancePlaceholder>(eng::cat("%EquipTabContainer/", page).c_str()), nullptr) << page;
+    EXPECT_EQ(tabs()->get_tab_count(), 2) << "only the options and exit pages are built with the room";
+    tap("ui_start");
+    ASSERT_TRUE(menu_open());
     ASSERT_NE(equip(), nullptr);
     ASSERT_NE(alchemy(), nullptr);
     ASSERT_NE(inventory(), nullptr);
-    EXPECT_NE(node<StatusPanel>("%StatusPanel"), nullptr);
-    EXPECT_TRUE(node<eng::Node>("%EquipTabContainer/INVENTORY")->is_a_parent_of(node<eng::Node>("%StatusPanel")));
+    std::vector<std::string> order;
+    for (int i = 0; i < tabs()->get_tab_count(); ++i) order.push_back(tabs()->get_tab_control(i)->get_name().str());
+    EXPECT_EQ(order, (std::vector<std::string>{"INVENTORY", "EQUIP", "ALCHEMY", "OPTIONS", "EXIT"}));
+    EXPECT_EQ(tabs()->get_current_tab_control(), inventory());
+    EXPECT_TRUE(inventory()->is_visible());
+    EXPECT_FALSE(equip()->is_visible());
+    ASSERT_NE(status(), nullptr);
+    EXPECT_EQ(equip()->get_owner(), gi) << "a built page belongs to the interface's scene as the stand-in did";
+    // A second opening builds nothing again.
+    tap("ui_start");
+    tap("ui_start");
+    EXPECT_EQ(tabs()->get_tab_count(), 5);
 }
 
 TEST_F(MenuPagesTest, SteppingOntoATabRebuildsThatPage) {
@@ -101,6 +121,16 @@ TEST_F(MenuPagesTest, SteppingOntoATabRebuildsThatPage) {
     EXPECT_EQ(ids(alchemy()->get_list()), (std::vector<int64_t>{-1}));
 }
 
+TEST_F(MenuPagesTest, AsTheChildTheInventoryPageShowsItsOwnBoxOnceTheRoomIsEntered) {
+    vars->current_player_char = "smol_voduvez";
+    enter(false);
+    EXPECT_NE(node<eng::InstancePlaceholder>("%EquipTabContainer/INVENTORY"), nullptr) << "not before the entry's end";
+    tree.step_seconds(ENTRY_SECONDS);
+    ASSERT_NE(inventory(), nullptr) << "built then, for the box the page reads";
+    EXPECT_TRUE(inventory()->get_node_as<eng::CanvasItem>("%VBxSmolVoduvez")->is_visible());
+    vars->current_player_char = "voduvez";
+}
+
 TEST_F(MenuPagesTest, OpeningFillsTheStatusPanelAndRebuildsTheTabLastShown) {
     data().set("lvl", int64_t(5));
     data().set("player_money", int64_t(1234));
@@ -108,7 +138,7 @@ TEST_F(MenuPagesTest, OpeningFillsTheStatusPanelAndRebuildsTheTabLastShown) {
     data().set("player_hp_max", int64_t(120));
     enter();
     open_on("EQUIP");
-    auto* panel = node<StatusPanel>("%StatusPanel");
+    auto* panel = status();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->get_node_as<eng::Label>("%LblLVL")->get_text(), "LVL 05");
     EXPECT_EQ(panel->get_node_as<eng::Label>("%LblStatsMONEY")->get_text(), "C$ 001234");
@@ -264,7 +294,7 @@ TEST_F(MenuPagesTest, AcceptOnTheInventoryTabUsesTheFocusedItemOrRefusesIt) {
         EXPECT_EQ(held(c.item), c.count_after);
         EXPECT_EQ(data().get("player_hp_now").to_int(), c.hp_after);
         EXPECT_EQ(inventory()->get_node_as<eng::Label>("%InventoryItemQuantity")->get_text(), eng::cat("(", c.count_after, ")"));
-        EXPECT_EQ(node<StatusPanel>("%StatusPanel")->get_node_as<eng::Label>("%LblStatsHP")->get_text(),
+        EXPECT_EQ(status()->get_node_as<eng::Label>("%LblStatsHP")->get_text(),
                   eng::format_text("%03d/100", {c.hp_after}));
         EXPECT_TRUE(menu_open());
         gi->free();
@@ -282,7 +312,7 @@ TEST_F(MenuPagesTest, WithTheInventorySwitchedOffTheFirstTabIsTheStatsPage) {
     EXPECT_FALSE(inventory()->get_node_as<eng::CanvasItem>("%ScrollContInvGrid")->is_visible());
     EXPECT_FALSE(inventory()->get_node_as<eng::CanvasItem>("%VBxInventoryRSide")->is_visible());
     EXPECT_EQ(inventory()->get_list()->entry_count(), 0u);
-    EXPECT_TRUE(node<eng::CanvasItem>("%StatusPanel")->is_visible_in_tree()) << "the stats stay";
+    EXPECT_TRUE(status()->is_visible_in_tree()) << "the stats stay";
     tap("ui_accept");
     EXPECT_EQ(held(GVar::INVENTORY_ITEM::PAN), 2);
     vars->inventory_disabled = false;

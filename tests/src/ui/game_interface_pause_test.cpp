@@ -233,8 +233,8 @@ TEST_F(PauseFrameTest, TheQuickSaveNeedsANormalSave) {
 TEST_F(PauseFrameTest, TabsWrapBothWaysAFrameLaterAndSkipFreedPages) {
     vars->alchemy_equip_disabled = true;
     enter();
-    ASSERT_EQ(tabs("%EquipTabContainer")->get_tab_count(), 3) << "alchemy and equipment are gone";
     tap("ui_start");
+    ASSERT_EQ(tabs("%EquipTabContainer")->get_tab_count(), 3) << "alchemy and equipment are gone";
     struct Step {
         const char* action;
         const char* page;

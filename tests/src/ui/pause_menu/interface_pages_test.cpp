@@ -8,6 +8,7 @@
 #include "src/ui/game_interface.hpp"
 #include "src/ui/pause_menu/alchemy_page.hpp"
 #include "src/ui/pause_menu/equip_page.hpp"
+#include "src/ui/pause_menu/inventory_page.hpp"
 #include "src/ui/pause_menu/status_panel.hpp"
 #include "tests/src/ui/pause_menu/pause_page_fixture.hpp"
 
@@ -28,13 +29,13 @@ protected:
         unique(light);
         tabs = make<eng::TabContainer>("EquipTabContainer", ui);
         unique(tabs);
-        make<eng::Control>("INVENTORY", tabs);
+        add_page<InventoryPage>("src/ui/pause_menu/inventory_page");
         equip = add_page<EquipPage>("src/ui/pause_menu/equip_page");
         alchemy = add_page<AlchemyPage>("src/ui/pause_menu/alchemy_page");
-        status = dynamic_cast<StatusPanel*>(eng::ResourceLoader::load_scene("src/ui/pause_menu/status_panel")->instance());
-        tabs->get_child(0)->add_child(status);
-        unique(status);
+        // The stats sit on the inventory page, unique inside its scene.
+        status = tabs->get_child(0)->get_node_as<StatusPanel>("%StatusPanel");
         root()->add_child(ui);
+        ui->build_pause_pages(); // nothing waits to be built here; the pages' signals are joined
         settle();
         for (const char* s : {"equip_changed", "alloy_changed", "set_changed"}) record(ui, s);
     }
