@@ -908,7 +908,12 @@ void GameInterface::set_can_pause(bool value) {
     set_visible_hud_elements(value);
 }
 
-void GameInterface::set_visible_vgamepad(bool val) { set_shown(get_node_or_null(paths().vgamepad), val); }
+void GameInterface::set_visible_vgamepad(bool val) {
+    // The pad waits unbuilt while the touch settings keep it hidden (it would not show anyway).
+    if (val && Config::read_checked("touch_screen_btn", "visible", false).to_bool())
+        if (auto* waiting = get_node_as<eng::InstancePlaceholder>(paths().vgamepad)) waiting->create_instance(true);
+    set_shown(get_node_or_null(paths().vgamepad), val);
+}
 
 void GameInterface::refresh_minimap_config() {
     Config* config = Config::singleton();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/instance_placeholder.hpp"
 #include "engine/scene/sprite.hpp"
 #include "engine/ui/base_button.hpp"
 #include "engine/ui/scroll_container.hpp"
@@ -19,6 +20,7 @@
 #include "src/autoload/screen_filter.hpp"
 #include "src/autoload/thermal_bar.hpp"
 #include "src/ui_elements/gamepad_dpad_echo.hpp"
+#include "src/ui_elements/virtual_gamepad.hpp"
 #include "tests/src/ui/interface_fixture.hpp"
 
 namespace qv::test {
@@ -294,6 +296,29 @@ TEST_F(PauseFrameTest, TheShouldersChangeTheSetOnlyFromARealGamepadWhileTheTouch
         EXPECT_FALSE(shown("%ControlChangeSet"));
     }
     EXPECT_EQ(node<eng::Label>("%LblSet")->get_text(), "B");
+}
+
+TEST_F(PauseFrameTest, TheTouchPadIsBuiltOnlyOnceTheSettingsMayShowIt) {
+    Config* config = Config::singleton();
+    config->set_value("touch_screen_btn", "visible", false);
+    enter();
+    EXPECT_NE(node<eng::InstancePlaceholder>("VirtualGamepad"), nullptr) << "hidden by the settings, it waits unbuilt";
+    gi->set_visible_vgamepad(true); // after a cutscene
+    EXPECT_NE(node<eng::InstancePlaceholder>("VirtualGamepad"), nullptr);
+    config->set_value("touch_screen_btn", "visible", true);
+    gi->set_visible_vgamepad(true);
+    auto* pad = node<VirtualGamepad>("VirtualGamepad");
+    ASSERT_NE(pad, nullptr);
+    EXPECT_FALSE(pad->edit_mode) << "the room's pad is for play, not the layout editor";
+    EXPECT_TRUE(pad->is_visible());
+    gi->set_visible_vgamepad(false);
+    EXPECT_FALSE(pad->is_visible());
+    // A room entered with the pad in use has it from the start.
+    gi->free();
+    enter();
+    ASSERT_NE(node<VirtualGamepad>("VirtualGamepad"), nullptr);
+    EXPECT_TRUE(node<VirtualGamepad>("VirtualGamepad")->is_visible());
+    config->set_value("touch_screen_btn", "visible", false);
 }
 
 TEST_F(PauseFrameTest, WithoutSetsTheQuickMenuOnlyMarksTheSubweaponSwitch) {
