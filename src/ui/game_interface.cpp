@@ -1,8 +1,10 @@
 #include "src/ui/game_interface.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
+#include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/dialogue/dialogue_node.hpp"
@@ -107,6 +109,7 @@ constexpr const char* MAIN_MENU_SCENE = "src/screens/main_menu";
 constexpr double VOLUME_PERCENT = 100.0;         // sliders show percent, the settings keep fractions
 constexpr double VOLUME_DEFAULT = 1.0;           // a fraction, for a volume never set
 constexpr const char* VOLUME_KEYS[] = {"sfx", "bgm", "voice"};
+constexpr const char* OPTIONS_PAGE = "OPTIONS";
 // Held while the lasting spell runs so each room brings it back; the save never carries it.
 constexpr const char* LASTING_SPELL_FLAG = "lux_tenebris_started";
 constexpr int64_t LASTING_SPELL_FLAG_TYPE = 1;
@@ -460,16 +463,12 @@ void GameInterface::_ready() {
 
 eng::Task GameInterface::_enter_room() {
     const Paths& p = paths();
-    const bool mobile = Features::check("mobile");
-    // 1 to 5: the pages' buttons of other builds (the map page hides its own), the overlays, the cover.
+    // 1 to 5: the overlays and the cover (the pages hide their buttons of other builds when built).
     set_visible_vgamepad();
     update_hud_switch_subweapon_icon();
     for (const char* hidden : {"%ControlStats", "%ControlChangeSet", "%CurrentSubweaponSprite"}) set_shown(get_node_or_null(hidden), false);
     update_sets_labels();
-    if (mobile) set_shown(get_node_or_null("%BtnScreenFilter"), false);
-    if (Features::check("switch") || Features::check("xbox") || Features::check("ps")) set_shown(get_node_or_null("%BtnFPSLimit"), false);
     set_shown(get_node_or_null(p.black_rect), true);
-    set_shown(get_node_or_null("%BtnPlayerJumpFloaty"), mobile);
     // 6: a room starts in plain air at plain speed.
     if (Audio* audio = Audio::singleton()) audio->underwater_filter_enabled(false);
     eng::Engine::get().reset_time_scale();
@@ -494,7 +493,6 @@ eng::Task GameInterface::_enter_room() {
     _schedule_area_title();
     update_hud_values(false);
     update_vhs_setting();
-    _set_volume_sliders();
 
     // 24: the placeholder sets the menu locks meanwhile.
     if (auto* ready = get_node_as<eng::Timer>(p.timer_ready)) {
@@ -1171,6 +1169,7 @@ void GameInterface::build_pause_pages() {
             if (auto* waiting_page = eng::ObjectRef<eng::InstancePlaceholder>(id).get()) waiting_page->create_instance(true);
     }
     _connect_pages();
+    _prepare_options_page();
 }
 
 void GameInterface::_connect_pages() {
@@ -1201,7 +1200,7 @@ void GameInterface::_on_EquipTabContainer_tab_changed(int64_t) {
     if (auto* equip = dynamic_cast<EquipPage*>(page)) equip->update_equip_buttons(equip->selected_type_equip);
     else if (auto* alchemy = dynamic_cast<AlchemyPage*>(page)) alchemy->refresh_page();
     else if (auto* inventory = dynamic_cast<InventoryPage*>(page)) inventory->update_inventory_grid();
-    else if (page && page->get_name() == "OPTIONS") focus_first(get_node_or_null("%VBxOptionsBtn"));
+    else if (page && page->get_name() == OPTIONS_PAGE) focus_first(page->get_node_or_null("%VBxOptionsBtn"));
     else if (page && page->get_name() == "EXIT") focus_first(page->get_node_or_null("VbxExitButtons"));
 }
 
@@ -1485,8 +1484,8 @@ void GameInterface::update_vhs_setting() {
 
 namespace {
 
-eng::Label* volume_label(const eng::Node* ui, const std::string& key) {
-    return ui->get_node_as<eng::Label>(eng::NodePath("%HBox_" + key + "/LblNum"));
+eng::Label* volume_label(const eng::Node* options, const std::string& key) {
+    return options ? options->get_node_as<eng::Label>(eng::NodePath("%HBox_" + key + "/LblNum")) : nullptr;
 }
 
 void show_percent(eng::Label* label, double value) {
@@ -1495,10 +1494,37 @@ void show_percent(eng::Label* label, double value) {
 
 } // namespace
 
+eng::Node* GameInterface::_options_page() const {
+    eng::Node* tabs = get_node_or_null(paths().equip_tabs);
+    eng::Node* page = tabs ? tabs->get_node_or_null(OPTIONS_PAGE) : nullptr;
+    return dynamic_cast<eng::InstancePlaceholder*>(page) ? nullptr : page;
+}
+
+void GameInterface::_prepare_options_page() {
+    eng::Node* options = _options_page();
+    if (!options) return;
+    // The page's buttons of other builds.
+    const bool mobile = Features::check("mobile");
+    if (mobile) set_shown(options->get_node_or_null("%BtnScreenFilter"), false);
+    if (Features::check("switch") || Features::check("xbox") || Features::check("ps"))
+        set_shown(options->get_node_or_null("%BtnFPSLimit"), false);
+    set_shown(options->get_node_or_null("%BtnPlayerJumpFloaty"), mobile);
+    static constexpr std::array<std::pair<const char*, const char*>, 3> TOLD = {{
+        {"%BtnShowMinimap", "_on_BtnShowMinimap_value_changed"},
+        {"%BtnVisibilityMinimap", "_on_BtnVisibilityMinimap_value_changed"},
+        {"%BtnScreenFilter", "_on_BtnScreenFilter_value_changed"},
+    }};
+    for (const auto& [button, method] : TOLD)
+        if (eng::Node* node = options->get_node_or_null(button)) node->connect("value_changed", eng::Callable(this, method));
+    _set_volume_sliders();
+}
+
 void GameInterface::_set_volume_sliders() {
     Config* config = Config::singleton();
+    eng::Node* options = _options_page();
+    if (!options) return;
     for (const char* key : VOLUME_KEYS) {
-        auto* slider = get_node_as<eng::Range>(eng::NodePath("%HBox_" + std::string(key) + "/HSlider"));
+        auto* slider = options->get_node_as<eng::Range>(eng::NodePath("%HBox_" + std::string(key) + "/HSlider"));
         if (!slider) continue;
         const eng::Value stored = config ? config->get_value("audio", key, VOLUME_DEFAULT) : eng::Value(VOLUME_DEFAULT);
         const double fraction = stored.is_num() && std::isfinite(stored.to_real()) ? std::clamp(stored.to_real(), 0.0, 1.0)
@@ -1514,7 +1540,7 @@ void GameInterface::_set_volume_sliders() {
         // Set first, connected after: setting it from the settings must store nothing.
         if (slider->is_connected("value_changed", changed)) slider->disconnect("value_changed", changed);
         slider->set_value(fraction * VOLUME_PERCENT);
-        show_percent(volume_label(this, key), slider->get_value());
+        show_percent(volume_label(options, key), slider->get_value());
         slider->connect("value_changed", changed);
     }
 }
@@ -1523,7 +1549,7 @@ void GameInterface::_on_AudioHSlider_value_changed(double value, const std::stri
     if (!std::isfinite(value)) return;
     value = std::clamp(value, 0.0, VOLUME_PERCENT);
     if (Config* config = Config::singleton()) config->set_value("audio", key, value);
-    show_percent(volume_label(this, key), value);
+    show_percent(volume_label(_options_page(), key), value);
     play_sfx("ui_changed_value");
 }
 

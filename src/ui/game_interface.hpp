@@ -223,6 +223,9 @@ private:
     void _connect_services();
     void _connect_pages();
     void _set_volume_sliders();
+    // The OPTIONS page once built, else null; its own names are unique inside its scene.
+    eng::Node* _options_page() const;
+    void _prepare_options_page();
     void _store_option(const std::string& section, const std::string& key, const eng::Value& value);
     void _on_page_equip_changed();
     void _on_page_alloy_changed();

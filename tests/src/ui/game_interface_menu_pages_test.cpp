@@ -86,9 +86,9 @@ private:
 TEST_F(MenuPagesTest, ThePagesAreMountedUnderTheNamesTheTabsUseWhenTheMenuFirstOpens) {
     enter();
     // Until then they wait as stand-ins: the room starts without building them.
-    for (const char* page : {"INVENTORY", "EQUIP", "ALCHEMY"})
+    for (const char* page : {"INVENTORY", "EQUIP", "ALCHEMY", "OPTIONS"})
         EXPECT_NE(node<eng::InstancePlaceholder>(eng::cat("%EquipTabContainer/", page).c_str()), nullptr) << page;
-    EXPECT_EQ(tabs()->get_tab_count(), 2) << "only the options and exit pages are built with the room";
+    EXPECT_EQ(tabs()->get_tab_count(), 1) << "only the exit page is built with the room";
     tap("ui_start");
     ASSERT_TRUE(menu_open());
     ASSERT_NE(equip(), nullptr);

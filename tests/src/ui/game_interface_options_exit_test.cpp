@@ -30,9 +30,24 @@ constexpr const char* SPELL_FLAG = "lux_tenebris_started";
 
 class OptionsExitTest : public InterfaceTest {
 protected:
-    eng::Range* slider(const std::string& key) const { return node<eng::Range>(("%HBox_" + key + "/HSlider").c_str()); }
+    // The OPTIONS page, built as the menu's first opening would; its names are its own.
+    eng::Node* options() const {
+        if (!gi) return nullptr;
+        gi->build_pause_pages();
+        return node<eng::Node>("%EquipTabContainer/OPTIONS");
+    }
+    template <class T = eng::Node>
+    T* option(const std::string& path) const {
+        eng::Node* page = options();
+        return page ? page->get_node_as<T>(eng::NodePath(path)) : nullptr;
+    }
+    bool option_shown(const char* path) const {
+        auto* item = option<eng::CanvasItem>(path);
+        return item && item->is_visible();
+    }
+    eng::Range* slider(const std::string& key) const { return option<eng::Range>("%HBox_" + key + "/HSlider"); }
     std::string shown_percent(const std::string& key) const {
-        auto* label = node<eng::Label>(("%HBox_" + key + "/LblNum").c_str());
+        auto* label = option<eng::Label>("%HBox_" + key + "/LblNum");
         return label ? label->get_text() : "<none>";
     }
     // Counts the settings written under `section` from now on.
@@ -106,6 +121,18 @@ TEST_F(OptionsExitTest, TheMinimapButtonsStoreTheirPairAndReapplyTheOpacity) {
     EXPECT_DOUBLE_EQ(minimap->get_modulate().a, 0.5);
 }
 
+TEST_F(OptionsExitTest, TheOptionButtonsReachTheInterfaceFromTheBuiltPage) {
+    enter();
+    auto* minimap = dynamic_cast<eng::CanvasItem*>(gi->get_control_minimap());
+    ASSERT_NE(minimap, nullptr);
+    auto* button = option("%BtnVisibilityMinimap");
+    ASSERT_NE(button, nullptr);
+    button->emit_signal("value_changed", eng::Value("BtnVisibilityMinimap"), eng::Value(false), eng::Value("0.7"),
+                        eng::Value("gameplay"), eng::Value("minimap_opacity"));
+    EXPECT_DOUBLE_EQ(minimap->get_modulate().a, 0.7);
+    EXPECT_DOUBLE_EQ(Config::singleton()->get_value("gameplay", "minimap_opacity", 0.0).to_real(), 0.7);
+}
+
 TEST_F(OptionsExitTest, ButtonsOfOtherBuildsAreHidden) {
     struct Case {
         std::string build;
@@ -117,9 +144,9 @@ TEST_F(OptionsExitTest, ButtonsOfOtherBuildsAreHidden) {
         for (const char* other : {"pc", "mobile", "switch", "xbox", "ps"})
             if (c.build != other) eng::OS::get().set_feature_override(other, false);
         enter();
-        EXPECT_EQ(shown("%BtnScreenFilter"), c.filter) << c.build;
-        EXPECT_EQ(shown("%BtnFPSLimit"), c.fps) << c.build;
-        EXPECT_EQ(shown("%BtnPlayerJumpFloaty"), c.floaty) << c.build;
+        EXPECT_EQ(option_shown("%BtnScreenFilter"), c.filter) << c.build;
+        EXPECT_EQ(option_shown("%BtnFPSLimit"), c.fps) << c.build;
+        EXPECT_EQ(option_shown("%BtnPlayerJumpFloaty"), c.floaty) << c.build;
         gi->free();
         gi = nullptr;
     }
