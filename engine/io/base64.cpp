@@ -2,15 +2,17 @@
 
 #include <utility>
 
-#include <nettle/base64.h>
-
 #include "engine/core/log.hpp"
+#include "engine/io/nettle_api.hpp"
 
 namespace eng {
 
 std::string base64_encode(std::span<const uint8_t> data) {
+    if (data.empty()) return {};
+    const NettleApi* nettle = nettle_api();
+    if (!nettle) return {}; // said once why
     std::string out(BASE64_ENCODE_RAW_LENGTH(data.size()), '\0');
-    if (!data.empty()) base64_encode_raw(out.data(), data.size(), data.data());
+    nettle->encode_base64_raw(out.data(), data.size(), data.data());
     return out;
 }
 
@@ -19,11 +21,14 @@ std::string base64_encode(std::string_view text) {
 }
 
 bool base64_decode(std::string_view text, std::vector<uint8_t>& out) {
+    const NettleApi* nettle = nettle_api();
+    if (!nettle) return false; // said once why
     std::vector<uint8_t> decoded(BASE64_DECODE_LENGTH(text.size()));
     base64_decode_ctx ctx;
-    base64_decode_init(&ctx);
+    nettle->decode_base64_init(&ctx);
     size_t length = decoded.size();
-    if (!base64_decode_update(&ctx, &length, decoded.data(), text.size(), text.data()) || !base64_decode_final(&ctx)) {
+    if (!nettle->decode_base64_update(&ctx, &length, decoded.data(), text.size(), text.data()) ||
+        !nettle->decode_base64_final(&ctx)) {
         log_debug(cat("base64_decode: refused ", text.size(), " characters of input"));
         return false;
     }

@@ -2,8 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <nettle/md5.h>
-#include <nettle/sha2.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 #include <set>
 
 #include "engine/core/log.hpp"
+#include "engine/io/nettle_api.hpp"
 #include "engine/io/path.hpp"
 #include "engine/io/resource_fs.hpp"
 
@@ -741,21 +740,25 @@ std::string to_hex(std::span<const uint8_t> digest) {
 
 std::string md5_hex(std::span<const uint8_t> data) {
     static const uint8_t NOTHING = 0;
+    const NettleApi* nettle = nettle_api();
+    if (!nettle) return {}; // said once why
     md5_ctx ctx;
-    md5_init(&ctx);
-    md5_update(&ctx, data.size(), data.empty() ? &NOTHING : data.data());
+    nettle->md5_begin(&ctx);
+    nettle->md5_add(&ctx, data.size(), data.empty() ? &NOTHING : data.data());
     uint8_t digest[MD5_DIGEST_SIZE];
-    md5_digest(&ctx, MD5_DIGEST_SIZE, digest);
+    nettle->md5_end(&ctx, MD5_DIGEST_SIZE, digest);
     return to_hex(digest);
 }
 
 std::string sha256_hex(std::span<const uint8_t> data) {
     static const uint8_t NOTHING = 0;
+    const NettleApi* nettle = nettle_api();
+    if (!nettle) return {}; // said once why
     sha256_ctx ctx;
-    sha256_init(&ctx);
-    sha256_update(&ctx, data.size(), data.empty() ? &NOTHING : data.data());
+    nettle->sha256_begin(&ctx);
+    nettle->sha256_add(&ctx, data.size(), data.empty() ? &NOTHING : data.data());
     uint8_t digest[SHA256_DIGEST_SIZE];
-    sha256_digest(&ctx, SHA256_DIGEST_SIZE, digest);
+    nettle->sha256_end(&ctx, SHA256_DIGEST_SIZE, digest);
     return to_hex(digest);
 }
 
