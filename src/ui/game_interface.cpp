@@ -110,6 +110,7 @@ constexpr double VOLUME_PERCENT = 100.0;         // sliders show percent, the se
 constexpr double VOLUME_DEFAULT = 1.0;           // a fraction, for a volume never set
 constexpr const char* VOLUME_KEYS[] = {"sfx", "bgm", "voice"};
 constexpr const char* OPTIONS_PAGE = "OPTIONS";
+constexpr const char* DEATH_SCREEN = "ControlDeath";
 // Held while the lasting spell runs so each room brings it back; the save never carries it.
 constexpr const char* LASTING_SPELL_FLAG = "lux_tenebris_started";
 constexpr int64_t LASTING_SPELL_FLAG_TYPE = 1;
@@ -1887,8 +1888,9 @@ void GameInterface::_on_Player_dead() {
     if (Audio* audio = Audio::singleton()) audio->stop_music();
     update_hud_values(true);
     play_sfx("death_gingle");
+    eng::Node* screen = _death_screen();
     play(get_node_as<eng::AnimationPlayer>("%AnimationPlayerDeath"), "show");
-    if (auto* deaths = get_node_as<eng::Label>("%LblDeaths")) {
+    if (auto* deaths = screen ? screen->get_node_as<eng::Label>("%LblDeaths") : nullptr) {
         const bool counted = setting_bool("gameplay", "show_death_counter", false);
         deaths->set_visible(counted);
         // The count before this death.
@@ -1906,15 +1908,30 @@ void GameInterface::check_if_can_use_carpatitia_death() {
     eng::Node* scenario = FuncsRoom::scenario();
     const bool boss = scenario && scenario->get("boss_battle_active").to_bool();
     if (!enough || !saved || boss || !can_use_carpatitia_death || !can_use_carpatitia) return;
+    eng::Node* screen = _death_screen();
+    if (!screen) return;
     if (record_int("difficulty_base") == 0) {
-        if (auto* button = get_node_as<eng::Button>("%BtnUseCarpatitiaDeath")) button->set_text(eng::tr("REVIVE"));
-        if (auto* about = get_node_as<eng::Label>("%LblAboutCarpatitiaDeath")) about->set_text(eng::tr("ABOUT_REVIVE"));
+        if (auto* button = screen->get_node_as<eng::Button>("%BtnUseCarpatitiaDeath")) button->set_text(eng::tr("REVIVE"));
+        if (auto* about = screen->get_node_as<eng::Label>("%LblAboutCarpatitiaDeath")) about->set_text(eng::tr("ABOUT_REVIVE"));
     }
     _can_choose_carpatitia_death = true;
-    set_shown(get_node_or_null("%ControlUseCarpatitia"), true);
-    if (auto* button = get_node_as<eng::Control>("%ControlUseCarpatitia/BtnContinueFromDeath")) button->grab_focus();
+    set_shown(screen->get_node_or_null("%ControlUseCarpatitia"), true);
+    if (auto* button = screen->get_node_as<eng::Control>("%ControlUseCarpatitia/BtnContinueFromDeath")) button->grab_focus();
     // Held where it is: the end waits for her choice.
     if (auto* anim = get_node_as<eng::AnimationPlayer>("%AnimationPlayerDeath")) anim->stop(false);
+}
+
+eng::Node* GameInterface::_death_screen() {
+    if (auto* waiting = get_node_as<eng::InstancePlaceholder>(DEATH_SCREEN)) {
+        // Only a death shows it: built then, with its two choices joined to the interface.
+        eng::Node* screen = waiting->create_instance(true);
+        if (!screen) return nullptr;
+        for (const auto& [button, method] : {std::pair{"%ControlUseCarpatitia/BtnContinueFromDeath", "_on_BtnContinueFromDeath_pressed"},
+                                             std::pair{"%BtnUseCarpatitiaDeath", "_on_BtnUseCarpatitiaDeath_pressed"}})
+            if (eng::Node* node = screen->get_node_or_null(button)) node->connect("pressed", eng::Callable(this, method));
+        return screen;
+    }
+    return get_node_or_null(DEATH_SCREEN);
 }
 
 void GameInterface::_on_BtnContinueFromDeath_pressed() { _on_AnimationPlayerDeath_animation_finished("show", false); }

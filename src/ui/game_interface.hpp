@@ -226,6 +226,8 @@ private:
     // The OPTIONS page once built, else null; its own names are unique inside its scene.
     eng::Node* _options_page() const;
     void _prepare_options_page();
+    // The death screen, built the first time it is needed; its names are unique inside it.
+    eng::Node* _death_screen();
     void _store_option(const std::string& section, const std::string& key, const eng::Value& value);
     void _on_page_equip_changed();
     void _on_page_alloy_changed();

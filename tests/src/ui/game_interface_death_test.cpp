@@ -9,6 +9,7 @@
 #include "engine/dialogue/dialogue_node.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/scene/engine_time.hpp"
+#include "engine/scene/instance_placeholder.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 #include "src/autoload/config.hpp"
@@ -38,7 +39,17 @@ protected:
         data().set("player_hp_now", int64_t(0));
         gi->_on_Player_dead();
     }
-    bool offered() const { return gi->is_choosing_revival() && shown("%ControlUseCarpatitia"); }
+    // The screen's own nodes, unique inside its scene; null before a death builds it.
+    template <class T = eng::Node>
+    T* on_screen(const char* path) const {
+        eng::Node* screen = node<eng::Node>("ControlDeath");
+        return screen ? screen->get_node_as<T>(path) : nullptr;
+    }
+    bool screen_shows(const char* path) const {
+        auto* item = on_screen<eng::CanvasItem>(path);
+        return item && item->is_visible();
+    }
+    bool offered() const { return gi->is_choosing_revival() && screen_shows("%ControlUseCarpatitia"); }
     std::string scene_now() {
         finish_scene_change();
         eng::Node* scene = tree.get_current_scene();
@@ -51,13 +62,14 @@ TEST_F(DeathScreenTest, TheScreenSlowsTimeCountsTheDeathAndShowsTheCountFromBefo
     Config::singleton()->set_value("gameplay", "show_death_counter", true);
     data().set("total_deaths", int64_t(3));
     const size_t jingles = played("death_gingle");
+    EXPECT_NE(node<eng::InstancePlaceholder>("ControlDeath"), nullptr) << "a room starts without building it";
     die();
     EXPECT_DOUBLE_EQ(eng::Engine::get().get_time_scale(), 0.6);
     EXPECT_EQ(played("death_gingle"), jingles + 1);
     EXPECT_TRUE(node<eng::AnimationPlayer>("%AnimationPlayerDeath")->is_playing());
     EXPECT_FALSE(tree.is_paused());
-    ASSERT_TRUE(shown("%LblDeaths"));
-    EXPECT_EQ(node<eng::Label>("%LblDeaths")->get_text(), "3");
+    ASSERT_TRUE(screen_shows("%LblDeaths"));
+    EXPECT_EQ(on_screen<eng::Label>("%LblDeaths")->get_text(), "3");
     EXPECT_EQ(data().get("total_deaths").to_int(), 4);
     tree.step_frame();
     EXPECT_TRUE(shown("ControlDeath"));
@@ -67,7 +79,7 @@ TEST_F(DeathScreenTest, TheScreenSlowsTimeCountsTheDeathAndShowsTheCountFromBefo
 
 TEST_F(DeathScreenTest, TheCounterStaysHiddenUnlessTheSettingIsOn) {
     die();
-    EXPECT_FALSE(shown("%LblDeaths"));
+    EXPECT_FALSE(screen_shows("%LblDeaths"));
 }
 
 TEST_F(DeathScreenTest, TheRevivalIsOfferedOnlyWhenEverythingAllowsIt) {
@@ -124,7 +136,7 @@ TEST_P(RevivalTest, IsFreeOnTheEasiestDifficultyAndCostsTwoAbove) {
     die();
     tree.step_seconds(TO_OFFER);
     ASSERT_TRUE(offered());
-    EXPECT_EQ(node<eng::Button>("%BtnUseCarpatitiaDeath")->get_text(), difficulty == 0 ? "Revive" : "REVIVE_COST");
+    EXPECT_EQ(on_screen<eng::Button>("%BtnUseCarpatitiaDeath")->get_text(), difficulty == 0 ? "Revive" : "REVIVE_COST");
     const size_t used = played("ui_carpatitia_death_use");
     gi->_on_BtnUseCarpatitiaDeath_pressed();
     EXPECT_EQ(played("ui_carpatitia_death_use"), used + 1);
@@ -151,6 +163,19 @@ TEST_F(DeathScreenTest, TheChoiceAnswersAcceptAndCancel) {
     tap("ui_accept");
     EXPECT_EQ(played("ui_player_reborn"), reborn + 1) << "accept continues from the save";
     EXPECT_EQ(carpatitia(), 0) << "the save held none";
+}
+
+TEST_F(DeathScreenTest, TheScreensButtonsAnswerAsTheKeysDo) {
+    save();
+    carpatitia(2);
+    die();
+    tree.step_seconds(TO_OFFER);
+    ASSERT_TRUE(offered());
+    auto* go_on = on_screen<eng::Button>("%ControlUseCarpatitia/BtnContinueFromDeath");
+    ASSERT_NE(go_on, nullptr);
+    const size_t reborn = played("ui_player_reborn");
+    go_on->emit_signal("pressed");
+    EXPECT_EQ(played("ui_player_reborn"), reborn + 1) << "the button continues from the save";
 }
 
 TEST_F(DeathScreenTest, ContinuingReloadsTheSaveAndGoesToItsRoom) {
@@ -214,7 +239,7 @@ TEST_F(DeathScreenTest, TheCountSurvivesARevival) {
     tree.step_seconds(ENTRY_SECONDS);
     gi = next;
     die();
-    EXPECT_EQ(node<eng::Label>("%LblDeaths")->get_text(), "1");
+    EXPECT_EQ(on_screen<eng::Label>("%LblDeaths")->get_text(), "1");
     EXPECT_EQ(stored_record().get("total_deaths").to_int(), 2);
 }
 
