@@ -1,5 +1,6 @@
 #include "engine/io/resource_fs.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <physfs.h>
 #include <sys/stat.h>
@@ -21,14 +22,60 @@
 
 #include "engine/core/log.hpp"
 #include "engine/io/path.hpp"
+#include "engine/platform/shared_library.hpp"
 
 namespace eng {
 namespace {
+
+// PhysicsFS, opened the first time a pack is mounted (or where the kernel cannot read the content
+// tree safely by itself): the tree alone is read, looked at and listed straight from the kernel,
+// so most starts never load it.
+struct PhysfsApi {
+    decltype(&PHYSFS_init) init = nullptr;
+    decltype(&PHYSFS_deinit) deinit = nullptr;
+    decltype(&PHYSFS_isInit) is_init = nullptr;
+    decltype(&PHYSFS_mount) mount = nullptr;
+    decltype(&PHYSFS_unmount) unmount = nullptr;
+    decltype(&PHYSFS_getLastErrorCode) last_error = nullptr;
+    decltype(&PHYSFS_getErrorByCode) error_text = nullptr;
+    decltype(&PHYSFS_stat) stat = nullptr;
+    decltype(&PHYSFS_openRead) open_read = nullptr;
+    decltype(&PHYSFS_close) close = nullptr;
+    decltype(&PHYSFS_readBytes) read_bytes = nullptr;
+    decltype(&PHYSFS_fileLength) file_length = nullptr;
+    decltype(&PHYSFS_eof) eof = nullptr;
+    decltype(&PHYSFS_enumerateFiles) enumerate_files = nullptr;
+    decltype(&PHYSFS_freeList) free_list = nullptr;
+};
+
+// Null when the library or one of its functions is missing (logged once).
+const PhysfsApi* load_physfs() {
+    static const PhysfsApi* api = []() -> const PhysfsApi* {
+        static SharedLibrary lib("libphysfs.so.1", "mod packs");
+        static PhysfsApi a;
+        const bool found = lib.resolve(a.init, "PHYSFS_init") && lib.resolve(a.deinit, "PHYSFS_deinit") &&
+                           lib.resolve(a.is_init, "PHYSFS_isInit") && lib.resolve(a.mount, "PHYSFS_mount") &&
+                           lib.resolve(a.unmount, "PHYSFS_unmount") &&
+                           lib.resolve(a.last_error, "PHYSFS_getLastErrorCode") &&
+                           lib.resolve(a.error_text, "PHYSFS_getErrorByCode") && lib.resolve(a.stat, "PHYSFS_stat") &&
+                           lib.resolve(a.open_read, "PHYSFS_openRead") && lib.resolve(a.close, "PHYSFS_close") &&
+                           lib.resolve(a.read_bytes, "PHYSFS_readBytes") &&
+                           lib.resolve(a.file_length, "PHYSFS_fileLength") && lib.resolve(a.eof, "PHYSFS_eof") &&
+                           lib.resolve(a.enumerate_files, "PHYSFS_enumerateFiles") &&
+                           lib.resolve(a.free_list, "PHYSFS_freeList");
+        return found ? &a : nullptr;
+    }();
+    return api;
+}
+
+// Only called where PhysicsFS runs: with a pack mounted, or the tree read through it.
+const PhysfsApi& fs() { return *load_physfs(); }
 
 struct FsState {
     std::shared_mutex lock;
     bool initialized = false;
     bool owns_physfs = false; // whether shutdown should deinit PhysicsFS
+    bool physfs_root = false; // whether the content tree is mounted in PhysicsFS (it runs then)
     std::string root;         // exactly as mounted
     std::vector<std::string> packs; // front first, as mounted
     std::atomic<uint64_t> mounts{0}; // bumped whenever what is mounted may have changed
@@ -43,7 +90,7 @@ FsState& state() {
 }
 
 const char* physfs_error() {
-    return PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
+    return fs().error_text(fs().last_error());
 }
 
 // Packs are keyed by their absolute, lexically clean path so "./a.pck" and "a.pck" are one pack.
@@ -63,7 +110,7 @@ bool to_physfs(std::string_view path, std::string& out) {
     return true;
 }
 
-bool stat_locked(const std::string& name, PHYSFS_Stat& st) { return PHYSFS_stat(name.c_str(), &st) != 0; }
+bool stat_locked(const std::string& name, PHYSFS_Stat& st) { return fs().stat(name.c_str(), &st) != 0; }
 
 // PhysicsFS checks every folder of a path for links, two system calls a folder and more for each
 // look-up; the kernel refuses links anywhere in the path (and anything outside the root) in one.
@@ -106,6 +153,30 @@ Kind native_kind(const FsState& s, const std::string& name) {
     ::close(fd);
     if (!known) return Kind::MISSING;
     return S_ISDIR(st.st_mode) ? Kind::FOLDER : Kind::FILE;
+}
+
+// A folder's entries as PhysicsFS lists them: everything but "." and ".." and links (which it
+// refuses too); false when the name is no folder of the tree.
+bool native_list(const FsState& s, const std::string& name, std::vector<std::string>& out) {
+    int fd = open_beneath(s.root_fd, name, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view entry_name(entry->d_name);
+        if (entry_name == "." || entry_name == "..") continue;
+        bool link = entry->d_type == DT_LNK;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            link = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+        }
+        if (!link) out.emplace_back(entry_name);
+    }
+    ::closedir(dir);
+    return true;
 }
 
 Error native_read(const FsState& s, std::string_view path, const std::string& name, std::vector<uint8_t>& out) {
@@ -153,12 +224,13 @@ bool acceptable_entry(std::string_view name) {
 
 void unmount_all_locked(FsState& s) {
     for (const auto& pack : s.packs) {
-        if (!PHYSFS_unmount(pack.c_str())) log_debug(cat("could not unmount pack ", pack, ": ", physfs_error()));
+        if (!fs().unmount(pack.c_str())) log_debug(cat("could not unmount pack ", pack, ": ", physfs_error()));
     }
     s.packs.clear();
-    if (!s.root.empty() && !PHYSFS_unmount(s.root.c_str())) {
+    if (s.physfs_root && !fs().unmount(s.root.c_str())) {
         log_debug(cat("could not unmount content root ", s.root, ": ", physfs_error()));
     }
+    s.physfs_root = false;
     s.root.clear();
     if (s.root_fd >= 0) ::close(s.root_fd);
     s.root_fd = -1;
@@ -167,9 +239,33 @@ void unmount_all_locked(FsState& s) {
 void shutdown_locked(FsState& s) {
     if (!s.initialized) return;
     unmount_all_locked(s);
-    if (s.owns_physfs) PHYSFS_deinit();
+    if (s.owns_physfs) fs().deinit();
     s.owns_physfs = false;
     s.initialized = false;
+}
+
+// PhysicsFS started with the content tree mounted at the end of its search path, under every pack
+// to come; false (logged) when it cannot be.
+bool start_physfs_locked(FsState& s) {
+    if (s.physfs_root) return true;
+    const PhysfsApi* api = load_physfs();
+    if (!api) return false;
+    if (!api->is_init()) {
+        if (!api->init(nullptr)) {
+            log_error(cat("PhysicsFS did not start: ", physfs_error()));
+            return false;
+        }
+        s.owns_physfs = true;
+    }
+    // Appended: the content tree sits at the end of the search path, under every pack.
+    if (!api->mount(s.root.c_str(), "/", 1)) {
+        log_error(cat("could not mount content folder ", s.root, ": ", physfs_error()));
+        if (s.owns_physfs) api->deinit();
+        s.owns_physfs = false;
+        return false;
+    }
+    s.physfs_root = true;
+    return true;
 }
 
 } // namespace
@@ -186,25 +282,15 @@ Error ResourceFS::init(const std::string& content_root) {
         log_error(cat("content folder not found: ", content_root));
         return Error::ERR_FILE_NOT_FOUND;
     }
-    if (!PHYSFS_isInit()) {
-        if (!PHYSFS_init(nullptr)) {
-            log_error(cat("PhysicsFS did not start: ", physfs_error()));
-            return Error::ERR_CANT_OPEN;
-        }
-        s.owns_physfs = true;
-    }
-    std::string root = pack_key(content_root);
-    // Appended: the content tree sits at the end of the search path, under every pack.
-    if (!PHYSFS_mount(root.c_str(), "/", 1)) {
-        log_error(cat("could not mount content folder ", root, ": ", physfs_error()));
-        if (s.owns_physfs) PHYSFS_deinit();
-        s.owns_physfs = false;
+    s.root = pack_key(content_root);
+    s.root_fd = open_root(s.root);
+    // Without the kernel's safe look-ups, everything goes through PhysicsFS from the start.
+    if (s.root_fd < 0 && !start_physfs_locked(s)) {
+        s.root.clear();
         return Error::ERR_CANT_OPEN;
     }
-    s.root = root;
-    s.root_fd = open_root(root);
     s.initialized = true;
-    log_debug(cat("content root ", root));
+    log_debug(cat("content root ", s.root));
     return Error::OK;
 }
 
@@ -246,19 +332,20 @@ Error ResourceFS::mount_pack(const std::string& os_path) {
         log_error(cat("pack is not a file: ", key));
         return Error::ERR_FILE_UNRECOGNIZED;
     }
+    if (!start_physfs_locked(s)) return Error::ERR_CANT_OPEN;
     auto found = std::find(s.packs.begin(), s.packs.end(), key);
     if (found != s.packs.end()) {
         // PhysicsFS keeps a duplicate where it was; take it out so it lands at the front.
-        if (!PHYSFS_unmount(key.c_str())) {
+        if (!fs().unmount(key.c_str())) {
             log_error(cat("could not remount pack ", key, ": ", physfs_error()));
             return Error::ERR_FILE_ALREADY_IN_USE;
         }
         s.packs.erase(found);
     }
     // Prepended: the search path is searched front to back, so the newest pack wins.
-    if (!PHYSFS_mount(key.c_str(), "/", 0)) {
-        PHYSFS_ErrorCode code = PHYSFS_getLastErrorCode();
-        log_error(cat("could not mount pack ", key, ": ", PHYSFS_getErrorByCode(code)));
+    if (!fs().mount(key.c_str(), "/", 0)) {
+        PHYSFS_ErrorCode code = fs().last_error();
+        log_error(cat("could not mount pack ", key, ": ", fs().error_text(code)));
         if (code == PHYSFS_ERR_NOT_FOUND) return Error::ERR_FILE_NOT_FOUND;
         if (code == PHYSFS_ERR_UNSUPPORTED || code == PHYSFS_ERR_CORRUPT) return Error::ERR_FILE_UNRECOGNIZED;
         return Error::ERR_CANT_OPEN;
@@ -278,7 +365,7 @@ Error ResourceFS::unmount_pack(const std::string& os_path) {
         log_debug(cat("pack is not mounted: ", key));
         return Error::ERR_DOES_NOT_EXIST;
     }
-    if (!PHYSFS_unmount(key.c_str())) {
+    if (!fs().unmount(key.c_str())) {
         log_error(cat("could not unmount pack ", key, ": ", physfs_error()));
         return Error::ERR_FILE_ALREADY_IN_USE;
     }
@@ -354,39 +441,39 @@ Error ResourceFS::read_bytes(std::string_view path, std::vector<uint8_t>& out) {
     const bool look_first = !s.packs.empty();
     if (look_first)
         if (std::optional<Error> e = unreadable()) return *e;
-    PHYSFS_File* file = PHYSFS_openRead(name.c_str());
+    PHYSFS_File* file = fs().open_read(name.c_str());
     if (!file) {
-        PHYSFS_ErrorCode code = PHYSFS_getLastErrorCode();
+        PHYSFS_ErrorCode code = fs().last_error();
         if (!look_first)
             if (std::optional<Error> e = unreadable()) return *e;
-        log_debug(cat("could not open resource ", path, ": ", PHYSFS_getErrorByCode(code)));
+        log_debug(cat("could not open resource ", path, ": ", fs().error_text(code)));
         return code == PHYSFS_ERR_NOT_FOUND ? Error::ERR_FILE_NOT_FOUND : Error::ERR_FILE_CANT_OPEN;
     }
     std::vector<uint8_t> data;
-    PHYSFS_sint64 length = PHYSFS_fileLength(file);
+    PHYSFS_sint64 length = fs().file_length(file);
     if (length > 0) data.reserve(static_cast<size_t>(length));
     // Read to the end rather than trusting the length: it is only what the archive claims.
     uint8_t chunk[16384];
     bool failed = false;
     for (;;) {
-        PHYSFS_sint64 got = PHYSFS_readBytes(file, chunk, sizeof(chunk));
+        PHYSFS_sint64 got = fs().read_bytes(file, chunk, sizeof(chunk));
         if (got < 0) {
             failed = true;
             break;
         }
         data.insert(data.end(), chunk, chunk + got);
         if (static_cast<size_t>(got) < sizeof(chunk)) {
-            failed = !PHYSFS_eof(file);
+            failed = !fs().eof(file);
             break;
         }
     }
-    PHYSFS_ErrorCode read_error = failed ? PHYSFS_getLastErrorCode() : PHYSFS_ERR_OK;
-    PHYSFS_close(file);
+    PHYSFS_ErrorCode read_error = failed ? fs().last_error() : PHYSFS_ERR_OK;
+    fs().close(file);
     if (failed) {
         // A folder of the tree opens like a file and fails only as it is read.
         if (!look_first)
             if (std::optional<Error> e = unreadable(); e == Error::ERR_FILE_CANT_OPEN) return *e;
-        log_debug(cat("could not read resource ", path, ": ", PHYSFS_getErrorByCode(read_error)));
+        log_debug(cat("could not read resource ", path, ": ", fs().error_text(read_error)));
         return Error::ERR_FILE_CANT_READ;
     }
     out = std::move(data);
@@ -407,22 +494,28 @@ std::vector<std::string> ResourceFS::list_dir(std::string_view path) {
     if (!to_physfs(path, name)) return result;
     FsState& s = state();
     std::shared_lock guard(s.lock);
-    PHYSFS_Stat st{};
-    if (!s.initialized || !stat_locked(name, st) || st.filetype != PHYSFS_FILETYPE_DIRECTORY) return result;
-    char** list = PHYSFS_enumerateFiles(name.c_str());
-    if (!list) {
-        log_debug(cat("could not list ", path, ": ", physfs_error()));
-        return result;
+    if (!s.initialized) return result;
+    std::vector<std::string> entries;
+    if (native(s)) {
+        if (!native_list(s, name, entries)) return result;
+    } else {
+        PHYSFS_Stat st{};
+        if (!stat_locked(name, st) || st.filetype != PHYSFS_FILETYPE_DIRECTORY) return result;
+        char** list = fs().enumerate_files(name.c_str());
+        if (!list) {
+            log_debug(cat("could not list ", path, ": ", physfs_error()));
+            return result;
+        }
+        for (char** entry = list; *entry; ++entry) entries.emplace_back(*entry);
+        fs().free_list(list);
     }
-    for (char** entry = list; *entry; ++entry) {
-        std::string_view entry_name(*entry);
+    for (std::string& entry_name : entries) {
         if (acceptable_entry(entry_name)) {
-            result.emplace_back(entry_name);
+            result.push_back(std::move(entry_name));
         } else {
             log_debug(cat("skipped entry '", entry_name, "' in ", path));
         }
     }
-    PHYSFS_freeList(list);
     std::sort(result.begin(), result.end());
     result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;

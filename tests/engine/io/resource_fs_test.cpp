@@ -132,6 +132,10 @@ TEST_F(ResourceFSTest, LinksInTheTreeAreNeverFollowed) {
         EXPECT_TRUE(ResourceFS::is_file("res://dir/b.txt"));
         EXPECT_FALSE(ResourceFS::is_file("res://dir/sub"));
         EXPECT_TRUE(ResourceFS::is_dir("res://dir/sub"));
+        // Listed alike whether the kernel or PhysicsFS (under a pack) lists the tree: no links.
+        EXPECT_EQ(ResourceFS::list_dir("res://"), with_pack ? (Strings{"a.txt", "dir", "other.txt"}) : (Strings{"a.txt", "dir"}));
+        EXPECT_EQ(ResourceFS::list_dir("res://dir"), (Strings{"b.txt", "sub", "z.txt"}));
+        EXPECT_TRUE(ResourceFS::list_dir("res://linked_dir").empty());
     }
 }
 
