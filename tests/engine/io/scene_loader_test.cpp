@@ -147,6 +147,15 @@ protected:
         return scene;
     }
 
+    // A pack in `dir` holding one file; its path.
+    static std::string write_pack(const TempDir& dir, const std::string& file, const std::string& text) {
+        const std::string pack = (dir.path() / "mod.pck").string();
+        const std::vector<uint8_t> zip = make_zip({{file, text}});
+        std::ofstream out(pack, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(zip.data()), std::streamsize(zip.size()));
+        return pack;
+    }
+
     Ref<PackedScene> panel() {
         std::string error;
         Ref<PackedScene> scene;
@@ -412,12 +421,7 @@ TEST_F(SceneLoaderTest, APlaceholderBuildsItsSceneOnlyWhenAskedInItsOwnPlace) {
 TEST_F(SceneLoaderTest, APlaceholderWhoseSceneIsGoneStaysAndSaysWhy) {
     TempDir dir;
     ASSERT_TRUE(dir.ok());
-    const std::string pack = (dir.path() / "mod.pck").string();
-    {
-        const std::vector<uint8_t> zip = make_zip({{"mods/later.scene.json", R"({"format": 1, "root": {"name": "L", "type": "Node"}})"}});
-        std::ofstream out(pack, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(zip.data()), std::streamsize(zip.size()));
-    }
+    const std::string pack = write_pack(dir, "mods/later.scene.json", R"({"format": 1, "root": {"name": "L", "type": "Node"}})");
     ASSERT_EQ(ResourceFS::mount_pack(pack), Error::OK);
     Ref<PackedScene> scene = from_text(R"({"format": 1, "root": {"name": "R", "type": "Node", "children": [
         {"name": "Later", "instance": "mods/later", "placeholder": true}]}})");
@@ -750,12 +754,7 @@ TEST_F(SceneLoaderTest, TheCacheHoldsWhatIsAliveAndCanBeBypassed) {
 TEST_F(SceneLoaderTest, ACachedResourceOfAnUnmountedPackIsNotFound) {
     TempDir dir;
     ASSERT_TRUE(dir.ok());
-    const std::string pack = (dir.path() / "mod.pck").string();
-    {
-        const std::vector<uint8_t> zip = make_zip({{"mods/extra.scene.json", R"({"format": 1, "root": {"name": "R", "type": "Node"}})"}});
-        std::ofstream out(pack, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(zip.data()), std::streamsize(zip.size()));
-    }
+    const std::string pack = write_pack(dir, "mods/extra.scene.json", R"({"format": 1, "root": {"name": "R", "type": "Node"}})");
     ASSERT_EQ(ResourceFS::mount_pack(pack), Error::OK);
     Ref<PackedScene> held = ResourceLoader::load_scene("mods/extra");
     ASSERT_TRUE(held.is_valid());
