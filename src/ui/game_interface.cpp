@@ -51,6 +51,7 @@
 #include "src/classes/funcs_numbers.hpp"
 #include "src/classes/funcs_room.hpp"
 #include "src/classes/gvar.hpp"
+#include "src/game_objects/map/mini_map.hpp"
 #include "src/game_objects/map/node_map.hpp"
 #include "src/ui/item_effects.hpp"
 #include "src/ui/pause_menu/alchemy_page.hpp"
@@ -419,9 +420,15 @@ eng::Timer* GameInterface::_adopt_timer(const char* name) {
     return timer;
 }
 
-MapPage* GameInterface::get_map_page() const {
+eng::Node* GameInterface::_map_tab() const {
     eng::Node* tabs = get_node_or_null(paths().map_tabs);
-    return tabs ? dynamic_cast<MapPage*>(tabs->get_node_or_null(MapPage::PAGE_NAME)) : nullptr;
+    return tabs ? tabs->get_node_or_null(MapPage::PAGE_NAME) : nullptr;
+}
+MapPage* GameInterface::_built_map_page() const { return dynamic_cast<MapPage*>(_map_tab()); }
+MapPage* GameInterface::get_map_page() const {
+    // Asked for from outside, the pages are built (this changes nothing a caller can see).
+    if (!_built_map_page()) const_cast<GameInterface*>(this)->build_pause_pages();
+    return _built_map_page();
 }
 eng::Node* GameInterface::get_node2d_map() const {
     MapPage* page = get_map_page();
@@ -490,6 +497,7 @@ eng::Task GameInterface::_enter_room() {
     refresh_minimap_config();
     _record_room();
     load_map_stage();
+    _record_visit();
     if (Stopwatch* sw = Stopwatch::singleton(); sw && !sw->is_active) sw->start();
     _schedule_area_title();
     update_hud_values(false);
@@ -580,10 +588,13 @@ void GameInterface::_schedule_area_title() {
 void GameInterface::_apply_page_locks() {
     const Paths& p = paths();
     VarsGlobal* v = vars();
+    // The map page is built now, behind the room's cover, so that it is ready long before the
+    // menu first shows it (its map takes a few frames to lay out).
+    _build_waiting_pages(MapPage::PAGE_NAME);
+    _page_locks_applied = true;
     if (!enabled_map) {
         set_opacity(dynamic_cast<eng::CanvasItem*>(get_control_minimap()), 0.0);
-        if (eng::Node* tabs = get_node_or_null(p.map_tabs))
-            set_opacity(tabs->get_node_as<eng::CanvasItem>("MAP"), 0.0);
+        set_opacity(dynamic_cast<eng::CanvasItem*>(_map_tab()), 0.0);
     }
     if (!v) return;
     const bool smol = v->current_player_char == "smol_voduvez";
@@ -1158,19 +1169,40 @@ void focus_first(eng::Node* list) {
 void GameInterface::build_pause_pages() {
     if (_pages_built) return;
     _pages_built = true;
+    _build_waiting_pages(nullptr);
+    _connect_pages();
+    _prepare_options_page();
+}
+
+void GameInterface::_build_waiting_pages(const char* only) {
     const Paths& p = paths();
+    const bool map_waiting = dynamic_cast<eng::InstancePlaceholder*>(_map_tab());
     for (const eng::NodePath* tabs_path : {&p.equip_tabs, &p.map_tabs}) {
         eng::Node* tabs = get_node_or_null(*tabs_path);
         if (!tabs) continue;
         std::vector<eng::ObjectID> waiting;
         for (eng::Node* child : tabs->get_children())
-            if (dynamic_cast<eng::InstancePlaceholder*>(child)) waiting.push_back(child->get_instance_id());
+            if (dynamic_cast<eng::InstancePlaceholder*>(child) && (!only || child->get_name() == only))
+                waiting.push_back(child->get_instance_id());
         // In their order, each where its stand-in stood: the tabs keep the scene's order.
         for (eng::ObjectID id : waiting)
             if (auto* waiting_page = eng::ObjectRef<eng::InstancePlaceholder>(id).get()) waiting_page->create_instance(true);
     }
-    _connect_pages();
-    _prepare_options_page();
+    if (map_waiting && _built_map_page()) {
+        load_map_stage();
+        if (_page_locks_applied && !enabled_map) set_opacity(dynamic_cast<eng::CanvasItem*>(_map_tab()), 0.0);
+    }
+}
+
+eng::Task GameInterface::_record_visit() {
+    // When the map page would: two frames on, once the minimap has its layers.
+    co_await eng::next_frame();
+    co_await eng::next_frame();
+    VarsGlobal* v = vars();
+    if (!v || _built_map_page()) co_return; // the page records it itself
+    auto* minimap = get_node_as<MiniMap>(paths().minimap);
+    if (NodeMap* map = minimap ? minimap->get_node_map() : nullptr)
+        map->record_visit(v->game_data.get("current_room", "").to_string());
 }
 
 void GameInterface::_connect_pages() {
@@ -1419,7 +1451,7 @@ void GameInterface::_open_pause(int64_t what_show) {
 void GameInterface::_close_pause() {
     if (DebugMenu* debug = DebugMenu::singleton()) debug->set_layer(1);
     const Paths& p = paths();
-    if (MapPage* map = get_map_page()) map->hide_marker_menu();
+    if (MapPage* map = _built_map_page()) map->hide_marker_menu();
     if (auto* echo = get_node_as<GamepadDpadEcho>("%GamepadDpadEcho")) echo->active = false;
     for (const eng::NodePath* page : {&p.pause, &p.pause_equip, &p.pause_map}) set_shown(get_node_or_null(*page), false);
     if (GamePause* pause = GamePause::singleton()) pause->release(get_pause_key(MENU_PAUSE_KEY));
@@ -1434,7 +1466,7 @@ void GameInterface::_on_QuickMenu_set_changed() { emit_signal("set_changed"); }
 
 void GameInterface::_on_MapTabContainer_tab_changed(int64_t) {
     if (Audio* audio = Audio::singleton()) audio->stop_sfx("ui_move_map");
-    MapPage* map = get_map_page();
+    MapPage* map = _built_map_page();
     if (map) map->hide_marker_menu();
     auto* tabs = get_node_as<eng::TabContainer>(paths().map_tabs);
     eng::Control* page = tabs ? tabs->get_current_tab_control() : nullptr;
@@ -1623,7 +1655,8 @@ void GameInterface::_on_BtnReturn_pressed() { pause_game(-1); }
 // ---------------------------------------------------------------- stand-ins of later pages
 
 void GameInterface::load_map_stage(bool nocache) {
-    if (auto* map = dynamic_cast<NodeMap*>(get_node2d_map())) map->load_stage_map(nocache);
+    MapPage* page = _built_map_page(); // a page still waiting loads its map when it is built
+    if (auto* map = page ? page->get_node_map() : nullptr) map->load_stage_map(nocache);
 }
 
 void GameInterface::show_flash(const std::string& anim, const std::string& clr, double speedplay) {

@@ -226,6 +226,13 @@ private:
     // The OPTIONS page once built, else null; its own names are unique inside its scene.
     eng::Node* _options_page() const;
     void _prepare_options_page();
+    // The waiting pages built (only the one of that name, when given), the map page's map loaded.
+    void _build_waiting_pages(const char* only);
+    // The map tab as it stands (a stand-in until built), and the map page once built.
+    eng::Node* _map_tab() const;
+    MapPage* _built_map_page() const;
+    // The room's cells marked visited as the map page marks them, while it is not built yet.
+    eng::Task _record_visit();
     // The death screen, built the first time it is needed; its names are unique inside it.
     eng::Node* _death_screen();
     void _store_option(const std::string& section, const std::string& key, const eng::Value& value);
@@ -258,6 +265,7 @@ private:
 
     bool _can_pause = true;
     bool _pages_built = false;
+    bool _page_locks_applied = false;
     bool _entered = false;
     bool _dead = false;
     bool _death_ended = false;

@@ -172,6 +172,12 @@ void NodeMap::_mark_current_room() {
     }
 }
 
+void NodeMap::record_visit(const std::string& room_name) {
+    _forget_dead_layers();
+    if (!_has_layers() || !_data_loaded) return;
+    for (const Cell& c : room_cells(room_name)) record_cell("visited_tiles", c);
+}
+
 void NodeMap::_hide_undiscovered() {
     VarsGlobal* vars = VarsGlobal::singleton();
     MapLayer* fill = layer(MapLayer::BG_COLOR);

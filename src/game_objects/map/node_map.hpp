@@ -63,6 +63,8 @@ public:
     // Appends the cell to the list under `key` of game_data unless it is there, and only while the
     // room lets the map record.
     static void record_cell(const char* key, const Cell& cell);
+    // The room's cells marked visited, as showing the room does, once this map has its layers.
+    void record_visit(const std::string& room_name);
     static bool list_has_cell(const eng::Array& list, const Cell& cell);
 
 private:

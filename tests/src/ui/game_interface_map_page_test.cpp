@@ -17,6 +17,7 @@
 #include "engine/ui/popup.hpp"
 #include "engine/ui/swipe_detector.hpp"
 #include "engine/ui/virtual_joystick.hpp"
+#include "engine/scene/instance_placeholder.hpp"
 #include "src/game_objects/map/map_layer.hpp"
 #include "src/game_objects/map/node_map.hpp"
 #include "src/ui/pause_menu/map_page.hpp"
@@ -274,6 +275,20 @@ TEST_F(MapPageTest, DeletingTakesOnlyTheMarkerOfThePointedCell) {
         gi = nullptr;
         tree.step_frame();
     }
+}
+
+TEST_F(MapPageTest, TheRoomIsRecordedVisitedEvenBeforeTheMapPageIsBuilt) {
+    ASSERT_NE(enter(false), nullptr);
+    EXPECT_NE(node<eng::InstancePlaceholder>("%MapTabContainer/MAP"), nullptr) << "the room starts without it";
+    tree.step_frame();
+    EXPECT_TRUE(data().get("visited_tiles").to_array().empty());
+    tree.step_frame();
+    const eng::Array recorded = data().get("visited_tiles").to_array().duplicate();
+    EXPECT_FALSE(recorded.empty()) << "two frames in, as the map page records it";
+    EXPECT_NE(node<eng::InstancePlaceholder>("%MapTabContainer/MAP"), nullptr);
+    tree.step_seconds(ENTRY_SECONDS);
+    ASSERT_NE(node<MapPage>("%MapTabContainer/MAP"), nullptr) << "built behind the room's cover";
+    EXPECT_EQ(data().get("visited_tiles").to_array(), recorded) << "the page records the same cells, once";
 }
 
 TEST_F(MapPageTest, WithTheMapOffNothingScrollsZoomsCentresOrMarks) {
