@@ -9,7 +9,8 @@
 
 namespace eng {
 
-// Read-only access to res://: the content tree with zip packs layered over it (PhysicsFS).
+// Read-only access to res://: the content tree with zip packs layered over it (PhysicsFS, opened
+// when the first pack is mounted; the tree alone is read straight from the kernel).
 // `path` may be "res://x/y" or "x/y"; both mean the same resource. Anything else (user://,
 // absolute, escaping, empty) is refused with ERR_FILE_BAD_PATH. Symbolic links inside the content
 // tree are not followed. Nothing here writes: PhysicsFS has no write folder.
