@@ -596,7 +596,7 @@ public:
     // nothing may reach inside it and it takes no props of the instanced root's.
     bool placeholder_node(const Dictionary& d, const Value& instance, int32_t parent, const std::string& parent_path,
                           std::string where, SceneState& st) {
-        for (const char* key : {"type", "script", "props", "editable", "children", "unique", "groups"})
+        for (const char* key : {"type", "script", "props", "editable", "children", "groups"})
             if (d.find(Value(key))) return fail(where, txt("a placeholder takes no \"", key, "\""));
         const Value* name = d.find(Value("name"));
         const std::string* text = name ? name->as_string() : nullptr;
@@ -612,6 +612,13 @@ public:
         rec.parent = parent;
         rec.name = StringName(*text);
         rec.type = &InstancePlaceholder::class_info_static();
+        // A unique name stays with the node that stands there: the stand-in, then the scene.
+        if (const Value* u = d.find(Value("unique"))) {
+            if (u->type() != ValueType::BOOL) return fail(where, txt("\"unique\" must be true or false, got ", quote(*u)));
+            rec.unique = u->to_bool();
+            if (rec.unique && !_unique.insert(rec.name).second)
+                return fail(where, txt("unique name %", rec.name, " is used twice in this scene"));
+        }
         Dictionary props;
         props[Value("instance_path")] = Value(*path);
         if (!convert_props(rec.type, Value(props), where, true, rec.props)) return false;

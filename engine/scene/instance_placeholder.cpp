@@ -27,11 +27,17 @@ Node* InstancePlaceholder::create_instance(bool replace) {
     if (!replace || !parent) return node;
     Node* owner = get_owner();
     const int64_t index = get_index();
+    // The stand-in's unique name passes to the node taking its place.
+    const bool unique = is_unique_name_in_owner();
+    if (unique) set_unique_name_in_owner(false);
     // Out first, so the name is free for the new node and the index is the stand-in's own.
     parent->remove_child(this);
     parent->_validate_child_name(node, true);
     parent->_add_child_nocheck(node, index);
-    if (owner && owner->is_a_parent_of(node)) node->set_owner(owner);
+    if (owner && owner->is_a_parent_of(node)) {
+        node->set_owner(owner);
+        if (unique) node->set_unique_name_in_owner(true);
+    }
     delete_object(this);
     return node;
 }

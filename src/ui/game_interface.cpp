@@ -668,13 +668,13 @@ void GameInterface::_show_area_title() {
         if (!list.has(area_title)) list.push_back(area_title);
         v->game_data.set("visited_areas_title", list);
         // The full-screen title gives the pause back when it ends; without one the HUD stays.
-        if (eng::Node* title = get_node_or_null(paths().dramatic_title); title && title->has_method("show_title")) {
+        if (eng::Node* title = get_widget(paths().dramatic_title); title && title->has_method("show_title")) {
             set_can_pause(false);
             title->call("show_title", text);
         }
         return;
     }
-    if (eng::Node* banner = get_node_or_null(paths().area_title); banner && banner->has_method("play"))
+    if (eng::Node* banner = get_widget(paths().area_title); banner && banner->has_method("play"))
         banner->call("play", text);
 }
 
@@ -705,7 +705,7 @@ void GameInterface::_on_gamepad_connection_changed(bool connected) {
 }
 
 void GameInterface::_on_achievement_obtained(const std::string& id_ach) {
-    if (eng::Node* notif = get_node_or_null(paths().achievement_notif); notif && notif->has_method("show_notif"))
+    if (eng::Node* notif = get_widget(paths().achievement_notif); notif && notif->has_method("show_notif"))
         notif->call("show_notif", id_ach);
     else eng::log_info(eng::cat("GameInterface: achievement ", id_ach));
 }
@@ -1703,13 +1703,13 @@ void GameInterface::show_levelup_reached() {
 }
 
 void GameInterface::show_levelup_message(const std::string& txt) {
-    if (eng::Node* banner = get_node_or_null(paths().levelup_message); banner && banner->has_method("show_title"))
+    if (eng::Node* banner = get_widget(paths().levelup_message); banner && banner->has_method("show_title"))
         banner->call("show_title", txt);
     update_hud_values(false);
 }
 
 void GameInterface::show_boss_title(const std::string& boss_txt) {
-    if (eng::Node* banner = get_node_or_null(paths().boss_title); banner && banner->has_method("show_title"))
+    if (eng::Node* banner = get_widget(paths().boss_title); banner && banner->has_method("show_title"))
         banner->call("show_title", boss_txt);
 }
 
@@ -1952,6 +1952,17 @@ void GameInterface::check_if_can_use_carpatitia_death() {
     if (auto* button = screen->get_node_as<eng::Control>("%ControlUseCarpatitia/BtnContinueFromDeath")) button->grab_focus();
     // Held where it is: the end waits for her choice.
     if (auto* anim = get_node_as<eng::AnimationPlayer>("%AnimationPlayerDeath")) anim->stop(false);
+}
+
+eng::Node* GameInterface::get_widget(const eng::NodePath& path) {
+    auto* waiting = get_node_as<eng::InstancePlaceholder>(path);
+    if (!waiting) return get_node_or_null(path);
+    eng::Node* widget = waiting->create_instance(true);
+    if (widget && path == paths().dramatic_title) {
+        widget->connect("started", eng::Callable(this, "_on_DramaticTitle_started"));
+        widget->connect("ended", eng::Callable(this, "_on_DramaticTitle_ended"));
+    }
+    return widget;
 }
 
 eng::Node* GameInterface::_death_screen() {

@@ -76,6 +76,9 @@ public:
     eng::Control* get_map_pointer() const;
     eng::Node* get_control_minimap() const;
     eng::Viewport* get_game_view() const;
+    // The node at `path`, built first while it waits as a placeholder: the notices, titles and
+    // boss bars only some moments show are built the first time one is wanted.
+    eng::Node* get_widget(const eng::NodePath& path);
 
     // --- the HUD
     void update_hud_values(bool start_hp_tween = true);

@@ -347,9 +347,9 @@ const BadScene BAD_SCENES[] = {
     {"placeholder with children",
      PLACEHOLDER(R"("instance": "tests/engine/io/scenes/button", "placeholder": true, "children": [])"),
      "a placeholder takes no \"children\""},
-    {"placeholder with a unique name",
-     PLACEHOLDER(R"("instance": "tests/engine/io/scenes/button", "placeholder": true, "unique": true)"),
-     "a placeholder takes no \"unique\""},
+    {"placeholder with groups",
+     PLACEHOLDER(R"("instance": "tests/engine/io/scenes/button", "placeholder": true, "groups": ["g"])"),
+     "a placeholder takes no \"groups\""},
     {"placeholder without its own name",
      R"({"format": 1, "root": {"name": "R", "type": "Node", "children": [{"instance": "tests/engine/io/scenes/button", "placeholder": true}]}})",
      "a placeholder needs its own \"name\""},
@@ -384,7 +384,7 @@ TEST_F(SceneLoaderTest, MalformedScenesAreRefusedWithTheFileNodeAndField) {
 TEST_F(SceneLoaderTest, APlaceholderBuildsItsSceneOnlyWhenAskedInItsOwnPlace) {
     Ref<PackedScene> scene = from_text(R"({"format": 1, "root": {"name": "R", "type": "Node", "children": [
         {"name": "Before", "type": "Node"},
-        {"name": "Later", "instance": "tests/engine/io/scenes/button", "placeholder": true},
+        {"name": "Later", "instance": "tests/engine/io/scenes/button", "placeholder": true, "unique": true},
         {"name": "After", "type": "Node"}]}})");
     ASSERT_TRUE(scene.is_valid());
     EXPECT_FALSE(ResourceLoader::has_cached(scene_path("button"))) << "the scene waits unread";
@@ -394,6 +394,7 @@ TEST_F(SceneLoaderTest, APlaceholderBuildsItsSceneOnlyWhenAskedInItsOwnPlace) {
     ASSERT_NE(stand_in, nullptr);
     EXPECT_EQ(stand_in->get_instance_path(), scene_path("button"));
     EXPECT_EQ(stand_in->get_owner(), room);
+    EXPECT_EQ(room->get_node_or_null("%Later"), stand_in) << "its unique name stands with it";
 
     // Without replacing, the caller gets a node of its own and the stand-in stays.
     Node* copy = stand_in->create_instance(false);
@@ -410,6 +411,7 @@ TEST_F(SceneLoaderTest, APlaceholderBuildsItsSceneOnlyWhenAskedInItsOwnPlace) {
     EXPECT_EQ(built->get_index(), 1);
     EXPECT_EQ(room->get_child(2)->get_name(), "After");
     EXPECT_EQ(built->get_owner(), room);
+    EXPECT_EQ(room->get_node_or_null("%Later"), built) << "and passes to the scene built there";
     EXPECT_EQ(built->ready_count, 1);
     EXPECT_EQ(built->label, "button");
     // Its own scene keeps its unique names and connections.

@@ -11,6 +11,7 @@
 #include "engine/text/translation_server.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/engine_time.hpp"
+#include "engine/scene/instance_placeholder.hpp"
 #include "engine/scene/light2d.hpp"
 #include "engine/scene/node2d.hpp"
 #include "engine/scene/timer.hpp"
@@ -190,7 +191,7 @@ TEST_F(InterfaceDialogueTest, EndingADialogueLeavesAnotherOwnersPauseInPlace) {
 }
 
 TEST_F(InterfaceDialogueTest, TheDramaticTitlePausesFromStartedToEnded) {
-    auto* title = real->get_node_or_null("%DramaticTitle");
+    auto* title = real->get_widget("%DramaticTitle");
     ASSERT_NE(title, nullptr);
     title->call("show_title", "Ruins");
     EXPECT_TRUE(tree.is_paused());
@@ -345,7 +346,7 @@ TEST_F(InterfaceDialogueTest, TheBarMaskSlidesItsSpriteByHalfItsWidth) {
 }
 
 TEST_F(InterfaceDialogueTest, TheTrailingBarWaitsForTheHitsToPause) {
-    eng::Node* bar = real->get_node_or_null("%BossBar");
+    eng::Node* bar = real->get_widget("%BossBar");
     ASSERT_NE(bar, nullptr);
     auto* front = bar->get_node_as<eng::Range>("BarProgress");
     auto* trail = bar->get_node_as<eng::Range>("BarDamage");
@@ -365,7 +366,7 @@ TEST_F(InterfaceDialogueTest, TheTrailingBarWaitsForTheHitsToPause) {
 }
 
 TEST_F(InterfaceDialogueTest, EitherBossesHitRestartsBothTrailingBars) {
-    eng::Node* bars = real->get_node_or_null("%BossBarDouble");
+    eng::Node* bars = real->get_widget("%BossBarDouble");
     ASSERT_NE(bars, nullptr);
     bars->call("start_bar", 100, 50);
     bars->call("set_value", 70, 50);
@@ -395,8 +396,20 @@ TEST_F(InterfaceDialogueTest, TheAreaBannerKeepsItsShaderOnlyInEnglish) {
     Config::singleton()->set_value("gameplay", "lang", "en");
 }
 
+TEST_F(InterfaceDialogueTest, NoticesTitlesAndBossBarsAreBuiltTheFirstTimeOneIsWanted) {
+    for (const char* name : {"%BossBar", "%BossBarDouble", "%BossTitle", "%AreaTitle", "%LevelUpMessage", "%AchievementNotif",
+                             "%DramaticTitle"})
+        EXPECT_NE(dynamic_cast<eng::InstancePlaceholder*>(real->get_node_or_null(name)), nullptr) << name << " waits";
+    real->_on_achievement_obtained("ach1");
+    eng::Node* notif = real->get_node_or_null("%AchievementNotif");
+    ASSERT_NE(notif, nullptr);
+    EXPECT_EQ(dynamic_cast<eng::InstancePlaceholder*>(notif), nullptr) << "built, under the same unique name";
+    EXPECT_NE(notif->get_node_as<eng::Label>("LblTitle")->get_text(), "") << "and shown";
+    EXPECT_EQ(real->get_widget("%AchievementNotif"), notif) << "built once";
+}
+
 TEST_F(InterfaceDialogueTest, AnAchievementPictureOutsideTheContentShowsTheDefaultIcon) {
-    auto* notif = real->get_node_or_null("%AchievementNotif");
+    auto* notif = real->get_widget("%AchievementNotif");
     ASSERT_NE(notif, nullptr);
     notif->call("show_notif", "ach1");
     auto* icon = notif->get_node_as<eng::TextureRect>("IconAchievement");
