@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/animation_player.hpp"
+#include "engine/scene/instance_placeholder.hpp"
 #include "engine/scene/scene_tree.hpp"
 #include "engine/scene/script_registry.hpp"
 #include "engine/scene/timer.hpp"
@@ -99,8 +100,29 @@ GameInterface* QuickMenu::_interface() const {
     return v ? dynamic_cast<GameInterface*>(v->GameInterface.get()) : nullptr;
 }
 
+eng::Node* QuickMenu::_radial(bool build) {
+    eng::Node* node = get_node_or_null("Radial");
+    auto* waiting = dynamic_cast<eng::InstancePlaceholder*>(node);
+    if (!waiting) return node;
+    if (!build) return nullptr;
+    // The ring of options is built the first time the menu opens.
+    eng::Node* radial = waiting->create_instance(true);
+    if (!radial) return nullptr;
+    if (eng::Node* hexa = radial->get_node_or_null("%HexaBG0")) {
+        hexa->connect("focus_entered", this, "_on_HexaBG0_focus_entered");
+        hexa->connect("focus_exited", this, "_on_HexaBG0_focus_exited");
+    }
+    for (const char* option : {"HexaBG0", "ButtonItemHP", "ButtonItemAidKit", "ButtonItemAntiCurse", "ButtonItemAntidote",
+                               "ButtonEquipA", "ButtonEquipB", "ButtonEquipC", "ButtonEquipD"})
+        if (eng::Node* button = radial->get_node_or_null(eng::NodePath(eng::cat("%", option))))
+            button->connect("focus_entered", this, "_on_Btn_focus_entered", eng::Array{eng::Value(option)});
+    _on_HexaBG0_focus_exited(); // its close mark starts hidden
+    return radial;
+}
+
 void QuickMenu::_focus(const char* unique_name) {
-    if (auto* c = get_node_as<eng::Control>(unique_name); c && c->is_visible_in_tree()) c->grab_focus();
+    eng::Node* radial = _radial(false);
+    if (auto* c = radial ? radial->get_node_as<eng::Control>(unique_name) : nullptr; c && c->is_visible_in_tree()) c->grab_focus();
 }
 
 void QuickMenu::_process(double) {
@@ -141,12 +163,15 @@ void QuickMenu::_read_directions() {
 void QuickMenu::open_menu() {
     GameInterface* ui = _interface();
     if (!is_inside_tree() || get_tree()->is_paused() || !ui || !ui->get_can_pause() || ui->dialog_active) return;
+    eng::Node* radial = _radial(true);
     update_status_data();
     circuit_set_obtained = ElementalCircuits::has(int64_t(GVar::EC_MODE::ABILITY), int64_t(GVar::EC_ABILITY::MULTIPLE_EQUIPMENT));
     for (const char* set : SET_BUTTONS)
-        if (auto* b = get_node_as<eng::CanvasItem>(eng::NodePath(eng::cat("%", set)))) b->set_visible(circuit_set_obtained);
+        if (auto* b = radial ? radial->get_node_as<eng::CanvasItem>(eng::NodePath(eng::cat("%", set))) : nullptr)
+            b->set_visible(circuit_set_obtained);
     for (const OptionText& t : ITEM_TEXTS)
-        if (auto* b = get_node_as<ButtonItemQuickMenu>(eng::NodePath(eng::cat("%", t.node)))) b->update_amount();
+        if (auto* b = radial ? radial->get_node_as<ButtonItemQuickMenu>(eng::NodePath(eng::cat("%", t.node))) : nullptr)
+            b->update_amount();
     if (auto* anim = get_node_as<eng::AnimationPlayer>("AnimationPlayer"); anim && anim->has_animation("show"))
         anim->play("show");
     set_visible(true);
@@ -172,7 +197,8 @@ void QuickMenu::use_option() {
     eng::Control* focused = get_focus_owner();
     if (!focused) return;
     VarsGlobal* v = VarsGlobal::singleton();
-    if (focused == get_node_or_null("%HexaBG0")) {
+    eng::Node* radial = _radial(false);
+    if (radial && focused == radial->get_node_or_null("%HexaBG0")) {
         FuncsRoom::play_sfx("ui_close_quickmenu");
     } else if (auto* set = dynamic_cast<ButtonEquipQuickMenu*>(focused)) {
         FuncsRoom::play_sfx("ui_big_btn_focused");
@@ -224,11 +250,13 @@ void QuickMenu::_on_Btn_focus_entered(const std::string& nodename) {
 }
 
 void QuickMenu::_on_HexaBG0_focus_entered() {
-    if (auto* icon = get_node_as<eng::CanvasItem>("%CloseIcon")) icon->set_visible(true);
+    eng::Node* radial = _radial(false);
+    if (auto* icon = radial ? radial->get_node_as<eng::CanvasItem>("%CloseIcon") : nullptr) icon->set_visible(true);
 }
 
 void QuickMenu::_on_HexaBG0_focus_exited() {
-    if (auto* icon = get_node_as<eng::CanvasItem>("%CloseIcon")) icon->set_visible(false);
+    eng::Node* radial = _radial(false);
+    if (auto* icon = radial ? radial->get_node_as<eng::CanvasItem>("%CloseIcon") : nullptr) icon->set_visible(false);
 }
 
 void QuickMenu::_on_TimerPlayOpenSnd_timeout() { FuncsRoom::play_sfx("ui_open_quickmenu"); }

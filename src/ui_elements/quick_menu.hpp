@@ -35,6 +35,9 @@ public:
 
 private:
     GameInterface* _interface() const;
+    // The ring of options (its buttons' names are unique inside it), built when `build` asks and
+    // it still waits; null while it waits.
+    eng::Node* _radial(bool build);
     void _focus(const char* unique_name);
     void _read_directions();
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/input/input.hpp"
+#include "engine/scene/instance_placeholder.hpp"
 #include "engine/ui/label.hpp"
 #include "src/autoload/elemental_circuits.hpp"
 #include "src/classes/gvar.hpp"
@@ -78,6 +79,23 @@ protected:
     FakeHeroine* her = nullptr;
     int set_changes = 0;
 };
+
+TEST_F(QuickMenuTest, TheRingOfOptionsIsBuiltWhenTheMenuFirstOpens) {
+    EXPECT_NE(menu->get_node_as<eng::InstancePlaceholder>("Radial"), nullptr) << "a room starts without it";
+    open();
+    ASSERT_TRUE(menu->is_open());
+    eng::Node* radial = menu->get_node_or_null("Radial");
+    ASSERT_NE(radial, nullptr);
+    EXPECT_EQ(dynamic_cast<eng::InstancePlaceholder*>(radial), nullptr);
+    EXPECT_EQ(focused(), "HexaBG0");
+    EXPECT_TRUE(radial->get_node_as<eng::CanvasItem>("%CloseIcon")->is_visible()) << "the centre's focus shows its mark";
+    press("ui_up");
+    EXPECT_EQ(focused(), "ButtonItemHP");
+    EXPECT_FALSE(radial->get_node_as<eng::CanvasItem>("%CloseIcon")->is_visible());
+    EXPECT_EQ(text("%LblUseMsg"), eng::tr("USE") + ": " + eng::tr("POTION_HEALTH_TITLE")) << "the buttons still tell the menu";
+    release_b();
+    EXPECT_EQ(menu->get_node_or_null("Radial"), radial) << "built once";
+}
 
 TEST_F(QuickMenuTest, ItStaysShutWhenItMayNotOpen) {
     const std::vector<std::pair<const char*, std::function<void(bool)>>> bars = {
