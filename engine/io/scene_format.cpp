@@ -476,9 +476,21 @@ public:
             placeholder = p->to_bool();
             if (placeholder && !instance) return fail(where, "\"placeholder\" only applies to an instance node");
         }
-        if (placeholder) return placeholder_node(*d, *instance, parent, parent_path, where, st);
-
-        if (instance) {
+        if (placeholder) {
+            // A stand-in for an instance built on demand: its scene is only looked for now, not
+            // loaded, so nothing may reach inside it and it takes no props of the instanced root's.
+            if (rec.name.empty()) return fail(where, "a placeholder needs its own \"name\"");
+            if (parent < 0) return fail(where, "the root cannot be a placeholder");
+            for (const char* key : {"type", "script", "props", "editable", "children", "groups"})
+                if (d->find(Value(key))) return fail(where, txt("a placeholder takes no \"", key, "\""));
+            const std::string* path = instance->as_string();
+            if (!path) return fail(where, txt("\"instance\" must be a scene path, got ", quote(*instance)));
+            if (!ResourceLoader::exists(*path)) return fail(where, txt("instance \"", *path, "\": no such scene"));
+            rec.type = &InstancePlaceholder::class_info_static();
+            Dictionary props;
+            props[Value("instance_path")] = Value(*path);
+            if (!convert_props(rec.type, Value(props), where, true, rec.props)) return false;
+        } else if (instance) {
             if (type || script) return fail(where, "an instance node takes no \"type\" or \"script\"");
             const std::string* path = instance->as_string();
             if (!path) return fail(where, txt("\"instance\" must be a scene path, got ", quote(*instance)));
@@ -591,40 +603,6 @@ public:
     }
 
     static std::string join(const std::string& a, const std::string& b) { return a.empty() ? b : txt(a, "/", b); }
-
-    // A stand-in for an instance built on demand: its scene is only looked for now, not loaded, so
-    // nothing may reach inside it and it takes no props of the instanced root's.
-    bool placeholder_node(const Dictionary& d, const Value& instance, int32_t parent, const std::string& parent_path,
-                          std::string where, SceneState& st) {
-        for (const char* key : {"type", "script", "props", "editable", "children", "groups"})
-            if (d.find(Value(key))) return fail(where, txt("a placeholder takes no \"", key, "\""));
-        const Value* name = d.find(Value("name"));
-        const std::string* text = name ? name->as_string() : nullptr;
-        if (!text || text->empty()) return fail(where, "a placeholder needs its own \"name\"");
-        for (char c : *text)
-            if (bad_name_char(c)) return fail(where, txt("name \"", *text, "\" may not contain / : . @ % or \""));
-        if (parent < 0) return fail(where, "the root cannot be a placeholder");
-        where = txt("node \"", join(parent_path, *text), "\"");
-        const std::string* path = instance.as_string();
-        if (!path) return fail(where, txt("\"instance\" must be a scene path, got ", quote(instance)));
-        if (!ResourceLoader::exists(*path)) return fail(where, txt("instance \"", *path, "\": no such scene"));
-        SceneNodeRecord rec;
-        rec.parent = parent;
-        rec.name = StringName(*text);
-        rec.type = &InstancePlaceholder::class_info_static();
-        // A unique name stays with the node that stands there: the stand-in, then the scene.
-        if (const Value* u = d.find(Value("unique"))) {
-            if (u->type() != ValueType::BOOL) return fail(where, txt("\"unique\" must be true or false, got ", quote(*u)));
-            rec.unique = u->to_bool();
-            if (rec.unique && !_unique.insert(rec.name).second)
-                return fail(where, txt("unique name %", rec.name, " is used twice in this scene"));
-        }
-        Dictionary props;
-        props[Value("instance_path")] = Value(*path);
-        if (!convert_props(rec.type, Value(props), where, true, rec.props)) return false;
-        st.nodes.push_back(std::move(rec));
-        return true;
-    }
 
     // ------------------------------------------------------------ connections
 

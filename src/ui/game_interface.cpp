@@ -591,7 +591,6 @@ void GameInterface::_apply_page_locks() {
     // The map page is built now, behind the room's cover, so that it is ready long before the
     // menu first shows it (its map takes a few frames to lay out).
     _build_waiting_pages(MapPage::PAGE_NAME);
-    _page_locks_applied = true;
     if (!enabled_map) {
         set_opacity(dynamic_cast<eng::CanvasItem*>(get_control_minimap()), 0.0);
         set_opacity(dynamic_cast<eng::CanvasItem*>(_map_tab()), 0.0);
@@ -1188,10 +1187,7 @@ void GameInterface::_build_waiting_pages(const char* only) {
         for (eng::ObjectID id : waiting)
             if (auto* waiting_page = eng::ObjectRef<eng::InstancePlaceholder>(id).get()) waiting_page->create_instance(true);
     }
-    if (map_waiting && _built_map_page()) {
-        load_map_stage();
-        if (_page_locks_applied && !enabled_map) set_opacity(dynamic_cast<eng::CanvasItem*>(_map_tab()), 0.0);
-    }
+    if (map_waiting && _built_map_page()) load_map_stage();
 }
 
 eng::Task GameInterface::_record_visit() {

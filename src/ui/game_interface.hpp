@@ -268,7 +268,6 @@ private:
 
     bool _can_pause = true;
     bool _pages_built = false;
-    bool _page_locks_applied = false;
     bool _entered = false;
     bool _dead = false;
     bool _death_ended = false;

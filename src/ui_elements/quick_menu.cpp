@@ -1,6 +1,7 @@
 #include "src/ui_elements/quick_menu.hpp"
 
 #include <array>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
@@ -112,8 +113,11 @@ eng::Node* QuickMenu::_radial(bool build) {
         hexa->connect("focus_entered", this, "_on_HexaBG0_focus_entered");
         hexa->connect("focus_exited", this, "_on_HexaBG0_focus_exited");
     }
-    for (const char* option : {"HexaBG0", "ButtonItemHP", "ButtonItemAidKit", "ButtonItemAntiCurse", "ButtonItemAntidote",
-                               "ButtonEquipA", "ButtonEquipB", "ButtonEquipC", "ButtonEquipD"})
+    // Each option names itself to the menu when it takes the focus: the centre, the items, the sets.
+    std::vector<const char*> options{"HexaBG0"};
+    for (const OptionText& t : ITEM_TEXTS) options.push_back(t.node);
+    options.insert(options.end(), SET_BUTTONS.begin(), SET_BUTTONS.end());
+    for (const char* option : options)
         if (eng::Node* button = radial->get_node_or_null(eng::NodePath(eng::cat("%", option))))
             button->connect("focus_entered", this, "_on_Btn_focus_entered", eng::Array{eng::Value(option)});
     _on_HexaBG0_focus_exited(); // its close mark starts hidden
