@@ -101,14 +101,18 @@ void TranslationServer::_rebuild_chain() {
 }
 
 void TranslationServer::clear() {
+    _sources.clear();
     _tables.clear();
     _locale_order.clear();
 }
 
 Error TranslationServer::load_csv(std::string_view text, std::string_view source) {
-    CsvCells csv;
+    // Parsed from the source's own copy, so its cells stay valid as long as it is kept.
+    auto src = std::make_unique<Source>();
+    src->text.assign(text);
+    CsvCells& csv = src->csv;
     CsvError csv_error;
-    if (parse_csv_cells(text, csv, &csv_error) != Error::OK) {
+    if (parse_csv_cells(src->text, csv, &csv_error) != Error::OK) {
         log_error(cat("Translations ", source, ":", csv_error.line, ": ", csv_error.message));
         return Error::ERR_PARSE_ERROR;
     }
@@ -120,7 +124,8 @@ Error TranslationServer::load_csv(std::string_view text, std::string_view source
     // Columns whose header is not a locale are skipped with a warning; their cells are not texts.
     const std::span<const std::string_view> header = csv.row(0);
     const size_t columns = header.size();
-    std::vector<std::string> column_locale(columns);
+    std::vector<std::string>& column_locale = src->column_locale;
+    column_locale.assign(columns, {});
     size_t usable = 0;
     for (size_t c = 1; c < columns; ++c) {
         std::string locale = normalize_locale(header[c]);
@@ -142,7 +147,7 @@ Error TranslationServer::load_csv(std::string_view text, std::string_view source
     }
 
     // Each key once, with the cells that stand for it: a repeated key's later row wins, cell by
-    // cell as far as it reaches. Only views into the text so far; the tables get one copy each.
+    // cell as far as it reaches.
     struct Key {
         std::string_view key;
         size_t row; // where it first appears, 1-based
@@ -152,7 +157,8 @@ Error TranslationServer::load_csv(std::string_view text, std::string_view source
     // Where each key is in `keys`, plus one (0: a free place): open addressing, at most half full.
     std::vector<uint32_t> places(std::bit_ceil(csv.row_count() * 2));
     const size_t mask = places.size() - 1;
-    std::vector<std::string_view> cells(csv.row_count() * columns); // `columns` per key; empty: no text
+    std::vector<std::string_view>& cells = src->cells;
+    cells.assign(csv.row_count() * columns, {});
     bool told_extra = false;
     for (size_t r = 1; r < csv.row_count(); ++r) {
         const std::span<const std::string_view> row = csv.row(r);
@@ -175,24 +181,44 @@ Error TranslationServer::load_csv(std::string_view text, std::string_view source
         std::string_view* texts = &cells[slot * columns];
         for (size_t c = 1; c < row.size() && c < columns; ++c) texts[c] = row[c];
     }
+    cells.resize(keys.size() * columns);
+    src->keys.reserve(keys.size());
+    for (const Key& k : keys) src->keys.push_back(k.key);
+    src->columns = columns;
 
-    // Nothing can fail from here on, so the table goes in whole. An empty cell leaves what an
-    // earlier table gave.
+    // Nothing can fail from here on, so the table goes in whole: into the locales already looked
+    // up at once, into the others when they are.
     for (size_t c = 1; c < columns; ++c) {
         const std::string& locale = column_locale[c];
         if (locale.empty()) continue;
         if (std::find(_locale_order.begin(), _locale_order.end(), locale) == _locale_order.end())
             _locale_order.push_back(locale);
-        Table& into = _tables[locale];
-        if (into.empty()) into.reserve(keys.size());
-        for (size_t k = 0; k < keys.size(); ++k) {
-            const std::string_view cell = cells[k * columns + c];
-            if (cell.empty()) continue;
-            auto [it, fresh] = into.try_emplace(std::string(keys[k].key), cell);
-            if (!fresh) it->second.assign(cell);
-        }
+        if (auto built = _tables.find(locale); built != _tables.end()) _apply(*src, locale, built->second);
     }
+    _sources.push_back(std::move(src));
     return Error::OK;
+}
+
+void TranslationServer::_apply(const Source& source, const std::string& locale, Table& into) {
+    const auto column = std::find(source.column_locale.begin(), source.column_locale.end(), locale);
+    if (column == source.column_locale.end()) return;
+    const size_t c = size_t(column - source.column_locale.begin());
+    if (into.empty()) into.reserve(source.keys.size());
+    // An empty cell leaves what an earlier table gave.
+    for (size_t k = 0; k < source.keys.size(); ++k) {
+        const std::string_view cell = source.cells[k * source.columns + c];
+        if (cell.empty()) continue;
+        auto [it, fresh] = into.try_emplace(std::string(source.keys[k]), cell);
+        if (!fresh) it->second.assign(cell);
+    }
+}
+
+const TranslationServer::Table* TranslationServer::_table(std::string_view locale) const {
+    if (auto it = _tables.find(locale); it != _tables.end()) return &it->second;
+    if (std::find(_locale_order.begin(), _locale_order.end(), locale) == _locale_order.end()) return nullptr;
+    auto& [name, table] = *_tables.emplace(std::string(locale), Table()).first;
+    for (const std::unique_ptr<Source>& source : _sources) _apply(*source, name, table);
+    return &table;
 }
 
 Error TranslationServer::load_file(std::string_view path) {
@@ -223,10 +249,10 @@ Error TranslationServer::load_folder(std::string_view folder) {
 }
 
 const std::string* TranslationServer::find_in_locale(std::string_view locale, std::string_view key) const {
-    auto t = _tables.find(locale);
-    if (t == _tables.end()) return nullptr;
-    auto it = t->second.find(key);
-    return it == t->second.end() ? nullptr : &it->second;
+    const Table* table = _table(locale);
+    if (!table) return nullptr;
+    auto it = table->find(key);
+    return it == table->end() ? nullptr : &it->second;
 }
 
 const std::string* TranslationServer::find(std::string_view key) const {

@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/error.hpp"
+#include "engine/io/csv.hpp"
 
 namespace eng {
 
@@ -61,9 +63,23 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
     using Table = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+    // One loaded file, checked and cut into cells. A game reads one or two of its columns, so a
+    // locale's table is only built from the sources the first time that locale is looked up.
+    struct Source {
+        std::string text; // the cells are views into it (or into csv.unquoted)
+        CsvCells csv;
+        std::vector<std::string_view> keys;
+        std::vector<std::string_view> cells; // `columns` per key; empty: no text
+        std::vector<std::string> column_locale; // "" for a column that is skipped
+        size_t columns = 0;
+    };
     void _rebuild_chain();
+    // Lays one source's column for `locale` over its table.
+    static void _apply(const Source& source, const std::string& locale, Table& into);
+    const Table* _table(std::string_view locale) const;
 
-    std::map<std::string, Table, std::less<>> _tables; // by locale
+    std::vector<std::unique_ptr<Source>> _sources; // in load order
+    mutable std::map<std::string, Table, std::less<>> _tables; // by locale, once looked up
     std::vector<std::string> _locale_order;
     std::string _locale = "en";
     std::string _fallback = "en";

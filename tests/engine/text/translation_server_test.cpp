@@ -128,6 +128,29 @@ TEST_F(TranslationTest, AnEmptyCellInALaterTableKeepsTheEarlierText) {
     EXPECT_EQ(*ts().find_in_locale("es", "HELLO"), "Buenas");
 }
 
+// A locale's table is built when it is first looked up: one looked up before a later file loads
+// and one looked up only after must both end as if every file had gone in at once.
+TEST_F(TranslationTest, ALocaleLookedUpBeforeALaterTableEndsLikeOneLookedUpAfter) {
+    ASSERT_EQ(ts().load_csv("keys,en,es,pt_BR\nHELLO,Hello,Hola,Olá\nBYE,Bye,Adiós,Tchau\n", "a.csv"), Error::OK);
+    EXPECT_EQ(*ts().find_in_locale("es", "HELLO"), "Hola");
+    // The quoted cell lives in the parser's own buffer rather than the text.
+    ASSERT_EQ(ts().load_csv("keys,pt_BR,es\nHELLO,\"Oi, \"\"amigo\"\"\",Buenas\nBYE,,\nNEW,Novo,Nuevo\n", "b.csv"), Error::OK);
+    const char* expected[][3] = {{"es", "HELLO", "Buenas"}, {"es", "BYE", "Adiós"},        {"es", "NEW", "Nuevo"},
+                                 {"pt_BR", "HELLO", "Oi, \"amigo\""}, {"pt_BR", "BYE", "Tchau"}, {"pt_BR", "NEW", "Novo"},
+                                 {"en", "HELLO", "Hello"},  {"en", "BYE", "Bye"}};
+    for (auto& [locale, key, text] : expected) {
+        const std::string* found = ts().find_in_locale(locale, key);
+        ASSERT_NE(found, nullptr) << locale << " " << key;
+        EXPECT_EQ(*found, text) << locale << " " << key;
+    }
+    EXPECT_EQ(ts().find_in_locale("en", "NEW"), nullptr);
+    EXPECT_EQ(ts().find_in_locale("fr", "HELLO"), nullptr) << "no table has French";
+    EXPECT_EQ(ts().get_loaded_locales(), (Strings{"en", "es", "pt_BR"}));
+    ts().clear();
+    EXPECT_EQ(ts().find_in_locale("es", "HELLO"), nullptr);
+    EXPECT_TRUE(ts().get_loaded_locales().empty());
+}
+
 TEST_F(TranslationTest, BrokenTablesAreReportedAndLoseNothing) {
     write_text(dir.file("localization/broken.csv"), "keys,en\nHELLO,\"never closed\n");
     LogCapture log;
