@@ -1,10 +1,14 @@
 #pragma once
 
+#include <charconv>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+#include "engine/core/string_name.hpp"
 
 namespace eng {
 
@@ -15,13 +19,50 @@ struct LogRecord {
     std::string text;
 };
 
+namespace detail {
+
+template <class T>
+inline constexpr bool is_plain_integer = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+                                         !std::is_same_v<T, signed char> && !std::is_same_v<T, unsigned char> &&
+                                         !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> &&
+                                         !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
+
+// Texts, characters, whole numbers and truth values are appended as a stream would write them,
+// without building one: a stream costs far more than the text it makes, and messages are built
+// on the way to places that rarely fail. Anything else is written by its own operator<<.
+template <class T>
+void append_streamed(std::string& out, const T& v) {
+    if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
+        out.append(v);
+    } else if constexpr (std::is_same_v<T, StringName>) {
+        out.append(v.str());
+    } else if constexpr (std::is_array_v<T> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>) {
+        out.append(v);
+    } else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) {
+        if (v) out.append(v);
+    } else if constexpr (std::is_same_v<T, char>) {
+        out.push_back(v);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        out.push_back(v ? '1' : '0');
+    } else if constexpr (is_plain_integer<T>) {
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    } else {
+        std::ostringstream stream;
+        stream << v;
+        out.append(stream.str());
+    }
+}
+
+} // namespace detail
+
 // Concatenates anything streamable. Loaded or translated texts are only ever *values* here,
 // never a format string.
 template <class... Args>
 std::string cat(const Args&... args) {
-    std::ostringstream out;
-    (out << ... << args);
-    return out.str();
+    std::string out;
+    (detail::append_streamed(out, args), ...);
+    return out;
 }
 
 void log(LogLevel level, std::string_view text);

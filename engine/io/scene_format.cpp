@@ -16,23 +16,6 @@ namespace eng {
 
 namespace {
 
-// Concatenation without a stream: every node's path is built on each load, not only on errors.
-void append_part(std::string& s, std::string_view v) { s += v; }
-void append_part(std::string& s, const std::string& v) { s += v; }
-void append_part(std::string& s, const char* v) { s += v; }
-void append_part(std::string& s, const StringName& n) { s += n.str(); }
-template <class I>
-    requires std::is_integral_v<I>
-void append_part(std::string& s, I i) {
-    s += std::to_string(i);
-}
-template <class... A>
-std::string txt(const A&... parts) {
-    std::string s;
-    (append_part(s, parts), ...);
-    return s;
-}
-
 // Where a value sits, for messages: a place spelled out, or an outer place and one step further
 // ("[2]", ".key", ", props.name"). A step is spelled out only when a message needs it, so
 // loading a scene builds no text per value. Each one lives for the call it is made for.
@@ -56,9 +39,7 @@ public:
             if (_key) s += _key->to_string();
             else s += _name;
         } else {
-            s += "[";
-            append_part(s, _index);
-            s += "]";
+            s += cat("[", _index, "]");
         }
         return s;
     }
@@ -161,8 +142,8 @@ public:
         : _file(file), _error(error), _shares_plain(shares_plain) {}
 
     bool fail(const Where& where, const std::string& what) {
-        std::string prefix = _file.empty() ? std::string() : txt(_file, ": ");
-        _error = where.empty() ? txt(prefix, what) : txt(prefix, where.str(), ": ", what);
+        std::string prefix = _file.empty() ? std::string() : cat(_file, ": ");
+        _error = where.empty() ? cat(prefix, what) : cat(prefix, where.str(), ": ", what);
         return false;
     }
 
@@ -174,16 +155,16 @@ public:
         if (as_tag(in, tag, body)) {
             if (*tag == "$res" || *tag == "$load") {
                 if (type != ValueType::OBJECT && type != ValueType::NIL)
-                    return fail(where, txt("expected ", expected(type), ", got a resource reference"));
+                    return fail(where, cat("expected ", expected(type), ", got a resource reference"));
                 return *tag == "$res" ? res_ref(*body, where, out) : load_ref(*body, where, out);
             }
             for (const TagType& t : VALUE_TAGS) {
                 if (*tag != t.tag) continue;
                 if (type != ValueType::NIL && type != t.type)
-                    return fail(where, txt("expected ", expected(type), ", got ", *tag));
+                    return fail(where, cat("expected ", expected(type), ", got ", *tag));
                 return shape(*body, t.type, where, out);
             }
-            return fail(where, txt("unknown tag \"", *tag, "\" (known: $res, $load, $Vector2, $Vector3, $Rect2, $Color, $NodePath)"));
+            return fail(where, cat("unknown tag \"", *tag, "\" (known: $res, $load, $Vector2, $Vector3, $Rect2, $Color, $NodePath)"));
         }
         return shape(in, type, where, out);
     }
@@ -208,7 +189,7 @@ public:
     }
 
     bool wrong(const Value& in, ValueType type, const Where& where) {
-        return fail(where, txt("expected ", expected(type), ", got ", quote(in)));
+        return fail(where, cat("expected ", expected(type), ", got ", quote(in)));
     }
 
     // The value's own shape, tags already handled.
@@ -229,7 +210,7 @@ public:
                 double d = std::trunc(in.to_real());
                 // Inside the int64 range, exclusive of 2^63 which does not fit.
                 if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
-                    return fail(where, txt("the number ", quote(in), " is too large for a whole number"));
+                    return fail(where, cat("the number ", quote(in), " is too large for a whole number"));
                 out = Value(int64_t(d));
                 return true;
             }
@@ -324,10 +305,10 @@ public:
 
     bool load_ref(const Value& body, const Where& where, Value& out) {
         const std::string* path = body.as_string();
-        if (!path) return fail(where, txt("\"$load\" takes a resource path, got ", quote(body)));
+        if (!path) return fail(where, cat("\"$load\" takes a resource path, got ", quote(body)));
         Ref<Resource> res;
         std::string inner;
-        if (!ok(ResourceLoader::load(*path, res, true, &inner))) return fail(where, txt("$load \"", *path, "\": ", inner));
+        if (!ok(ResourceLoader::load(*path, res, true, &inner))) return fail(where, cat("$load \"", *path, "\": ", inner));
         out = Value(static_cast<const Object*>(res.get()));
         return true;
     }
@@ -347,26 +328,26 @@ public:
 
     bool res_ref(const Value& body, const Where& where, Value& out) {
         const std::string* id = body.as_string();
-        if (!id) return fail(where, txt("\"$res\" takes a resource id, got ", quote(body)));
+        if (!id) return fail(where, cat("\"$res\" takes a resource id, got ", quote(body)));
         auto built = _res_built.find(*id);
         if (built != _res_built.end()) {
             out = Value(static_cast<const Object*>(built->second.get()));
             return true;
         }
         const Value* def = _res_defs ? _res_defs->find(Value(*id)) : nullptr;
-        if (!def) return fail(where, txt("unknown resource id \"", *id, "\""));
+        if (!def) return fail(where, cat("unknown resource id \"", *id, "\""));
         for (const std::string& b : _res_building) {
             if (b != *id) continue;
             std::string chain;
             for (const std::string& c : _res_building) chain += c + " -> ";
-            return fail(txt("resources.", *id), txt("resources refer to each other in a cycle: ", chain, *id));
+            return fail(cat("resources.", *id), cat("resources refer to each other in a cycle: ", chain, *id));
         }
         _res_building.push_back(*id);
         Ref<Resource> res;
-        bool made = build_resource(*def, txt("resources.", *id), res);
+        bool made = build_resource(*def, cat("resources.", *id), res);
         _res_building.pop_back();
         if (!made) return false;
-        res->set_path(txt(_file, "::", *id));
+        res->set_path(cat(_file, "::", *id));
         _res_built.emplace(*id, res);
         _res_order.push_back(res);
         out = Value(static_cast<const Object*>(res.get()));
@@ -378,7 +359,7 @@ public:
             const std::string* key = k.as_string();
             bool known = false;
             for (std::string_view a : allowed) known = known || (key && *key == a);
-            if (!known) return fail(where, txt("unknown field \"", k.to_string(), "\""));
+            if (!known) return fail(where, cat("unknown field \"", k.to_string(), "\""));
         }
         return true;
     }
@@ -394,10 +375,10 @@ public:
         const Value* type = d.find(Value("type"));
         if (!type || !type->is_string()) return fail(where, "missing \"type\" (a resource class)");
         const ClassInfo* cls = ClassDB::get_class(*type->as_string());
-        if (!cls) return fail(where, txt("unknown type \"", *type->as_string(), "\""));
+        if (!cls) return fail(where, cat("unknown type \"", *type->as_string(), "\""));
         if (!cls->is_a(&Resource::class_info_static()))
-            return fail(where, txt("type \"", *type->as_string(), "\" is not a resource class"));
-        if (!cls->factory) return fail(where, txt("type \"", *type->as_string(), "\" cannot be created"));
+            return fail(where, cat("type \"", *type->as_string(), "\" is not a resource class"));
+        if (!cls->factory) return fail(where, cat("type \"", *type->as_string(), "\" cannot be created"));
         std::vector<ScenePropertyValue> props;
         if (const Value* p = d.find(Value("props"))) {
             if (!convert_props(cls, *p, where, false, props)) return false;
@@ -406,7 +387,7 @@ public:
         Ref<Resource> res(dynamic_cast<Resource*>(o));
         if (!res) {
             delete_object(o);
-            return fail(where, txt("type \"", *type->as_string(), "\" did not make a resource"));
+            return fail(where, cat("type \"", *type->as_string(), "\" did not make a resource"));
         }
         for (const ScenePropertyValue& p : props) p.property->setter(res.get(), p.value);
         out = res;
@@ -418,14 +399,14 @@ public:
     bool convert_props(const ClassInfo* cls, const Value& v, const Where& where, bool for_node,
                        std::vector<ScenePropertyValue>& out) {
         const Dictionary* d = v.as_dictionary();
-        if (!d) return fail(where, txt("\"props\" must be an object, got ", quote(v)));
+        if (!d) return fail(where, cat("\"props\" must be an object, got ", quote(v)));
         for (const auto& [k, value] : *d) {
             std::string name = k.to_string();
             const Where field(where, ", props.", name);
             if (for_node && name == "name") return fail(field, "set a node's name with its \"name\" field");
             const PropertyInfo* p = cls->find_property(StringName(name));
-            if (!p) return fail(field, txt("unknown property \"", name, "\" on ", cls->name));
-            if (!p->setter) return fail(field, txt("property \"", name, "\" of ", cls->name, " is read-only"));
+            if (!p) return fail(field, cat("unknown property \"", name, "\" on ", cls->name));
+            if (!p->setter) return fail(field, cat("property \"", name, "\" of ", cls->name, " is read-only"));
             ScenePropertyValue pv;
             pv.property = p;
             if (!convert(value, p->type, field, pv.value)) return false;
@@ -442,11 +423,11 @@ public:
     // ------------------------------------------------------------ nodes
 
     bool node(const Value& v, int32_t parent, const std::string& parent_path, size_t index, SceneState& st) {
-        std::string where = parent < 0 ? std::string("root") : txt("node \"", parent_path, "\", children[", index, "]");
+        std::string where = parent < 0 ? std::string("root") : cat("node \"", parent_path, "\", children[", index, "]");
         const Dictionary* d = v.as_dictionary();
-        if (!d) return fail(where, txt("a node must be an object, got ", quote(v)));
+        if (!d) return fail(where, cat("a node must be an object, got ", quote(v)));
         if (const Value* n = d->find(Value("name")); n && n->is_string() && !n->as_string()->empty())
-            where = txt("node \"", parent < 0 ? *n->as_string() : join(parent_path, *n->as_string()), "\"");
+            where = cat("node \"", parent < 0 ? *n->as_string() : join(parent_path, *n->as_string()), "\"");
         if (!check_keys(*d,
                         {"name", "type", "script", "instance", "placeholder", "groups", "unique", "props", "editable",
                          "children"},
@@ -461,9 +442,9 @@ public:
         const Value* script = d->find(Value("script"));
         if (name) {
             const std::string* s = name->as_string();
-            if (!s || s->empty()) return fail(where, txt("\"name\" must be a non-empty text, got ", quote(*name)));
+            if (!s || s->empty()) return fail(where, cat("\"name\" must be a non-empty text, got ", quote(*name)));
             for (char c : *s)
-                if (bad_name_char(c)) return fail(where, txt("name \"", *s, "\" may not contain / : . @ % or \""));
+                if (bad_name_char(c)) return fail(where, cat("name \"", *s, "\" may not contain / : . @ % or \""));
             rec.name = StringName(*s);
         } else if (!instance) {
             return fail(where, "missing \"name\"");
@@ -472,7 +453,7 @@ public:
         bool placeholder = false;
         if (const Value* p = d->find(Value("placeholder"))) {
             if (p->type() != ValueType::BOOL)
-                return fail(where, txt("\"placeholder\" must be true or false, got ", quote(*p)));
+                return fail(where, cat("\"placeholder\" must be true or false, got ", quote(*p)));
             placeholder = p->to_bool();
             if (placeholder && !instance) return fail(where, "\"placeholder\" only applies to an instance node");
         }
@@ -482,10 +463,10 @@ public:
             if (rec.name.empty()) return fail(where, "a placeholder needs its own \"name\"");
             if (parent < 0) return fail(where, "the root cannot be a placeholder");
             for (const char* key : {"type", "script", "props", "editable", "children", "groups"})
-                if (d->find(Value(key))) return fail(where, txt("a placeholder takes no \"", key, "\""));
+                if (d->find(Value(key))) return fail(where, cat("a placeholder takes no \"", key, "\""));
             const std::string* path = instance->as_string();
-            if (!path) return fail(where, txt("\"instance\" must be a scene path, got ", quote(*instance)));
-            if (!ResourceLoader::exists(*path)) return fail(where, txt("instance \"", *path, "\": no such scene"));
+            if (!path) return fail(where, cat("\"instance\" must be a scene path, got ", quote(*instance)));
+            if (!ResourceLoader::exists(*path)) return fail(where, cat("instance \"", *path, "\": no such scene"));
             rec.type = &InstancePlaceholder::class_info_static();
             Dictionary props;
             props[Value("instance_path")] = Value(*path);
@@ -493,60 +474,60 @@ public:
         } else if (instance) {
             if (type || script) return fail(where, "an instance node takes no \"type\" or \"script\"");
             const std::string* path = instance->as_string();
-            if (!path) return fail(where, txt("\"instance\" must be a scene path, got ", quote(*instance)));
+            if (!path) return fail(where, cat("\"instance\" must be a scene path, got ", quote(*instance)));
             std::string inner;
             if (!ok(ResourceLoader::load_scene(*path, rec.instance, true, &inner)))
-                return fail(rec.name.empty() ? where : txt("node \"", join(parent_path, rec.name.str()), "\""),
-                            txt("instance \"", *path, "\": ", inner));
+                return fail(rec.name.empty() ? where : cat("node \"", join(parent_path, rec.name.str()), "\""),
+                            cat("instance \"", *path, "\": ", inner));
             if (!rec.instance->can_instance())
-                return fail(where, txt("instance \"", *path, "\" has no nodes"));
+                return fail(where, cat("instance \"", *path, "\" has no nodes"));
             if (rec.name.empty()) rec.name = rec.instance->get_state().nodes[0].name;
         }
         std::string path = parent < 0 ? rec.name.str() : join(parent_path, rec.name.str());
-        where = txt("node \"", path, "\"");
+        where = cat("node \"", path, "\"");
 
         if (!instance) {
             const ClassInfo* type_cls = nullptr;
             if (type) {
                 const std::string* t = type->as_string();
-                if (!t) return fail(where, txt("\"type\" must be a class name, got ", quote(*type)));
-                if (script_class_for(*t)) return fail(where, txt("\"", *t, "\" is a script: name it with \"script\""));
+                if (!t) return fail(where, cat("\"type\" must be a class name, got ", quote(*type)));
+                if (script_class_for(*t)) return fail(where, cat("\"", *t, "\" is a script: name it with \"script\""));
                 type_cls = ClassDB::get_class(*t);
-                if (!type_cls) return fail(where, txt("unknown type \"", *t, "\""));
+                if (!type_cls) return fail(where, cat("unknown type \"", *t, "\""));
                 if (!type_cls->is_a(&Node::class_info_static()))
-                    return fail(where, txt("type \"", *t, "\" is not a node class"));
+                    return fail(where, cat("type \"", *t, "\" is not a node class"));
             }
             const ClassInfo* cls = type_cls;
             if (script) {
                 const std::string* s = script->as_string();
-                if (!s) return fail(where, txt("\"script\" must be a script path, got ", quote(*script)));
+                if (!s) return fail(where, cat("\"script\" must be a script path, got ", quote(*script)));
                 cls = script_class_for(*s);
-                if (!cls) return fail(where, txt("unknown script \"", *s, "\""));
+                if (!cls) return fail(where, cat("unknown script \"", *s, "\""));
                 if (!cls->is_a(&Node::class_info_static()))
-                    return fail(where, txt("script \"", *s, "\" (class ", cls->name, ") is not a node class"));
+                    return fail(where, cat("script \"", *s, "\" (class ", cls->name, ") is not a node class"));
                 if (type_cls && !cls->is_a(type_cls))
-                    return fail(where, txt("script \"", *s, "\" (class ", cls->name, ") does not derive from type \"",
+                    return fail(where, cat("script \"", *s, "\" (class ", cls->name, ") does not derive from type \"",
                                            type_cls->name, "\""));
             }
             if (!cls) return fail(where, "a node needs a \"type\", a \"script\" or an \"instance\"");
-            if (!cls->factory) return fail(where, txt("class ", cls->name, " cannot be created"));
+            if (!cls->factory) return fail(where, cat("class ", cls->name, " cannot be created"));
             rec.type = cls;
         }
         const ClassInfo* cls = rec.type ? rec.type : rec.instance->get_root_class();
 
         if (const Value* u = d->find(Value("unique"))) {
-            if (u->type() != ValueType::BOOL) return fail(where, txt("\"unique\" must be true or false, got ", quote(*u)));
+            if (u->type() != ValueType::BOOL) return fail(where, cat("\"unique\" must be true or false, got ", quote(*u)));
             rec.unique = u->to_bool();
             if (rec.unique && parent < 0) return fail(where, "the root cannot have a unique name: it owns them");
             if (rec.unique && !_unique.insert(rec.name).second)
-                return fail(where, txt("unique name %", rec.name, " is used twice in this scene"));
+                return fail(where, cat("unique name %", rec.name, " is used twice in this scene"));
         }
         if (const Value* g = d->find(Value("groups"))) {
             const Array* groups = g->as_array();
-            if (!groups) return fail(where, txt("\"groups\" must be a list of texts, got ", quote(*g)));
+            if (!groups) return fail(where, cat("\"groups\" must be a list of texts, got ", quote(*g)));
             for (const Value& item : *groups) {
                 const std::string* s = item.as_string();
-                if (!s || s->empty()) return fail(where, txt("a group must be a non-empty text, got ", quote(item)));
+                if (!s || s->empty()) return fail(where, cat("a group must be a non-empty text, got ", quote(item)));
                 StringName group(*s);
                 bool seen = false;
                 for (const StringName& other : rec.groups) seen = seen || other == group;
@@ -559,16 +540,16 @@ public:
         if (const Value* e = d->find(Value("editable"))) {
             if (!rec.instance) return fail(where, "\"editable\" only applies to an instance node");
             const Dictionary* overrides = e->as_dictionary();
-            if (!overrides) return fail(where, txt("\"editable\" must be an object of path: props, got ", quote(*e)));
+            if (!overrides) return fail(where, cat("\"editable\" must be an object of path: props, got ", quote(*e)));
             const SceneState& sub = rec.instance->get_state();
             for (const auto& [k, props] : *overrides) {
                 std::string text = k.to_string();
-                std::string field = txt(where, ", editable.", text);
+                std::string field = cat(where, ", editable.", text);
                 std::vector<StringName> names;
                 if (!split_scene_path(text, names) || names.empty())
                     return fail(field, "write a path of names below the instanced root, like \"Sprite/Hitbox\"");
                 const ClassInfo* target = sub.class_at(0, names);
-                if (!target) return fail(field, txt("no node at that path in \"", instance->to_string(), "\""));
+                if (!target) return fail(field, cat("no node at that path in \"", instance->to_string(), "\""));
                 SceneNodeOverride o;
                 o.path = NodePath(text);
                 if (!convert_props(target, props, field, true, o.props)) return false;
@@ -582,7 +563,7 @@ public:
 
         if (const Value* c = d->find(Value("children"))) {
             const Array* children = c->as_array();
-            if (!children) return fail(where, txt("\"children\" must be a list of nodes, got ", quote(*c)));
+            if (!children) return fail(where, cat("\"children\" must be a list of nodes, got ", quote(*c)));
             std::unordered_set<StringName> names;
             if (has_instance) {
                 // Extra children of an instance sit beside the instanced root's own.
@@ -595,14 +576,14 @@ public:
                 if (!node((*children)[i], self, path, i, st)) return false;
                 StringName child_name = st.nodes[size_t(child)].name;
                 if (!names.insert(child_name).second)
-                    return fail(txt("node \"", join(path, child_name.str()), "\""),
-                                txt("another child of \"", path, "\" is already named \"", child_name, "\""));
+                    return fail(cat("node \"", join(path, child_name.str()), "\""),
+                                cat("another child of \"", path, "\" is already named \"", child_name, "\""));
             }
         }
         return true;
     }
 
-    static std::string join(const std::string& a, const std::string& b) { return a.empty() ? b : txt(a, "/", b); }
+    static std::string join(const std::string& a, const std::string& b) { return a.empty() ? b : cat(a, "/", b); }
 
     // ------------------------------------------------------------ connections
 
@@ -612,7 +593,7 @@ public:
         const std::string* text = v.as_string();
         std::vector<StringName> names;
         if (!text || !split_scene_path(*text, names))
-            return fail(where, txt("expected a path of names from the root (\".\" for the root), got ", quote(v)));
+            return fail(where, cat("expected a path of names from the root (\".\" for the root), got ", quote(v)));
         record = 0;
         inner = NodePath();
         for (size_t i = 0; i < names.size(); ++i) {
@@ -624,7 +605,7 @@ public:
             const SceneNodeRecord& r = st.nodes[size_t(record)];
             std::vector<StringName> rest(names.begin() + std::ptrdiff_t(i), names.end());
             cls = r.instance ? r.instance->get_state().class_at(0, rest) : nullptr;
-            if (!cls) return fail(where, txt("no node at \"", *text, "\""));
+            if (!cls) return fail(where, cat("no node at \"", *text, "\""));
             std::string rest_text;
             for (const StringName& n : rest) rest_text += (rest_text.empty() ? "" : "/") + n.str();
             inner = NodePath(rest_text);
@@ -635,13 +616,13 @@ public:
     }
 
     bool connection(const Value& v, size_t index, SceneState& st) {
-        std::string where = txt("connections[", index, "]");
+        std::string where = cat("connections[", index, "]");
         const Dictionary* d = v.as_dictionary();
-        if (!d) return fail(where, txt("a connection must be an object, got ", quote(v)));
+        if (!d) return fail(where, cat("a connection must be an object, got ", quote(v)));
         if (!check_keys(*d, {"from", "signal", "to", "method", "binds", "flags"}, where)) return false;
         for (const char* key : {"from", "signal", "to", "method"}) {
             const Value* f = d->find(Value(key));
-            if (!f || !f->is_string()) return fail(where, txt("missing \"", key, "\" (a text)"));
+            if (!f || !f->is_string()) return fail(where, cat("missing \"", key, "\" (a text)"));
         }
         SceneConnectionRecord c;
         const ClassInfo* from_cls = nullptr;
@@ -654,28 +635,28 @@ public:
         c.method = StringName(d->get(Value("method")).to_string());
         const SignalInfo* sig = from_cls->find_signal(c.signal);
         if (!sig)
-            return fail(where + ".signal", txt(from_cls->name, " (node \"", from_text, "\") has no signal \"", c.signal, "\""));
+            return fail(where + ".signal", cat(from_cls->name, " (node \"", from_text, "\") has no signal \"", c.signal, "\""));
         const MethodInfo* m = to_cls->find_method(c.method);
-        if (!m) return fail(where + ".method", txt(to_cls->name, " (node \"", to_text, "\") has no method \"", c.method, "\""));
+        if (!m) return fail(where + ".method", cat(to_cls->name, " (node \"", to_text, "\") has no method \"", c.method, "\""));
         if (const Value* b = d->find(Value("binds"))) {
-            if (!b->as_array()) return fail(where + ".binds", txt("expected a list, got ", quote(*b)));
+            if (!b->as_array()) return fail(where + ".binds", cat("expected a list, got ", quote(*b)));
             Value binds;
             if (!plain(*b, where + ".binds", binds)) return false;
             c.binds = binds.to_array();
         }
         if (const Value* f = d->find(Value("flags"))) {
             const Array* flags = f->as_array();
-            if (!flags) return fail(where + ".flags", txt("expected a list of \"deferred\", \"oneshot\", got ", quote(*f)));
+            if (!flags) return fail(where + ".flags", cat("expected a list of \"deferred\", \"oneshot\", got ", quote(*f)));
             for (const Value& flag : *flags) {
                 std::string s = flag.is_string() ? *flag.as_string() : std::string();
                 if (s == "deferred") c.flags |= CONNECT_DEFERRED;
                 else if (s == "oneshot") c.flags |= CONNECT_ONESHOT;
-                else return fail(where + ".flags", txt("unknown flag ", quote(flag), " (known: \"deferred\", \"oneshot\")"));
+                else return fail(where + ".flags", cat("unknown flag ", quote(flag), " (known: \"deferred\", \"oneshot\")"));
             }
         }
         size_t given = sig->args.size() + c.binds.size();
         if (!m->vararg && (given > m->arg_count || given + m->defaults.size() < m->arg_count))
-            return fail(where, txt("method \"", c.method, "\" of ", to_cls->name, " takes ", m->arg_count,
+            return fail(where, cat("method \"", c.method, "\" of ", to_cls->name, " takes ", m->arg_count,
                                    " arguments but the connection passes ", given, " (", sig->args.size(),
                                    " from the signal, ", c.binds.size(), " bound)"));
         st.connections.push_back(std::move(c));
@@ -688,7 +669,7 @@ public:
         const Value* f = doc.find(Value("format"));
         if (!f) return required ? fail("", "missing \"format\" (this engine reads format 1)") : true;
         if (!is_number(*f) || f->to_real() != double(SCENE_FORMAT_VERSION))
-            return fail("format", txt("unknown format ", quote(*f), " (this engine reads format 1)"));
+            return fail("format", cat("unknown format ", quote(*f), " (this engine reads format 1)"));
         return true;
     }
 
@@ -703,7 +684,7 @@ public:
         if (!node(*root, -1, "", 0, st)) return false;
         if (const Value* conns = doc->find(Value("connections"))) {
             const Array* list = conns->as_array();
-            if (!list) return fail("connections", txt("expected a list, got ", quote(*conns)));
+            if (!list) return fail("connections", cat("expected a list, got ", quote(*conns)));
             for (size_t i = 0; i < list->size(); ++i)
                 if (!connection((*list)[i], i, st)) return false;
         }
@@ -741,7 +722,7 @@ Error parse_scene_json(std::string_view text, std::string_view file, Value& out,
     options.integers_as_int = true;
     JsonError json_error;
     Error e = parse_json(text, out, &json_error, options);
-    if (!ok(e)) error = txt(file, ":", json_error.line, ":", json_error.column, ": ", json_error.message);
+    if (!ok(e)) error = cat(file, ":", json_error.line, ":", json_error.column, ": ", json_error.message);
     return e;
 }
 
