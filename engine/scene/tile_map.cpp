@@ -600,23 +600,44 @@ Value spec_value(int tile, bool flip_x, bool flip_y, bool transpose, int ax, int
 
 bool legend_char(char c) { return c > ' ' && c < 0x7f && c != '.'; }
 
-} // namespace
+// The cells read, sorted by cell; false, with the message, when one was written twice: the first
+// cell written again in the order they were read, and where it was written first.
+template <class Entry>
+bool sort_once_each(std::vector<Entry>& out, const std::vector<CellSource>& sources, std::string& error) {
+    std::vector<uint32_t> order(out.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return out[a].key < out[b].key; });
+    size_t again = out.size(), first = 0;
+    for (size_t i = 1, group = 0; i < order.size(); ++i) {
+        if (out[order[i]].key != out[order[i - 1]].key) {
+            group = i;
+            continue;
+        }
+        if (order[i] < again) {
+            again = order[i];
+            first = order[group];
+        }
+    }
+    if (again < out.size()) {
+        const auto k = out[again].key;
+        return fail(error, source_text(sources[again]),
+                    cat("cell (", k.x, ", ", k.y, ") is already written at ", source_text(sources[first])));
+    }
+    std::vector<Entry> sorted;
+    sorted.reserve(out.size());
+    for (uint32_t i : order) sorted.push_back(out[i]);
+    out = std::move(sorted);
+    return true;
+}
 
-bool TileMap::_parse_cells(const Value& cells, std::vector<CellEntry>& out, std::string& error) {
-    out.clear();
-    if (cells.is_nil()) return true;
-    // Each cell's first writer, for the duplicate message: the cell's key to its place in `out`.
-    std::unordered_map<uint64_t, uint32_t> seen;
-    std::vector<CellSource> sources;
+// Reads the cells in the order written, stopping at the first fault.
+template <class CellEntry>
+bool read_cells(const Value& cells, std::vector<CellEntry>& out, std::vector<CellSource>& sources, std::string& error) {
+    using CellKey = decltype(CellEntry::key);
     auto add = [&](int64_t x, int64_t y, const CellSpec& s, const CellSource& source) {
         if (!in_cell_range(x) || !in_cell_range(y))
             return fail(error, source_text(source), cat("cell (", x, ", ", y, ") is outside +-", MAX_CELL_COORD));
         CellKey key{int(y), int(x)};
-        const uint64_t packed = (uint64_t(uint32_t(key.y)) << 32) | uint32_t(key.x);
-        auto [it, fresh] = seen.emplace(packed, uint32_t(out.size()));
-        if (!fresh)
-            return fail(error, source_text(source),
-                        cat("cell (", x, ", ", y, ") is already written at ", source_text(sources[it->second])));
         CellEntry e;
         e.key = key;
         e.cell.tile = s.tile;
@@ -686,7 +707,6 @@ bool TileMap::_parse_cells(const Value& cells, std::vector<CellEntry>& out, std:
             if (const std::string* text = row.as_string()) characters += text->size();
         out.reserve(characters);
         sources.reserve(characters);
-        seen.reserve(characters);
         for (size_t r = 0; r < rows->size(); ++r) {
             const std::string* row = (*rows)[r].as_string();
             if (!row) return fail(error, cat("rows[", r, "]"), cat("expected a text, got ", quote((*rows)[r])));
@@ -704,6 +724,20 @@ bool TileMap::_parse_cells(const Value& cells, std::vector<CellEntry>& out, std:
     }
     if (const Value* list = d->find(Value("list"))) return read_list(*list, CellSource::Kind::NAMED_LIST);
     return true;
+}
+
+} // namespace
+
+bool TileMap::_parse_cells(const Value& cells, std::vector<CellEntry>& out, std::string& error) {
+    out.clear();
+    if (cells.is_nil()) return true;
+    std::vector<CellSource> sources; // where each cell of `out` was written
+    // A cell written twice is looked for once the cells are read, by sorting them, not in a table
+    // of every cell as it comes: reading stops at the first fault, so a cell written twice among
+    // those read came before that fault, and its message is the one given.
+    const bool read = read_cells(cells, out, sources, error);
+    if (!sort_once_each(out, sources, error)) return false;
+    return read;
 }
 
 bool TileMap::check_cells_data(const Value& cells, std::string& error) {
@@ -727,7 +761,7 @@ void TileMap::set_cells_data(const Value& cells) {
         return;
     }
     CellMap fresh;
-    for (const CellEntry& e : parsed) fresh.emplace(e.key, e.cell);
+    for (const CellEntry& e : parsed) fresh.emplace_hint(fresh.end(), e.key, e.cell); // sorted, once each
     if (fresh.empty() && _cells.empty()) return;
     _cells = std::move(fresh);
     _changed();

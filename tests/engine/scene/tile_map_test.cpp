@@ -701,6 +701,13 @@ TEST_F(TileSceneTest, BadTileDataIsRefusedNamingTheNodeAndTheField) {
          "props.cells: [2]: cell (0, 0) is already written at [0]"},
         {"cell written twice in the named list", room(TILES, R"({"list": [[3, 4, 0], [3, 4, 0]]})"),
          "props.cells: list[1]: cell (3, 4) is already written at list[0]"},
+        // The first fault in the order written is the one told, whichever kind it is.
+        {"cell written twice before a bad entry", room(TILES, R"([[5, 1, 0], [2, 2, 0], [5, 1, 0], [0, 0, -1]])"),
+         "props.cells: [2]: cell (5, 1) is already written at [0]"},
+        {"bad entry before a cell written twice", room(TILES, R"([[5, 1, 0], [0, 0, -1], [5, 1, 0]])"),
+         "[1][2]: expected a tile id"},
+        {"the earlier of two cells written twice", room(TILES, R"([[9, 9, 0], [1, 1, 0], [1, 1, 0], [9, 9, 0], [1, 1, 0]])"),
+         "props.cells: [2]: cell (1, 1) is already written at [1]"},
         {"bad flag in a legend entry", room(TILES, R"({"legend": {"#": {"id": 0, "flip_x": 1}}, "rows": ["#"]})"),
          "props.cells: legend.#.flip_x: expected true or false, got 1"},
         {"bad flag in a list entry", room(TILES, R"([[1, 2, {"id": 0, "transpose": "yes"}]])"),
