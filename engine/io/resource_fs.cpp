@@ -179,7 +179,9 @@ bool native_list(const FsState& s, const std::string& name, std::vector<std::str
     return true;
 }
 
-Error native_read(const FsState& s, std::string_view path, const std::string& name, std::vector<uint8_t>& out) {
+// Into bytes or straight into a text, so a text is not read and then copied.
+template <class Buffer>
+Error native_read(const FsState& s, std::string_view path, const std::string& name, Buffer& out) {
     int fd = open_beneath(s.root_fd, name, O_RDONLY | O_NONBLOCK); // a pipe must not hang the read
     if (fd < 0) {
         const int why = errno;
@@ -196,7 +198,7 @@ Error native_read(const FsState& s, std::string_view path, const std::string& na
         log_debug(cat("resource is a folder: ", path));
         return Error::ERR_FILE_CANT_OPEN;
     }
-    std::vector<uint8_t> data(size_t(st.st_size));
+    Buffer data(size_t(st.st_size), typename Buffer::value_type());
     size_t have = 0;
     for (;;) {
         if (have == data.size()) data.resize(have + 16384); // grown meanwhile: read to the end
@@ -412,7 +414,13 @@ bool ResourceFS::is_file(std::string_view path) {
     return s.initialized && stat_locked(name, st) && st.filetype != PHYSFS_FILETYPE_DIRECTORY;
 }
 
-Error ResourceFS::read_bytes(std::string_view path, std::vector<uint8_t>& out) {
+namespace {
+
+void append_bytes(std::vector<uint8_t>& to, const uint8_t* bytes, size_t n) { to.insert(to.end(), bytes, bytes + n); }
+void append_bytes(std::string& to, const uint8_t* bytes, size_t n) { to.append(reinterpret_cast<const char*>(bytes), n); }
+
+template <class Buffer>
+Error read_into(std::string_view path, Buffer& out) {
     std::string name;
     if (!to_physfs(path, name)) return Error::ERR_FILE_BAD_PATH;
     FsState& s = state();
@@ -449,7 +457,7 @@ Error ResourceFS::read_bytes(std::string_view path, std::vector<uint8_t>& out) {
         log_debug(cat("could not open resource ", path, ": ", fs().error_text(code)));
         return code == PHYSFS_ERR_NOT_FOUND ? Error::ERR_FILE_NOT_FOUND : Error::ERR_FILE_CANT_OPEN;
     }
-    std::vector<uint8_t> data;
+    Buffer data;
     PHYSFS_sint64 length = fs().file_length(file);
     if (length > 0) data.reserve(static_cast<size_t>(length));
     // Read to the end rather than trusting the length: it is only what the archive claims.
@@ -461,7 +469,7 @@ Error ResourceFS::read_bytes(std::string_view path, std::vector<uint8_t>& out) {
             failed = true;
             break;
         }
-        data.insert(data.end(), chunk, chunk + got);
+        append_bytes(data, chunk, size_t(got));
         if (static_cast<size_t>(got) < sizeof(chunk)) {
             failed = !fs().eof(file);
             break;
@@ -480,13 +488,11 @@ Error ResourceFS::read_bytes(std::string_view path, std::vector<uint8_t>& out) {
     return Error::OK;
 }
 
-Error ResourceFS::read_text(std::string_view path, std::string& out) {
-    std::vector<uint8_t> bytes;
-    Error err = read_bytes(path, bytes);
-    if (err != Error::OK) return err;
-    out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return Error::OK;
-}
+} // namespace
+
+Error ResourceFS::read_bytes(std::string_view path, std::vector<uint8_t>& out) { return read_into(path, out); }
+
+Error ResourceFS::read_text(std::string_view path, std::string& out) { return read_into(path, out); }
 
 std::vector<std::string> ResourceFS::list_dir(std::string_view path) {
     std::vector<std::string> result;
