@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/core/log.hpp"
@@ -32,6 +33,22 @@ public:
         ++_number;
         return true;
     }
+    // A frame's row is `width` characters: where a line break stands right after them, they are
+    // taken without looking for the line's end. A shorter line would bring a line break along,
+    // which no row may hold: the caller reads such a line again with next() (see back_to()).
+    bool next_of_width(size_t width, std::string_view& line) {
+        const size_t end = _pos + width;
+        if (end < _text.size() && _text[end] == '\n') {
+            line = _text.substr(_pos, width);
+            _pos = end + 1;
+            ++_number;
+            return true;
+        }
+        return next(line);
+    }
+    // Where the next line starts, and a way back there.
+    std::pair<size_t, int> place() const { return {_pos, _number}; }
+    void back_to(std::pair<size_t, int> place) { std::tie(_pos, _number) = place; }
     int number() const { return _number; }
 
 private:
@@ -344,19 +361,31 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
             if (!palette_read) {
                 if (Error e = load_palette(PixelSheet::DEFAULT_PALETTE, at); !ok(e)) return e;
             }
-            if (frames.empty()) colours.build(*palette, local);
+            if (frames.empty()) {
+                colours.build(*palette, local);
+                cells.reserve(text.size()); // every row's characters come from the text
+            }
             for (int r = 0; r < height; ++r) {
                 std::string_view row;
-                if (!lines.next(row))
+                const auto row_start = lines.place();
+                if (!lines.next_of_width(size_t(width), row))
                     return fail(error, file_name, lines.number(),
                                 cat("the file ends after ", r, " of the ", height, " rows of frame ", f.index));
-                if (int(row.size()) != width)
+                auto too_wide_or_narrow = [&] {
                     return fail(error, file_name, lines.number(),
                                 cat("row ", r + 1, " of frame ", f.index, " is ", row.size(),
                                     " characters wide; the frame is ", width));
+                };
+                if (int(row.size()) != width) return too_wide_or_narrow();
                 if (!colours.allows_all(row)) {
+                    // A shorter line, taken with what follows it, or one ending "\r\n": as it is.
+                    if (row.find('\n') != std::string_view::npos || row.back() == '\r') {
+                        lines.back_to(row_start);
+                        lines.next(row);
+                        if (int(row.size()) != width) return too_wide_or_narrow();
+                    }
                     size_t x = 0;
-                    while (colours.allows(row[x])) ++x;
+                    while (x + 1 < row.size() && colours.allows(row[x])) ++x;
                     return fail(error, file_name, lines.number(),
                                 cat("column ", x + 1, ": '", std::string(1, row[x]), "' is not in the palette"));
                 }

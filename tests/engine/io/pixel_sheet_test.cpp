@@ -187,6 +187,10 @@ TEST(PixelSheet, BrokenFilesSayWhatAndWhere) {
         {"unknown colour in a later frame", "size 1 1\nframe\nk\nframe\nq\n", "t.pxt:5: column 1: 'q' is not in the palette"},
         {"ragged row", "size 3 2\nframe 0\nkkk\nkk\n", "t.pxt:4: row 2 of frame 0 is 2 characters wide; the frame is 3"},
         {"row too wide", "size 1 1\nframe\nkk\n", "t.pxt:3: row 1 of frame 0 is 2 characters wide"},
+        // A short row whose next line break stands where the row should end.
+        {"short row then an empty line", "size 3 2\nframe\nkk\n\nkkk\n", "t.pxt:3: row 1 of frame 0 is 2 characters wide"},
+        {"short row ending \"\\r\\n\"", "size 3 1\nframe\nkk\r\n", "t.pxt:3: row 1 of frame 0 is 2 characters wide"},
+        {"short last row", "size 3 2\nframe\nkkk\nk\n", "t.pxt:4: row 2 of frame 0 is 1 characters wide"},
         {"no frames", "# nothing drawn\nsize 4 4\n", "t.pxt:2: no frames"},
         {"empty file", "", "t.pxt:1: no frames"},
         {"rows missing at the end", "size 2 3\nframe\nkk\nkk\n", "t.pxt:4: the file ends after 2 of the 3 rows of frame 0"},
