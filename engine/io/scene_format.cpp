@@ -400,8 +400,10 @@ public:
                        std::vector<ScenePropertyValue>& out) {
         const Dictionary* d = v.as_dictionary();
         if (!d) return fail(where, cat("\"props\" must be an object, got ", quote(v)));
+        std::string other_key;
         for (const auto& [k, value] : *d) {
-            std::string name = k.to_string();
+            const std::string* text_key = k.as_string(); // always, from a scene file
+            const std::string& name = text_key ? *text_key : (other_key = k.to_string());
             const Where field(where, ", props.", name);
             if (for_node && name == "name") return fail(field, "set a node's name with its \"name\" field");
             const PropertyInfo* p = cls->find_property(StringName(name));
