@@ -1,5 +1,5 @@
-// The start's heap: one large step the kernel may back with huge pages, blocks up to 32 MiB
-// carved from it, and nothing done twice.
+// The start's heap: one large step the kernel may back with huge pages, the blocks after it
+// carved from that step, blocks up to 32 MiB too, and nothing done twice.
 
 #include "engine/platform/process_heap.hpp"
 
@@ -61,6 +61,16 @@ TEST(ProcessHeapTest, TheHeapGrowsInOneAdvisedStepAndServesLargeBlocks) {
         bool any = false;
         for (const Mapping& m : heap) any = any || (m.huge_advised && m.end - m.begin >= (uintptr_t(2) << 20));
         EXPECT_TRUE(any) << "a 2 MiB span or more of the heap is advised for huge pages";
+    }
+    if (advised) {
+        // What the heap hands out next lies in the advised span, not in the pages below it.
+        void* next = std::malloc(size_t(256) << 10);
+        ASSERT_NE(next, nullptr);
+        const auto at = reinterpret_cast<uintptr_t>(next);
+        bool in_advised = false;
+        for (const Mapping& m : heap_mappings()) in_advised = in_advised || (m.huge_advised && at >= m.begin && at < m.end);
+        std::free(next);
+        EXPECT_TRUE(in_advised);
     }
     // A block of a few megabytes comes from the heap itself, not from a mapping of its own.
     void* block = std::malloc(size_t(4) << 20);
