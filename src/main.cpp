@@ -6,8 +6,15 @@
 #include "engine/platform/process_heap.hpp"
 #include "src/game.hpp"
 
+namespace {
+
+// Before the game's own start-up code (its class tables, names and registrations) allocates, so
+// those blocks land in the heap's huge pages too. Libraries start before it; main() follows.
+__attribute__((constructor(101))) void prepare_heap_first() { eng::prepare_process_heap(); }
+
+} // namespace
+
 int main(int argc, char** argv) {
-    eng::prepare_process_heap();
     eng::initialize_engine_types();
     qv::LaunchOptions options;
     std::string error;
