@@ -54,6 +54,16 @@ void append_streamed(std::string& out, const T& v) {
     }
 }
 
+// About how long a piece comes out, so a long result is made in one allocation.
+template <class T>
+size_t streamed_length(const T& v) {
+    if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) return v.size();
+    else if constexpr (std::is_same_v<T, StringName>) return v.str().size();
+    else if constexpr (std::is_array_v<T> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>) return std::extent_v<T> - 1;
+    else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, bool>) return 1;
+    else return 16;
+}
+
 } // namespace detail
 
 // Concatenates anything streamable. Loaded or translated texts are only ever *values* here,
@@ -61,6 +71,7 @@ void append_streamed(std::string& out, const T& v) {
 template <class... Args>
 std::string cat(const Args&... args) {
     std::string out;
+    if (const size_t length = (size_t(0) + ... + detail::streamed_length(args)); length > 15) out.reserve(length);
     (detail::append_streamed(out, args), ...);
     return out;
 }

@@ -76,6 +76,7 @@ bool normalize_path(std::string_view in, std::string& out) {
     }
 
     if (is_plain(rest)) {
+        out.reserve(RES_ROOT.size() + rest.size()); // room for the root a resource path gets next
         out.assign(root);
         out.append(rest);
         return true;
