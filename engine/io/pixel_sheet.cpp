@@ -59,8 +59,9 @@ private:
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 
-std::vector<std::string_view> split_words(std::string_view line) {
-    std::vector<std::string_view> words;
+// The words of a line into `words`, which keeps its room from one line to the next.
+void split_words(std::string_view line, std::vector<std::string_view>& words) {
+    words.clear();
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && is_space(line[i])) ++i;
@@ -68,7 +69,6 @@ std::vector<std::string_view> split_words(std::string_view line) {
         while (i < line.size() && !is_space(line[i])) ++i;
         if (i > start) words.push_back(line.substr(start, i - start));
     }
-    return words;
 }
 
 bool blank_or_comment(std::string_view line) {
@@ -227,9 +227,10 @@ Error parse_pixel_palette(std::string_view text, std::string_view file_name, Pix
     PixelPalette palette;
     Lines lines(text);
     std::string_view line;
+    std::vector<std::string_view> words;
     while (lines.next(line)) {
         if (blank_or_comment(line)) continue;
-        std::vector<std::string_view> words = split_words(line);
+        split_words(line, words);
         PixelPalette::Entry entry;
         std::string problem = read_colour(words, 0, entry);
         if (!problem.empty()) return fail(error, file_name, lines.number(), problem);
@@ -285,10 +286,11 @@ Error parse_pixel_sheet(std::string_view text, std::string_view file_name, const
 
     Lines lines(text);
     std::string_view line;
+    std::vector<std::string_view> words;
     while (lines.next(line)) {
         if (blank_or_comment(line)) continue;
         const int at = lines.number();
-        std::vector<std::string_view> words = split_words(line);
+        split_words(line, words);
         std::string_view key = words[0];
         if (key == "palette") {
             if (words.size() != 2) return fail(error, file_name, at, "palette takes one path");
