@@ -101,8 +101,8 @@ void TranslationServer::_rebuild_chain() {
 }
 
 void TranslationServer::clear() {
+    _tables.clear(); // first: their keys are views into the sources
     _sources.clear();
-    _tables.clear();
     _locale_order.clear();
 }
 
@@ -208,7 +208,7 @@ void TranslationServer::_apply(const Source& source, const std::string& locale, 
     for (size_t k = 0; k < source.keys.size(); ++k) {
         const std::string_view cell = source.cells[k * source.columns + c];
         if (cell.empty()) continue;
-        auto [it, fresh] = into.try_emplace(std::string(source.keys[k]), cell);
+        auto [it, fresh] = into.try_emplace(source.keys[k], cell);
         if (!fresh) it->second.assign(cell);
     }
 }

@@ -62,7 +62,8 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
-    using Table = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+    // Keys are views into the sources' own text, which live as long as the tables.
+    using Table = std::unordered_map<std::string_view, std::string, TextHash, std::equal_to<>>;
     // One loaded file, checked and cut into cells. A game reads one or two of its columns, so a
     // locale's table is only built from the sources the first time that locale is looked up.
     struct Source {
