@@ -39,6 +39,10 @@ private:
 
 inline std::ostream& operator<<(std::ostream& out, const StringName& n) { return out << n.str(); }
 
+// A name spelled out in the code, looked up the first time its line runs rather than each time:
+// for the signals every node and control emits.
+#define ENG_NAME(text) ([]() -> const ::eng::StringName& { static const ::eng::StringName name_(text); return name_; }())
+
 } // namespace eng
 
 template <>

@@ -129,7 +129,7 @@ void Node::set_name(const StringName& name) {
         _parent->_index_child(this);
     }
     if (_unique_in_owner) _register_unique();
-    if (_tree) emit_signal("renamed");
+    if (_tree) emit_signal(ENG_NAME("renamed"));
 }
 
 Node* Node::_find_child_by_name(const StringName& name) const { return _find_child_by_text(name.str()); }
@@ -250,7 +250,7 @@ void Node::_add_child_nocheck(Node* child, int64_t index) {
         _tree->_process_lists_changed();
         ObjectID cid = child->get_instance_id();
         child->_set_tree(_tree);
-        if (node_of(cid) && child->_parent == this) emit_signal("child_entered_tree", child);
+        if (node_of(cid) && child->_parent == this) emit_signal(ENG_NAME("child_entered_tree"), child);
     }
 }
 
@@ -292,7 +292,7 @@ void Node::remove_child(Node* child) {
     }
     ObjectID cid = child->get_instance_id();
     if (_tree) {
-        emit_signal("child_exiting_tree", child);
+        emit_signal(ENG_NAME("child_exiting_tree"), child);
         if (!node_of(cid) || child->_parent != this) return;
         child->_set_tree(nullptr);
         if (!node_of(cid) || child->_parent != this) return;
@@ -362,7 +362,7 @@ void Node::_propagate_enter_tree(SceneTree* tree) {
     if (!node_of(self)) return;
     _enter_tree();
     if (!node_of(self)) return;
-    emit_signal("tree_entered");
+    emit_signal(ENG_NAME("tree_entered"));
     if (!node_of(self) || _tree != tree) return;
     for (ObjectID id : child_ids(_children)) {
         Node* c = node_of(id);
@@ -394,7 +394,7 @@ void Node::_propagate_ready() {
     if (!node_of(self)) return;
     _ready();
     if (!node_of(self)) return;
-    emit_signal("ready");
+    emit_signal(ENG_NAME("ready"));
 }
 
 void Node::_propagate_exit_tree() {
@@ -408,7 +408,7 @@ void Node::_propagate_exit_tree() {
     }
     _exit_tree();
     if (!node_of(self)) return;
-    emit_signal("tree_exiting");
+    emit_signal(ENG_NAME("tree_exiting"));
     if (!node_of(self)) return;
     notification(NOTIFICATION_EXIT_TREE);
     if (!node_of(self)) return;
@@ -425,7 +425,7 @@ void Node::_propagate_after_exit_tree() {
         if (c && c->_parent == this) c->_propagate_after_exit_tree();
         if (!node_of(self)) return;
     }
-    emit_signal("tree_exited");
+    emit_signal(ENG_NAME("tree_exited"));
 }
 
 // ---------------------------------------------------------------- paths

@@ -157,7 +157,7 @@ void SceneTree::physics_step() {
     ++_physics_frame;
     ++engine._physics_frames;
     _in_physics = true;
-    emit_signal("physics_frame");
+    emit_signal(ENG_NAME("physics_frame"));
     if (_lists_dirty) _rebuild_process_lists();
     _notify_list(_list_physics_internal, LIST_PHYSICS_INTERNAL, delta);
     _notify_list(_list_physics, LIST_PHYSICS, delta);
@@ -176,7 +176,7 @@ void SceneTree::idle_step(double real_delta) {
     ++_frame;
     ++engine._frames;
     _in_idle = true;
-    emit_signal("idle_frame");
+    emit_signal(ENG_NAME("idle_frame"));
     if (_lists_dirty) _rebuild_process_lists();
     _notify_list(_list_process_internal, LIST_PROCESS_INTERNAL, delta);
     _notify_list(_list_process, LIST_PROCESS, delta);
@@ -242,7 +242,7 @@ void SceneTree::_process_timers(double delta) {
     }
     for (SceneTreeTimer* t : fired) {
         t->_time_left = 0;
-        t->emit_signal("timeout");
+        t->emit_signal(ENG_NAME("timeout"));
     }
     if (fired.empty()) return;
     std::erase_if(_timers, [&](const std::unique_ptr<SceneTreeTimer>& t) {
@@ -356,7 +356,7 @@ void SceneTree::_node_added(Node* n) {
     ++_node_count;
     for (const auto& g : n->_groups) _add_to_group(g.first, n);
     _lists_dirty = true;
-    emit_signal("node_added", n);
+    emit_signal(ENG_NAME("node_added"), n);
 }
 
 void SceneTree::_node_removed(Node* n) {
@@ -365,7 +365,7 @@ void SceneTree::_node_removed(Node* n) {
     if (_current_scene == n->get_instance_id()) _current_scene = ObjectID();
     std::erase(_autoloads, n->get_instance_id());
     _lists_dirty = true;
-    emit_signal("node_removed", n);
+    emit_signal(ENG_NAME("node_removed"), n);
 }
 
 void SceneTree::_add_to_group(const StringName& g, Node* n) {

@@ -134,8 +134,8 @@ void Control::bind_members(ClassBinder<Control>& b) {
 
 Control::Control() {
     _set_control();
-    connect("visibility_changed", callable_mp(this, &Control::_on_visibility_changed));
-    connect("minimum_size_changed", callable_mp(this, &Control::_on_minimum_size_changed));
+    connect(ENG_NAME("visibility_changed"), callable_mp(this, &Control::_on_visibility_changed));
+    connect(ENG_NAME("minimum_size_changed"), callable_mp(this, &Control::_on_minimum_size_changed));
 }
 
 // ---------------------------------------------------------------- rectangle
@@ -190,7 +190,7 @@ void Control::set_end(Vector2 p) {
 void Control::set_custom_minimum_size(Vector2 s) {
     if (s == _min_size) return;
     _min_size = s;
-    emit_signal("minimum_size_changed");
+    emit_signal(ENG_NAME("minimum_size_changed"));
 }
 
 Vector2 Control::get_combined_minimum_size() const {
@@ -201,7 +201,7 @@ Vector2 Control::get_combined_minimum_size() const {
     return _min_cache;
 }
 
-void Control::minimum_size_changed() { emit_signal("minimum_size_changed"); }
+void Control::minimum_size_changed() { emit_signal(ENG_NAME("minimum_size_changed")); }
 
 void Control::_on_minimum_size_changed() {
     _min_cache_valid = false;
@@ -256,13 +256,13 @@ void Control::_set_rect_from_edges(Vector2 begin, Vector2 end) {
     _position = begin;
     _size = end - begin;
     if (_size != old_size) _size_changed(old_size);
-    if (_position != old_pos || _size != old_size) emit_signal("item_rect_changed");
+    if (_position != old_pos || _size != old_size) emit_signal(ENG_NAME("item_rect_changed"));
 }
 
 void Control::_size_changed(Vector2) {
     ObjectID self = get_instance_id();
     notification(NOTIFICATION_RESIZED);
-    emit_signal("resized");
+    emit_signal(ENG_NAME("resized"));
     if (!ObjectDB::get(self)) return;
     _propagate_parent_resized();
 }
@@ -422,14 +422,14 @@ void Control::set_v_grow_direction(GrowDirection d) {
 void Control::set_h_size_flags(int flags) {
     if (flags == _size_flags_h) return;
     _size_flags_h = flags;
-    emit_signal("size_flags_changed");
+    emit_signal(ENG_NAME("size_flags_changed"));
     if (Control* p = get_parent_control()) p->_child_layout_changed(this);
 }
 
 void Control::set_v_size_flags(int flags) {
     if (flags == _size_flags_v) return;
     _size_flags_v = flags;
-    emit_signal("size_flags_changed");
+    emit_signal(ENG_NAME("size_flags_changed"));
     if (Control* p = get_parent_control()) p->_child_layout_changed(this);
 }
 
@@ -437,7 +437,7 @@ void Control::set_stretch_ratio(double ratio) {
     if (!(ratio > 0)) return log_error(cat("Control '", get_name(), "': stretch ratio must be positive"));
     if (ratio == _stretch_ratio) return;
     _stretch_ratio = ratio;
-    emit_signal("size_flags_changed");
+    emit_signal(ENG_NAME("size_flags_changed"));
     if (Control* p = get_parent_control()) p->_child_layout_changed(this);
 }
 
