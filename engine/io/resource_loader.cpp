@@ -1,5 +1,6 @@
 #include "engine/io/resource_loader.hpp"
 
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -52,7 +53,7 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 }
 
 const Format* format_of(std::string_view file) {
-    const std::string name = get_file(file);
+    const std::string_view name = file.substr(file.find_last_of("/\\") + 1); // the file's own name
     const Format* best = nullptr;
     for (const Format& f : state().formats)
         if (ends_with(name, f.suffix) && (!best || f.suffix.size() > best->suffix.size())) best = &f;
@@ -241,7 +242,8 @@ Error ResourceLoader::load(std::string_view path, Ref<Resource>& out, bool use_c
         return Error::ERR_FILE_BAD_PATH;
     }
     // A cycle first: a scene given as text may stand in for a file that does not exist.
-    for (const std::string& candidate : found == Resolve::FOUND ? std::vector<std::string>{file} : tried) {
+    const std::span<const std::string> candidates = found == Resolve::FOUND ? std::span<const std::string>(&file, 1) : tried;
+    for (const std::string& candidate : candidates) {
         if (cycle_message(candidate, error)) {
             report(error, error_text);
             return Error::ERR_CYCLIC_LINK;
