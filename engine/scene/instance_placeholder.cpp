@@ -42,4 +42,13 @@ Node* InstancePlaceholder::create_instance(bool replace) {
     return node;
 }
 
+Node* InstancePlaceholder::built_at(Node* from, const NodePath& path, const std::function<void(Node*)>& when_built) {
+    Node* node = from ? from->get_node_or_null(path) : nullptr;
+    auto* waiting = dynamic_cast<InstancePlaceholder*>(node);
+    if (!waiting) return node;
+    node = waiting->create_instance(true);
+    if (node && when_built) when_built(node);
+    return node;
+}
+
 } // namespace eng

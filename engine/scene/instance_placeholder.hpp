@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/scene/node.hpp"
@@ -22,6 +23,11 @@ public:
     // freed: do not use it afterwards. Without, the caller owns the new node. Null, with the reason
     // logged, when the scene cannot be loaded or instanced; the stand-in then stays.
     Node* create_instance(bool replace = false);
+
+    // The node at `path` from `from`, built in its place first when a stand-in is still waiting
+    // there; `when_built` then sees the new node once (to join its signals). Null when nothing is
+    // there or the build failed (the stand-in stays).
+    static Node* built_at(Node* from, const NodePath& path, const std::function<void(Node*)>& when_built = {});
 
 private:
     std::string _instance_path;

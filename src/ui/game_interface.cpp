@@ -919,9 +919,8 @@ void GameInterface::set_can_pause(bool value) {
 
 void GameInterface::set_visible_vgamepad(bool val) {
     // The pad waits unbuilt while the touch settings keep it hidden (it would not show anyway).
-    if (val && Config::read_checked("touch_screen_btn", "visible", false).to_bool())
-        if (auto* waiting = get_node_as<eng::InstancePlaceholder>(paths().vgamepad)) waiting->create_instance(true);
-    set_shown(get_node_or_null(paths().vgamepad), val);
+    const bool build = val && Config::read_checked("touch_screen_btn", "visible", false).to_bool();
+    set_shown(build ? eng::InstancePlaceholder::built_at(this, paths().vgamepad) : get_node_or_null(paths().vgamepad), val);
 }
 
 void GameInterface::refresh_minimap_config() {
@@ -1951,27 +1950,20 @@ void GameInterface::check_if_can_use_carpatitia_death() {
 }
 
 eng::Node* GameInterface::get_widget(const eng::NodePath& path) {
-    auto* waiting = get_node_as<eng::InstancePlaceholder>(path);
-    if (!waiting) return get_node_or_null(path);
-    eng::Node* widget = waiting->create_instance(true);
-    if (widget && path == paths().dramatic_title) {
+    return eng::InstancePlaceholder::built_at(this, path, [&](eng::Node* widget) {
+        if (path != paths().dramatic_title) return;
         widget->connect("started", eng::Callable(this, "_on_DramaticTitle_started"));
         widget->connect("ended", eng::Callable(this, "_on_DramaticTitle_ended"));
-    }
-    return widget;
+    });
 }
 
 eng::Node* GameInterface::_death_screen() {
-    if (auto* waiting = get_node_as<eng::InstancePlaceholder>(DEATH_SCREEN)) {
-        // Only a death shows it: built then, with its two choices joined to the interface.
-        eng::Node* screen = waiting->create_instance(true);
-        if (!screen) return nullptr;
+    // Only a death shows it: built then, with its two choices joined to the interface.
+    return eng::InstancePlaceholder::built_at(this, DEATH_SCREEN, [this](eng::Node* screen) {
         for (const auto& [button, method] : {std::pair{"%ControlUseCarpatitia/BtnContinueFromDeath", "_on_BtnContinueFromDeath_pressed"},
                                              std::pair{"%BtnUseCarpatitiaDeath", "_on_BtnUseCarpatitiaDeath_pressed"}})
             if (eng::Node* node = screen->get_node_or_null(button)) node->connect("pressed", eng::Callable(this, method));
-        return screen;
-    }
-    return get_node_or_null(DEATH_SCREEN);
+    });
 }
 
 void GameInterface::_on_BtnContinueFromDeath_pressed() { _on_AnimationPlayerDeath_animation_finished("show", false); }

@@ -102,13 +102,15 @@ GameInterface* QuickMenu::_interface() const {
 }
 
 eng::Node* QuickMenu::_radial(bool build) {
-    eng::Node* node = get_node_or_null("Radial");
-    auto* waiting = dynamic_cast<eng::InstancePlaceholder*>(node);
-    if (!waiting) return node;
-    if (!build) return nullptr;
+    if (!build) {
+        eng::Node* node = get_node_or_null("Radial");
+        return dynamic_cast<eng::InstancePlaceholder*>(node) ? nullptr : node;
+    }
     // The ring of options is built the first time the menu opens.
-    eng::Node* radial = waiting->create_instance(true);
-    if (!radial) return nullptr;
+    return eng::InstancePlaceholder::built_at(this, "Radial", [this](eng::Node* radial) { _join_radial(radial); });
+}
+
+void QuickMenu::_join_radial(eng::Node* radial) {
     if (eng::Node* hexa = radial->get_node_or_null("%HexaBG0")) {
         hexa->connect("focus_entered", this, "_on_HexaBG0_focus_entered");
         hexa->connect("focus_exited", this, "_on_HexaBG0_focus_exited");
@@ -121,7 +123,6 @@ eng::Node* QuickMenu::_radial(bool build) {
         if (eng::Node* button = radial->get_node_or_null(eng::NodePath(eng::cat("%", option))))
             button->connect("focus_entered", this, "_on_Btn_focus_entered", eng::Array{eng::Value(option)});
     _on_HexaBG0_focus_exited(); // its close mark starts hidden
-    return radial;
 }
 
 void QuickMenu::_focus(const char* unique_name) {

@@ -38,6 +38,8 @@ private:
     // The ring of options (its buttons' names are unique inside it), built when `build` asks and
     // it still waits; null while it waits.
     eng::Node* _radial(bool build);
+    // Joins a ring just built to the menu.
+    void _join_radial(eng::Node* radial);
     void _focus(const char* unique_name);
     void _read_directions();
 

@@ -420,6 +420,27 @@ TEST_F(SceneLoaderTest, APlaceholderBuildsItsSceneOnlyWhenAskedInItsOwnPlace) {
     EXPECT_EQ(built->pings, 1);
 }
 
+// built_at: the node at a path, a stand-in there built first, and told about only then.
+TEST_F(SceneLoaderTest, BuiltAtBuildsAWaitingStandInOnceAndHandsOthersOver) {
+    Ref<PackedScene> scene = from_text(R"({"format": 1, "root": {"name": "R", "type": "Node", "children": [
+        {"name": "Plain", "type": "Node"},
+        {"name": "Later", "instance": "tests/engine/io/scenes/button", "placeholder": true}]}})");
+    ASSERT_TRUE(scene.is_valid());
+    Node* room = scene->instance();
+    root()->add_child(room);
+    int told = 0;
+    const auto count = [&](Node*) { ++told; };
+    EXPECT_EQ(InstancePlaceholder::built_at(room, NodePath("Plain"), count), room->get_node_or_null("Plain"));
+    EXPECT_EQ(InstancePlaceholder::built_at(room, NodePath("Missing"), count), nullptr);
+    EXPECT_EQ(InstancePlaceholder::built_at(nullptr, NodePath("Later"), count), nullptr);
+    EXPECT_EQ(told, 0) << "nothing was built yet";
+    auto* built = dynamic_cast<SceneProbe*>(InstancePlaceholder::built_at(room, NodePath("Later"), count));
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(room->get_node_or_null("Later"), built);
+    EXPECT_EQ(InstancePlaceholder::built_at(room, NodePath("Later"), count), built) << "the second time it is there";
+    EXPECT_EQ(told, 1);
+}
+
 TEST_F(SceneLoaderTest, APlaceholderWhoseSceneIsGoneStaysAndSaysWhy) {
     TempDir dir;
     ASSERT_TRUE(dir.ok());
@@ -436,6 +457,10 @@ TEST_F(SceneLoaderTest, APlaceholderWhoseSceneIsGoneStaysAndSaysWhy) {
     EXPECT_EQ(stand_in->create_instance(true), nullptr);
     EXPECT_TRUE(captured.contains("InstancePlaceholder 'Later'")) << "nothing logged";
     EXPECT_EQ(room->get_node_or_null("Later"), stand_in) << "the stand-in stays";
+    bool told = false;
+    EXPECT_EQ(InstancePlaceholder::built_at(room, NodePath("Later"), [&](Node*) { told = true; }), nullptr);
+    EXPECT_FALSE(told);
+    EXPECT_EQ(room->get_node_or_null("Later"), stand_in);
 }
 
 TEST_F(SceneLoaderTest, AFailedLoadLogsItsMessageWhenNobodyAsksForIt) {
