@@ -184,7 +184,6 @@ Error TranslationServer::load_csv(std::string_view text, std::string_view source
     cells.resize(keys.size() * columns);
     src->keys.reserve(keys.size());
     for (const Key& k : keys) src->keys.push_back(k.key);
-    src->columns = columns;
 
     // Nothing can fail from here on, so the table goes in whole: into the locales already looked
     // up at once, into the others when they are.
@@ -206,7 +205,7 @@ void TranslationServer::_apply(const Source& source, const std::string& locale, 
     if (into.empty()) into.reserve(source.keys.size());
     // An empty cell leaves what an earlier table gave.
     for (size_t k = 0; k < source.keys.size(); ++k) {
-        const std::string_view cell = source.cells[k * source.columns + c];
+        const std::string_view cell = source.cells[k * source.column_locale.size() + c];
         if (cell.empty()) continue;
         auto [it, fresh] = into.try_emplace(source.keys[k], cell);
         if (!fresh) it->second.assign(cell);

@@ -70,9 +70,8 @@ private:
         std::string text; // the cells are views into it (or into csv.unquoted)
         CsvCells csv;
         std::vector<std::string_view> keys;
-        std::vector<std::string_view> cells; // `columns` per key; empty: no text
-        std::vector<std::string> column_locale; // "" for a column that is skipped
-        size_t columns = 0;
+        std::vector<std::string_view> cells; // one per column and key; empty: no text
+        std::vector<std::string> column_locale; // per column; "" for one that is skipped
     };
     void _rebuild_chain();
     // Lays one source's column for `locale` over its table.
