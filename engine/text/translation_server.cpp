@@ -107,9 +107,13 @@ void TranslationServer::clear() {
 }
 
 Error TranslationServer::load_csv(std::string_view text, std::string_view source) {
-    // Parsed from the source's own copy, so its cells stay valid as long as it is kept.
+    return _load_source(std::string(text), source);
+}
+
+Error TranslationServer::_load_source(std::string text, std::string_view source) {
+    // Parsed in the source's own text, so its cells stay valid as long as it is kept.
     auto src = std::make_unique<Source>();
-    src->text.assign(text);
+    src->text = std::move(text);
     CsvCells& csv = src->csv;
     CsvError csv_error;
     if (parse_csv_cells(src->text, csv, &csv_error) != Error::OK) {
@@ -221,13 +225,13 @@ const TranslationServer::Table* TranslationServer::_table(std::string_view local
 }
 
 Error TranslationServer::load_file(std::string_view path) {
-    std::vector<uint8_t> bytes; // parsed where it lies: no copy as a string
-    Error err = ResourceFS::read_bytes(path, bytes);
+    std::string text; // kept as the source's own: read once, never copied
+    Error err = ResourceFS::read_text(path, text);
     if (err != Error::OK) {
         log_error(cat("Translations ", path, ": cannot read (", error_name(err), ")"));
         return err;
     }
-    return load_csv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+    return _load_source(std::move(text), path);
 }
 
 Error TranslationServer::load_folder(std::string_view folder) {

@@ -74,6 +74,8 @@ private:
         std::vector<std::string> column_locale; // per column; "" for one that is skipped
     };
     void _rebuild_chain();
+    // Checks a table and keeps it, with `text` as its own.
+    Error _load_source(std::string text, std::string_view source);
     // Lays one source's column for `locale` over its table.
     static void _apply(const Source& source, const std::string& locale, Table& into);
     const Table* _table(std::string_view locale) const;
