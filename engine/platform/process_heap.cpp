@@ -59,6 +59,9 @@ bool prepare_process_heap() {
     const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
     if (after <= line + HUGE_PAGE_BYTES) return false;
     if (madvise(reinterpret_cast<void*>(line), after - line, MADV_HUGEPAGE) != 0) return false;
+    // A block of n bytes spans n plus one header word, rounded up to 16, from the top's start:
+    // three words short of the line, it leaves the next block's two header words just below the
+    // line and that block's memory starting on it.
     static void* below_line = nullptr;
     below_line = std::malloc(line - top_start - 3 * sizeof(size_t));
     return below_line != nullptr;
